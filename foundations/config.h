@@ -1,0 +1,35 @@
+// VELDORIN.VLD, the configuration file: six CR LF lines (language letter, main colour, help
+// colour, two titles, printer control string). The menu program and the setup program each
+// have a reader of their own; only the setup program writes it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct MenuConfig {
+  char language = 'E';
+  int mainColor = 113;  // the menu keeps the low 8 bits, the setup program a signed 16-bit value
+  int helpColor = 27;
+  std::string title1 = "MAIN MENU";
+  std::string title2;
+  std::string printerString = "0,";
+};
+
+inline constexpr std::string_view kConfigFileName = "VELDORIN.VLD";
+
+// How an edition of the menu program reads the language: the bilingual edition keeps the
+// file's letter (`forcedLanguage` 0); a single-language edition replaces it by its own.
+struct MenuConfigRules {
+  char forcedLanguage = 0;
+  char defaultLanguage = 'E';
+  std::string_view defaultTitle1 = "MAIN MENU";
+};
+
+// The menu program's reader. Gives true when the file could not be opened (the defaults are
+// then in `config`): the configuration is missing.
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
+// The setup program's reader: every field but `language`; on a monochrome screen the colours
+// become 7 and 112 whatever the file holds.
+void LoadSetupConfig(MenuConfig& config, bool monochrome);
+// Writes the six lines, replacing the file through a temporary file and a rename.
+void SaveConfig(const MenuConfig& config);

@@ -1,0 +1,97 @@
+// DOS services as the programs use them: date and time, text files, drives and directories,
+// file search, running programs, the environment and the command line. Names are DOS names:
+// drive letters, backslashes, case-insensitive lookup; host/drives maps them onto the host.
+// Every failure other than those the callers expect ends the program with the run-time error
+// report (run_time_error.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// DOS error numbers and run-time error numbers the programs report.
+enum DosError : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotOpen = 103,
+  kInvalidNumericFormat = 106,
+  kDriveNotReady = 152,
+  kPrinterOutOfPaper = 159,
+  kDeviceWriteFault = 160,
+};
+
+struct DosDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int dayOfWeek = 2;  // 0 Sunday
+};
+struct DosTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+DosDate TodayDate();
+DosTime NowTime();
+
+// A text file opened whole: reading works on the bytes read at open; writing collects the
+// text and CloseFile puts it in place (a temporary file beside it, flushed and renamed over
+// the old one, so a failure leaves the old file whole).
+struct TextFile {
+  std::string name;      // the name as the program gave it, for error reports
+  std::string hostPath;  // the file on the host
+  std::string bytes;     // read: the whole file; write: what has been written so far
+  size_t position = 0;
+  int line = 1;          // line number of the read position, for error reports
+  bool open = false;
+  bool writing = false;
+};
+
+int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
+void CreateForWriting(TextFile& file, std::string_view name);
+uint8_t ReadChar(TextFile& file);  // CR at a line end (the line end is taken), 26 at the end
+std::string ReadLine(TextFile& file, size_t max);
+void SkipLine(TextFile& file);
+long ReadNumber(TextFile& file);  // error 106 for text that is not a number; 0 at the end
+bool AtEnd(const TextFile& file);
+void WriteText(TextFile& file, std::string_view text);
+void WriteNumber(TextFile& file, long number, int width);
+void NewLine(TextFile& file);
+void CloseFile(TextFile& file);
+
+// Drives and directories. Drive 0 is the current drive, 1 is A:, 3 is C:.
+std::string CurrentDirectory(int drive, size_t max);
+void ChangeDirectory(std::string_view path);    // failure: run-time error
+int TryChangeDirectory(std::string_view path);  // 0 or the DOS error, nothing changed then
+std::string FullPath(std::string_view name);
+
+// File search. The record keeps the listing of the directory searched and the place in it.
+struct SearchEntries;
+struct SearchRecord {
+  uint8_t attribute = 0;  // 1 read-only, 2 hidden, 4 system, 16 directory, 32 archive
+  std::string name;
+  std::shared_ptr<SearchEntries> entries;
+  size_t next = 0;
+  uint8_t mask = 0;
+};
+int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record);  // 0 or 18
+int SearchNext(SearchRecord& record);
+
+// Runs a program (a DOS path) with a command tail and waits; the child inherits the
+// environment, the current directory and the screen. When `path` names the command processor
+// (the value of COMSPEC), " /C path args" runs that program and " /E" an interactive shell.
+void RunProgram(std::string_view path, std::string_view tail);
+
+std::string EnvironmentValue(std::string_view name);
+
+// The command line of the program, as given at start.
+void SetCommandLine(const std::vector<std::string>& arguments);
+std::string FirstParameter();

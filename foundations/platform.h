@@ -1,0 +1,88 @@
+// The machine the programs run on: display, keyboard, clock, speaker, printer port, child
+// programs and the end of the process. Everything above this seam is the same for the Linux
+// host (foundations/host/) and for the fake machine of the tests (tests/support/).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One key as the PC keyboard gives it: a character code, or code 0 and the scan code of an
+// extended key (F1 is {0, 59}).
+struct PcKey {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+};
+
+// Local date and time, as DOS functions 2Ah and 2Ch give them.
+struct DateTime {
+  int year = 1980;
+  int month = 1;      // 1 to 12
+  int day = 1;        // 1 to 31
+  int dayOfWeek = 2;  // 0 Sunday to 6 Saturday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// A child program as the host runs it: argv[0] is the host path of the file to run.
+struct ChildRequest {
+  std::vector<std::string> argv;
+  std::string workingDirectory;
+};
+
+// What a printer write came to: 0 when the byte reached the port, else the run-time error
+// number of the failure (160 write fault, 159 out of paper, 152 not ready).
+using PrinterResult = int;
+
+// Size of the text screen as the PC holds it.
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kTextBufferBytes = 8000;  // character then attribute per cell
+inline constexpr int kVisibleBytes = kScreenColumns * kScreenRows * 2;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Display. `cells` is the visible screen: 4000 bytes, character then attribute per cell.
+  // `fullRedraw` asks for every cell to be drawn again (after a child program has written to
+  // the terminal); otherwise only what changed since the last frame needs to reach it.
+  virtual void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) = 0;
+  // After a child program: text written below what the child left, as a teletype would,
+  // until the next full redraw. `character` is code page 437; CR and LF move the cursor.
+  virtual void Teletype(uint8_t character, uint8_t attribute) = 0;
+  virtual bool IsMonochrome() = 0;
+
+  // Keyboard. ReadKey waits for a key; WaitForKey waits until a key is waiting or `ms`
+  // milliseconds have passed and tells which. Neither presents the screen: the console does.
+  virtual bool KeyWaiting() = 0;
+  virtual PcKey ReadKey() = 0;
+  virtual bool WaitForKey(int ms) = 0;
+
+  // Clock, waiting and speaker.
+  virtual DateTime Now() = 0;
+  virtual void Sleep(int ms) = 0;
+  virtual void Bell() = 0;
+
+  // Printer port LPT1: the BIOS status byte (0x90 is ready) and one byte written and flushed.
+  virtual uint8_t PrinterStatus() = 0;
+  virtual PrinterResult PrinterWrite(uint8_t byte) = 0;
+
+  // Runs a child program with the terminal handed over, waits for it and takes the terminal
+  // back; gives its exit status, or -1 when it could not be started.
+  virtual int RunChild(const ChildRequest& request) = 0;
+  // Host path of the running program's own executable directory ("" when unknown).
+  virtual std::string ProgramDirectory() = 0;
+  // The value of an environment variable, its name compared in capitals; "" when absent.
+  virtual std::string Environment(const std::string& name) = 0;
+
+  // Ends the process: the terminal is given back as the program left it, `finalText` (if any)
+  // is written to standard output after that, and the process exits with `exitCode`.
+  [[noreturn]] virtual void EndProgram(int exitCode, const std::string& finalText) = 0;
+};
+
+// The machine in use; installed once at start (or by a test) before any console operation.
+Platform& Machine();
+void InstallMachine(Platform* machine);

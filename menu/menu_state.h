@@ -1,0 +1,48 @@
+// The program-wide state of the menu program: its configuration, its table of 26 entries and
+// the few flags its main loop and dialogues share. One struct, so that a test starts clean.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "foundations/config.h"
+
+struct MenuItem {
+  uint8_t letter = ' ';
+  std::string definition = " ";  // " " marks a blank slot
+  uint8_t drive = ' ';
+  std::string directory = " ";  // from the root, with a leading backslash; "" is the root
+  std::string program = " ";
+};
+
+inline constexpr size_t kDefinitionMax = 30;
+inline constexpr size_t kDirectoryMax = 40;
+inline constexpr size_t kProgramMax = 25;
+
+using ItemTable = std::array<MenuItem, 26>;
+
+struct MenuState {
+  MenuConfig config;
+  ItemTable items;
+  bool configMissing = false;
+  uint8_t currentLetter = 0;
+  bool launchAllowed = true;
+  bool quitRequested = false;
+  uint8_t lastKey = 0;
+  uint8_t clockMinute = 0;
+  uint8_t idleDeadline = 0;
+};
+
+extern MenuState menu;
+
+// A fresh state: blank slots, default configuration, flags as at start.
+void ResetMenuState();
+
+// The slot of a letter 'A' to 'Z'.
+MenuItem& SlotOf(uint8_t letter);
+bool IsBlankSlot(const MenuItem& item);
+MenuItem BlankItem(uint8_t letter);
+
+// The window the main loop and every dialogue return to: absolute 2,2 to 79,24.
+void ActivateMenuWindow();
