@@ -82,3 +82,5 @@ void PresentScreen();
 // A child program has written to the terminal: from now on writes also go to it as a
 // teletype, until the buffer is next presented whole.
 void EnterTeletype();
+// Puts a whole buffer back (a screen snapshot); the terminal is then drawn anew.
+void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer);

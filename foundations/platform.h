@@ -86,3 +86,6 @@ class Platform {
 // The machine in use; installed once at start (or by a test) before any console operation.
 Platform& Machine();
 void InstallMachine(Platform* machine);
+
+// Ends the program through the machine (see Platform::EndProgram).
+[[noreturn]] void EndProgram(int exitCode, const std::string& finalText);

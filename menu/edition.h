@@ -18,12 +18,23 @@ inline constexpr bool kBilingual = kEdition == 'B';
 // one, and in the bilingual edition when `language` is 'E'.
 bool MenuIsEnglish();
 
+// A text in both languages, for tables; TEXT_PAIR builds one, Say chooses its form.
+struct TextPair {
+  std::string_view english;
+  std::string_view french;
+};
+inline std::string_view Say(const TextPair& text) { return MenuIsEnglish() ? text.english : text.french; }
+
 // The English or the French form of a text (code page 437 literals: EN_FR("Help"_cp,
-// "Aide"_cp)). A single-language edition compiles in only the form of its language.
+// "Aide"_cp)), and the same for table entries. A single-language edition compiles in only the
+// form of its language.
 #if VELDORIN_EDITION == 'E'
 #define EN_FR(english, french) (std::string_view(english))
+#define TEXT_PAIR(english, french) (TextPair{english, english})
 #elif VELDORIN_EDITION == 'F'
 #define EN_FR(english, french) (std::string_view(french))
+#define TEXT_PAIR(english, french) (TextPair{french, french})
 #else
 #define EN_FR(english, french) (MenuIsEnglish() ? std::string_view(english) : std::string_view(french))
+#define TEXT_PAIR(english, french) (TextPair{english, french})
 #endif

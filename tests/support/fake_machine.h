@@ -22,7 +22,8 @@ struct ProgramEnded {
 };
 
 // One scripted key: it arrives `delayMs` of virtual time after the previous key was read
-// (or after the script started, for the first key).
+// (or after the script started, for the first key). After the last key the program may go on
+// for the delay the script ends with (After(ms) at the end), two hours by default.
 struct ScriptedKey {
   PcKey key;
   long delayMs = 0;
@@ -33,9 +34,10 @@ struct ScriptedKey {
 // "Ctrl+C".
 PcKey NamedKey(std::string_view name);
 
+// A test that needs the DOS view at the time a child ran (its current directory, say) reads
+// it in an OnChild callback.
 struct RecordedChild {
   ChildRequest request;
-  std::string currentDirectoryAtRun;  // the DOS current directory when it ran ("C:\WP")
 };
 
 class FakeMachine : public Platform {
@@ -77,7 +79,7 @@ class FakeMachine : public Platform {
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
   DateTime Now() override { return CurrentTime(); }
-  void Sleep(int ms) override { nowMs_ += ms; }
+  void Sleep(int ms) override;
   void Bell() override { ++bells_; }
   uint8_t PrinterStatus() override { return printerStatus_; }
   PrinterResult PrinterWrite(uint8_t byte) override;
@@ -88,6 +90,7 @@ class FakeMachine : public Platform {
 
  private:
   long ArrivalOfNextKey() const;
+  void StopWhenQuietTooLong(const char* waitingFor);
 
   std::vector<ScriptedKey> keys_;
   size_t nextKey_ = 0;

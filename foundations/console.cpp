@@ -1,0 +1,255 @@
+// The text console: the buffer, the window, the cursor, the write and scroll rules, the
+// keyboard and its line editor. The machine sees the buffer only when the program waits.
+#include "foundations/console.h"
+
+#include <algorithm>
+
+#include "foundations/numbers.h"
+
+namespace {
+
+ConsoleState console;
+
+constexpr uint8_t kBlank = ' ';
+constexpr size_t kLineEditorLimit = 126;
+
+size_t CellOffset(int column, int row) {
+  return (static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1)) * 2;
+}
+
+void PutCell(int column, int row, uint8_t character, uint8_t attribute) {
+  const size_t offset = CellOffset(column, row);
+  console.buffer[offset] = character;
+  console.buffer[offset + 1] = attribute;
+}
+
+void ScrollWindowUp() {
+  const ConsoleWindow& w = console.window;
+  const size_t rowBytes = static_cast<size_t>(w.right - w.left + 1) * 2;
+  for (int row = w.top; row < w.bottom; ++row) {
+    std::copy_n(console.buffer.begin() + static_cast<long>(CellOffset(w.left, row + 1)), rowBytes,
+                console.buffer.begin() + static_cast<long>(CellOffset(w.left, row)));
+  }
+  for (int column = w.left; column <= w.right; ++column) {
+    PutCell(column, w.bottom, kBlank, console.activeAttribute);
+  }
+}
+
+void LineFeed() {
+  if (console.cursorY < console.window.bottom) {
+    ++console.cursorY;
+  } else {
+    ScrollWindowUp();
+  }
+}
+
+bool IsWholeScreen(const ConsoleWindow& w) {
+  return w.left == 1 && w.top == 1 && w.right == kScreenColumns && w.bottom == kScreenRows;
+}
+
+// The line editor's Backspace: one cell back (to the end of the row above when the line has
+// wrapped) and a blank there.
+void EraseBackward() {
+  if (console.cursorX > console.window.left) {
+    --console.cursorX;
+  } else if (console.cursorY > console.window.top) {
+    --console.cursorY;
+    console.cursorX = console.window.right;
+  } else {
+    return;
+  }
+  PutCell(console.cursorX, console.cursorY, kBlank, console.activeAttribute);
+  if (console.teletype) {
+    Machine().Teletype(8, console.activeAttribute);
+    Machine().Teletype(kBlank, console.activeAttribute);
+    Machine().Teletype(8, console.activeAttribute);
+  }
+}
+
+}  // namespace
+
+ConsoleState& Console() { return console; }
+
+void ResetConsole() {
+  console = ConsoleState{};
+  for (size_t i = 0; i < console.buffer.size(); i += 2) {
+    console.buffer[i] = kBlank;
+    console.buffer[i + 1] = 7;
+  }
+  console.monochrome = Machine().IsMonochrome();
+}
+
+uint8_t& ActiveAttribute() { return console.activeAttribute; }
+bool IsMonochrome() { return console.monochrome; }
+
+void SetWindow(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || x1 > x2 || x2 > kScreenColumns || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
+  console.window = ConsoleWindow{x1, y1, x2, y2};
+  console.cursorX = x1;
+  console.cursorY = y1;
+}
+
+void MoveCursor(int column, int row) {
+  const ConsoleWindow& w = console.window;
+  if (column < 1 || row < 1 || column > w.right - w.left + 1 || row > w.bottom - w.top + 1) return;
+  console.cursorX = w.left + column - 1;
+  console.cursorY = w.top + row - 1;
+}
+
+int CursorColumn() { return console.cursorX - console.window.left + 1; }
+int CursorRow() { return console.cursorY - console.window.top + 1; }
+
+void ClearWindow() {
+  const ConsoleWindow& w = console.window;
+  for (int row = w.top; row <= w.bottom; ++row) {
+    for (int column = w.left; column <= w.right; ++column) {
+      PutCell(column, row, kBlank, console.activeAttribute);
+    }
+  }
+  console.cursorX = w.left;
+  console.cursorY = w.top;
+  if (IsWholeScreen(w)) {
+    // The whole screen is drawn anew: the terminal shows the buffer again.
+    console.teletype = false;
+    console.needFullRedraw = true;
+  }
+}
+
+void ClearToLineEnd() {
+  for (int column = console.cursorX; column <= console.window.right; ++column) {
+    PutCell(column, console.cursorY, kBlank, console.activeAttribute);
+  }
+}
+
+void WriteChar(uint8_t character) {
+  if (console.teletype) Machine().Teletype(character, console.activeAttribute);
+  if (character == '\r') {
+    console.cursorX = console.window.left;
+    return;
+  }
+  if (character == '\n') {
+    LineFeed();
+    return;
+  }
+  PutCell(console.cursorX, console.cursorY, character, console.activeAttribute);
+  if (++console.cursorX > console.window.right) {
+    console.cursorX = console.window.left;
+    LineFeed();
+  }
+}
+
+void WriteText(std::string_view text) {
+  for (const char c : text) WriteChar(static_cast<uint8_t>(c));
+}
+
+void WriteNumber(long number, int width) {
+  const std::string digits = std::to_string(number);
+  for (int pad = width - static_cast<int>(digits.size()); pad > 0; --pad) WriteChar(kBlank);
+  WriteText(digits);
+}
+
+void NewLine() {
+  WriteChar('\r');
+  WriteChar('\n');
+}
+
+void SetForeground(int colour) {
+  const auto background = static_cast<uint8_t>(console.activeAttribute & 0x70);
+  if (colour <= 15) {
+    console.activeAttribute = static_cast<uint8_t>(background | (colour & 0x0F));
+  } else {
+    console.activeAttribute = static_cast<uint8_t>(background | (colour & 0x0F) | 0x80);
+  }
+}
+
+uint8_t CellCharacter(int column, int row) { return console.buffer[CellOffset(column, row)]; }
+uint8_t CellAttribute(int column, int row) { return console.buffer[CellOffset(column, row) + 1]; }
+
+void PresentScreen() {
+  if (console.teletype) return;  // the terminal shows what a child left; keep it
+  Machine().Present(console.buffer.data(), console.cursorX, console.cursorY, console.needFullRedraw);
+  console.needFullRedraw = false;
+}
+
+void EnterTeletype() {
+  console.teletype = true;
+  console.needFullRedraw = true;
+}
+
+void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer) {
+  console.buffer = buffer;
+  console.teletype = false;
+  console.needFullRedraw = true;
+}
+
+uint8_t GetKey() {
+  if (console.pendingScan) {
+    const uint8_t scan = *console.pendingScan;
+    console.pendingScan.reset();
+    return scan;
+  }
+  PresentScreen();
+  const PcKey key = Machine().ReadKey();
+  if (key.code == 0) {
+    console.pendingScan = key.scan;
+    return 0;
+  }
+  if (key.code == 3 && console.breakCheck) EndProgram(255, "^C\n");
+  return key.code;
+}
+
+bool KeyWaiting() { return console.pendingScan.has_value() || Machine().KeyWaiting(); }
+
+bool WaitForKeyOrTimeout(int ms) {
+  if (console.pendingScan) return true;
+  PresentScreen();
+  return Machine().WaitForKey(ms);
+}
+
+std::string ReadLine(size_t max) {
+  std::string line;
+  for (;;) {
+    const uint8_t key = GetKey();
+    if (key == 0) {
+      GetKey();  // an extended key: its scan code is not text
+    } else if (key == '\r') {
+      NewLine();
+      break;
+    } else if (key == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        EraseBackward();
+      }
+    } else if (key == 27) {
+      while (!line.empty()) {
+        line.pop_back();
+        EraseBackward();
+      }
+    } else if (key >= ' ' && line.size() < kLineEditorLimit) {
+      line.push_back(static_cast<char>(key));
+      WriteChar(key);
+    }
+  }
+  if (line.size() > max) line.resize(max);
+  return line;
+}
+
+std::optional<long> ReadNumber() {
+  for (;;) {
+    const std::string line = ReadLine(kLineEditorLimit);
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;  // an empty line is read over
+    const size_t end = line.find(' ', start);
+    return ParseDosNumber(std::string_view(line).substr(start, end == std::string::npos ? end : end - start));
+  }
+}
+
+void Pause(int ms) {
+  PresentScreen();
+  Machine().Sleep(ms);
+}
+
+void ToneOn(int /*hertz*/) { Machine().Bell(); }
+void ToneOff() {}
+
+void SetBreakCheck(bool on) { console.breakCheck = on; }

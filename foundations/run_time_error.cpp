@@ -1,0 +1,15 @@
+// The run-time error report and the end of the program after a failure.
+#include "foundations/run_time_error.h"
+
+#include "foundations/platform.h"
+
+std::string RunTimeErrorText(int number, std::string_view location) {
+  std::string text = "Runtime error " + std::to_string(number) + " at ";
+  text += location;
+  text += ".";
+  return text;
+}
+
+void RunTimeError(int number, std::string_view location) {
+  EndProgram(number, RunTimeErrorText(number, location) + "\n");
+}

@@ -1,0 +1,91 @@
+// Start-up, the main loop and the exit of the menu program. The loop waits for a key without
+// spinning: between keys it sleeps until a key arrives or the clock's minute changes, which is
+// when the clock and the idle screen could next have something to do.
+#include "menu/main_loop.h"
+
+#include "foundations/console.h"
+#include "foundations/dos.h"
+#include "foundations/platform.h"
+#include "menu/clock_idle.h"
+#include "menu/edition.h"
+#include "menu/help.h"
+#include "menu/item_table.h"
+#include "menu/launch.h"
+#include "menu/main_screen.h"
+#include "menu/menu_state.h"
+#include "menu/setup_notice.h"
+
+namespace {
+
+constexpr int kPromptColumn = 28;
+constexpr int kPromptRow = 20;
+
+uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
+
+int MillisecondsToNextMinute() {
+  const DosTime now = NowTime();
+  return (60 - now.second) * 1000 - now.hundredths * 10;
+}
+
+// Step 3 of a loop turn: keep the clock current and start the idle screen at its minute
+// until a key is waiting.
+void WaitForMenuKey() {
+  for (;;) {
+    ShowClock(MenuIsEnglish());
+    MoveCursor(kPromptColumn, kPromptRow);
+    if (menu.clockMinute == menu.idleDeadline) IdleScreen();
+    if (KeyWaiting()) return;
+    WaitForKeyOrTimeout(MillisecondsToNextMinute());
+  }
+}
+
+void MainLoopTurn() {
+  ShowClock(MenuIsEnglish());
+  menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
+  WaitForMenuKey();
+  MoveCursor(kPromptColumn, kPromptRow);
+  menu.currentLetter = UpperCase(GetKey());
+  if (menu.currentLetter == 0) HandleFunctionKey();
+  if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
+      menu.launchAllowed) {
+    LaunchItem();
+  }
+  menu.launchAllowed = true;
+}
+
+}  // namespace
+
+void LoadMenuConfig() {
+  MenuConfigRules rules;
+  if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
+  if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
+  if (LoadConfig(menu.config, rules)) menu.configMissing = true;
+}
+
+void HandleFunctionKey() {
+  switch (GetKey()) {
+    case 59: ShowHelp(); break;
+    case 68: menu.quitRequested = true; break;
+    default: break;
+  }
+}
+
+void RunMenuProgram() {
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  SetBreakCheck(false);
+  menu.configMissing = false;
+  LoadMenuConfig();
+  menu.quitRequested = false;
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+  menu.launchAllowed = true;
+  if (menu.configMissing) SetupNotice();
+  menu.clockMinute = 0;
+  while (!menu.quitRequested) MainLoopTurn();
+  ActiveAttribute() = 7;
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  EndProgram(0, "");
+}

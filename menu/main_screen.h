@@ -1,0 +1,4 @@
+// The main screen: frame and banner, titles, long date, letter lines, prompt and key bar.
+#pragma once
+
+void DrawMainScreen();

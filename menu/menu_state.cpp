@@ -1,0 +1,19 @@
+// The menu program's state, and the slots of its table.
+#include "menu/menu_state.h"
+
+#include "foundations/console.h"
+
+MenuState menu;
+
+MenuItem BlankItem(uint8_t letter) { return MenuItem{letter, " ", ' ', " ", " "}; }
+
+void ResetMenuState() {
+  menu = MenuState{};
+  for (uint8_t i = 0; i < menu.items.size(); ++i) menu.items[i] = BlankItem(static_cast<uint8_t>('A' + i));
+}
+
+MenuItem& SlotOf(uint8_t letter) { return menu.items[static_cast<size_t>(letter - 'A')]; }
+
+bool IsBlankSlot(const MenuItem& item) { return item.definition == " "; }
+
+void ActivateMenuWindow() { SetWindow(2, 2, 79, 24); }

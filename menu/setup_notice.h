@@ -1,0 +1,4 @@
+// The notice shown once at start when VELDORIN.VLD was missing.
+#pragma once
+
+void SetupNotice();

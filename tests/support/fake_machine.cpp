@@ -1,0 +1,177 @@
+// The fake machine: scripted keys in virtual time, a manual clock, printer capture, children.
+#include "tests/support/fake_machine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+
+namespace {
+
+// How long the program may wait after the script's last key before the run stops, unless the
+// script ends with After(ms).
+constexpr long kDefaultQuietAfterScript = 2L * 60 * 60 * 1000;
+
+struct KeyName {
+  std::string_view name;
+  PcKey key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"F1", {0, 59}},    {"F2", {0, 60}},    {"F3", {0, 61}},     {"F4", {0, 62}},  {"F5", {0, 63}},
+    {"F6", {0, 64}},    {"F7", {0, 65}},    {"F8", {0, 66}},     {"F9", {0, 67}},  {"F10", {0, 68}},
+    {"F11", {0, 133}},  {"F12", {0, 134}},  {"Home", {0, 71}},   {"Up", {0, 72}},  {"PgUp", {0, 73}},
+    {"Left", {0, 75}},  {"Right", {0, 77}}, {"End", {0, 79}},    {"Down", {0, 80}}, {"PgDn", {0, 81}},
+    {"Ins", {0, 82}},   {"Del", {0, 83}},   {"Esc", {27, 1}},    {"Enter", {13, 28}},
+    {"Backspace", {8, 14}}, {"Tab", {9, 15}}, {"Ctrl+C", {3, 46}}, {"Ctrl+Break", {3, 0}},
+};
+
+// PC scan codes of the letter and digit keys, for Alt combinations.
+constexpr std::string_view kLetterRows = "QWERTYUIOP";   // 16..25
+constexpr std::string_view kHomeRow = "ASDFGHJKL";       // 30..38
+constexpr std::string_view kBottomRow = "ZXCVBNM";       // 44..50
+
+uint8_t AltScan(char c) {
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (auto i = kLetterRows.find(c); i != std::string_view::npos) return static_cast<uint8_t>(16 + i);
+  if (auto i = kHomeRow.find(c); i != std::string_view::npos) return static_cast<uint8_t>(30 + i);
+  if (auto i = kBottomRow.find(c); i != std::string_view::npos) return static_cast<uint8_t>(44 + i);
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  throw std::invalid_argument("no Alt key for that character");
+}
+
+}  // namespace
+
+PcKey NamedKey(std::string_view name) {
+  for (const KeyName& entry : kKeyNames) {
+    if (entry.name == name) return entry.key;
+  }
+  if (name.size() == 5 && name.substr(0, 4) == "Alt+") return PcKey{0, AltScan(name[4])};
+  throw std::invalid_argument("unknown key name: " + std::string(name));
+}
+
+FakeMachine::FakeMachine() {
+  SetTime(DateTime{1989, 12, 4, 1, 9, 5, 0, 0});  // Monday 4 December 1989, 9:05
+}
+
+FakeMachine::~FakeMachine() = default;
+
+FakeMachine& FakeMachine::PressKey(PcKey key) {
+  keys_.push_back(ScriptedKey{key, pendingDelay_});
+  pendingDelay_ = 0;
+  return *this;
+}
+
+FakeMachine& FakeMachine::Type(std::string_view cp437Text) {
+  for (const char c : cp437Text) PressKey(PcKey{static_cast<uint8_t>(c), 0});
+  return *this;
+}
+
+FakeMachine& FakeMachine::Press(std::string_view keyName) { return PressKey(NamedKey(keyName)); }
+
+FakeMachine& FakeMachine::After(long ms) {
+  pendingDelay_ += ms;
+  return *this;
+}
+
+void FakeMachine::SetTime(const DateTime& now) {
+  std::tm parts{};
+  parts.tm_year = now.year - 1900;
+  parts.tm_mon = now.month - 1;
+  parts.tm_mday = now.day;
+  parts.tm_hour = now.hour;
+  parts.tm_min = now.minute;
+  parts.tm_sec = now.second;
+  startSeconds_ = static_cast<long long>(timegm(&parts)) - nowMs_ / 1000;
+}
+
+DateTime FakeMachine::CurrentTime() const {
+  const auto seconds = static_cast<time_t>(startSeconds_ + nowMs_ / 1000);
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  return DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday,
+                  parts.tm_hour,        parts.tm_min,     parts.tm_sec,  static_cast<int>(nowMs_ % 1000) / 10};
+}
+
+void FakeMachine::SetEnvironment(const std::string& name, const std::string& value) {
+  environment_[name] = value;
+}
+
+long FakeMachine::ArrivalOfNextKey() const { return lastReadMs_ + keys_[nextKey_].delayMs; }
+
+// With the script used up, the program may still run (the clock, the idle screen) for the
+// quiet time the script ended with; after that the run stops instead of waiting forever.
+void FakeMachine::StopWhenQuietTooLong(const char* waitingFor) {
+  if (nextKey_ < keys_.size()) return;
+  const long quiet = pendingDelay_ > 0 ? pendingDelay_ : kDefaultQuietAfterScript;
+  if (nowMs_ >= lastReadMs_ + quiet) throw ScriptEnded{waitingFor};
+}
+
+bool FakeMachine::KeyWaiting() {
+  if (nextKey_ < keys_.size()) return ArrivalOfNextKey() <= nowMs_;
+  StopWhenQuietTooLong("a key (KeyWaiting)");
+  return false;
+}
+
+PcKey FakeMachine::ReadKey() {
+  if (nextKey_ >= keys_.size()) {
+    // The script is used up: let the quiet time pass, then stop.
+    nowMs_ = std::max(nowMs_, lastReadMs_ + (pendingDelay_ > 0 ? pendingDelay_ : 0));
+    throw ScriptEnded{"a key (GetKey)"};
+  }
+  nowMs_ = std::max(nowMs_, ArrivalOfNextKey());
+  lastReadMs_ = nowMs_;
+  return keys_[nextKey_++].key;
+}
+
+bool FakeMachine::WaitForKey(int ms) {
+  if (nextKey_ < keys_.size() && ArrivalOfNextKey() <= nowMs_ + ms) {
+    nowMs_ = std::max(nowMs_, ArrivalOfNextKey());
+    return true;
+  }
+  nowMs_ += ms;
+  StopWhenQuietTooLong("a key (WaitForKey)");
+  return false;
+}
+
+void FakeMachine::Sleep(int ms) {
+  nowMs_ += ms;
+  StopWhenQuietTooLong("a key (Pause)");
+}
+
+void FakeMachine::Present(const uint8_t* /*cells*/, int /*cursorColumn*/, int /*cursorRow*/, bool /*fullRedraw*/) {
+  ++presents_;
+}
+
+void FakeMachine::Teletype(uint8_t character, uint8_t /*attribute*/) {
+  teletype_.push_back(static_cast<char>(character));
+}
+
+PrinterResult FakeMachine::PrinterWrite(uint8_t byte) {
+  if (printerFailure_ != 0) return printerFailure_;
+  printerBytes_.push_back(byte);
+  return 0;
+}
+
+int FakeMachine::RunChild(const ChildRequest& request) {
+  children_.push_back(RecordedChild{request});
+  return child_ ? child_(request) : 0;
+}
+
+std::string FakeMachine::Environment(const std::string& name) {
+  for (const auto& [key, value] : environment_) {
+    if (key.size() != name.size()) continue;
+    if (std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return value;
+    }
+  }
+  return "";
+}
+
+void FakeMachine::EndProgram(int exitCode, const std::string& finalText) {
+  throw ProgramEnded{exitCode, finalText};
+}
