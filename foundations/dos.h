@@ -66,6 +66,9 @@ void WriteText(TextFile& file, std::string_view text);
 void WriteNumber(TextFile& file, long number, int width);
 void NewLine(TextFile& file);
 void CloseFile(TextFile& file);
+// Removes the temporary files that a killed program left behind in the current directory
+// while it replaced a file there. Called at program start.
+void RemoveLeftoverTemporaryFiles();
 
 // Drives and directories. Drive 0 is the current drive, 1 is A:, 3 is C:.
 std::string CurrentDirectory(int drive, size_t max);
@@ -74,6 +77,11 @@ int TryChangeDirectory(std::string_view path);  // 0 or the DOS error, nothing c
 std::string FullPath(std::string_view name);
 
 // File search. The record keeps the listing of the directory searched and the place in it.
+// SearchFirst reads the directory once; the result is 0 or 18, also when the directory does
+// not exist or cannot be read. A drive's root has no "." and ".." entries; every other
+// directory gives them first (attribute 16). A directory reached through a symbolic link, or
+// on another filesystem than the one searched, has attribute 16 + 4 (system): a search with
+// mask 16 never yields it, so a walk of a drive neither enters it nor leaves its filesystem.
 struct SearchEntries;
 struct SearchRecord {
   uint8_t attribute = 0;  // 1 read-only, 2 hidden, 4 system, 16 directory, 32 archive
@@ -84,14 +92,23 @@ struct SearchRecord {
 };
 int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record);  // 0 or 18
 int SearchNext(SearchRecord& record);
+// How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.
+bool DosPatternMatches(std::string_view pattern, std::string_view name);
 
 // Runs a program (a DOS path) with a command tail and waits; the child inherits the
 // environment, the current directory and the screen. When `path` names the command processor
 // (the value of COMSPEC), " /C path args" runs that program and " /E" an interactive shell.
 void RunProgram(std::string_view path, std::string_view tail);
+// The name COMSPEC has where the host does not set it, as DOS always sets it.
+inline constexpr std::string_view kCommandProcessorName = "C:\\COMMAND.COM";
+// Whether `path` names the command processor (the value of COMSPEC, or the name above).
+bool IsCommandProcessor(std::string_view path);
 
+// The value of an environment variable, the name compared in capitals; "" when absent.
+// COMSPEC always has a value.
 std::string EnvironmentValue(std::string_view name);
 
-// The command line of the program, as given at start.
+// The command line of the program: its arguments after the program's own name. The command
+// tail is made of them, each after a blank, as DOS hands it over.
 void SetCommandLine(const std::vector<std::string>& arguments);
 std::string FirstParameter();

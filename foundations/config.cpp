@@ -1,0 +1,88 @@
+// VELDORIN.VLD: the menu program's reader, the setup program's reader and the setup
+// program's writer. The two readers differ on purpose: the menu keeps the low 8 bits of the
+// colours and 80 characters of each title, the setup program 16-bit colours and whole titles.
+#include "foundations/config.h"
+
+#include <cstdint>
+
+#include "foundations/dos.h"
+
+namespace {
+
+constexpr size_t kMenuTitleLength = 80;
+constexpr size_t kSetupTextLength = 255;
+constexpr size_t kPrinterStringLength = 255;
+
+constexpr int kMonochromeMainColor = 7;
+constexpr int kMonochromeHelpColor = 112;
+
+void SetCommonDefaults(MenuConfig& config) {
+  config.mainColor = 113;
+  config.helpColor = 27;
+  config.title1 = "MAIN MENU";
+  config.title2.clear();
+  config.printerString = "0,";
+}
+
+}  // namespace
+
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
+  TextFile file;
+  if (OpenForReading(file, kConfigFileName) != 0) {
+    SetCommonDefaults(config);
+    config.language = rules.forcedLanguage != 0 ? rules.forcedLanguage : rules.defaultLanguage;
+    config.title1 = std::string(rules.defaultTitle1);
+    return true;
+  }
+  config.language = static_cast<char>(ReadChar(file));
+  if (rules.forcedLanguage != 0) config.language = rules.forcedLanguage;
+  SkipLine(file);
+  config.mainColor = static_cast<int>(ReadNumber(file) & 0xFF);
+  SkipLine(file);
+  config.helpColor = static_cast<int>(ReadNumber(file) & 0xFF);
+  SkipLine(file);
+  config.title1 = ReadLine(file, kMenuTitleLength);
+  config.title2 = ReadLine(file, kMenuTitleLength);
+  config.printerString = ReadLine(file, kPrinterStringLength);
+  CloseFile(file);
+  return false;
+}
+
+void LoadSetupConfig(MenuConfig& config, bool monochrome) {
+  TextFile file;
+  if (OpenForReading(file, kConfigFileName) != 0) {
+    SetCommonDefaults(config);
+  } else {
+    SkipLine(file);
+    config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+    SkipLine(file);
+    config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+    SkipLine(file);
+    config.title1 = ReadLine(file, kSetupTextLength);
+    config.title2 = ReadLine(file, kSetupTextLength);
+    config.printerString = ReadLine(file, kPrinterStringLength);
+    CloseFile(file);
+  }
+  if (monochrome) {
+    config.mainColor = kMonochromeMainColor;
+    config.helpColor = kMonochromeHelpColor;
+  }
+}
+
+void SaveConfig(const MenuConfig& config) {
+  TextFile file;
+  CreateForWriting(file, kConfigFileName);
+  WriteText(file, std::string_view(&config.language, 1));
+  NewLine(file);
+  WriteNumber(file, config.mainColor, 0);
+  NewLine(file);
+  WriteNumber(file, config.helpColor, 0);
+  NewLine(file);
+  WriteText(file, config.title1);
+  NewLine(file);
+  WriteText(file, config.title2);
+  NewLine(file);
+  WriteText(file, config.printerString);
+  NewLine(file);
+  CloseFile(file);
+}
