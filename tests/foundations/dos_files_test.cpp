@@ -1,0 +1,235 @@
+// DOS text files on real files: line ends, Ctrl-Z, numbers and their error report, DOS errors
+// of opening, and the replacement of written files through a temporary file.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "foundations/dos.h"
+#include "foundations/host/files.h"
+#include "tests/support/drive_test.h"
+#include "tests/support/forked.h"
+
+namespace {
+
+class DosFilesTest : public DriveTest {
+ protected:
+  // Opens `bytes` as NUMBERS.TXT in the current directory.
+  TextFile Open(std::string_view bytes) {
+    dir.Write("NUMBERS.TXT", bytes);
+    TextFile file;
+    EXPECT_EQ(OpenForReading(file, "NUMBERS.TXT"), 0);
+    return file;
+  }
+
+  std::vector<std::string> DirectoryNames(const std::string& hostDirectory) const {
+    std::vector<std::string> names;
+    DIR* d = opendir(hostDirectory.c_str());
+    while (dirent* entry = d != nullptr ? readdir(d) : nullptr) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (d != nullptr) closedir(d);
+    return names;
+  }
+};
+
+struct CharCase {
+  const char* label;
+  std::string bytes;
+  std::vector<int> characters;  // what ReadChar gives in turn
+};
+
+TEST_F(DosFilesTest, ReadCharGivesCarriageReturnAtEveryKindOfLineEndAndCtrlZAtTheEnd) {
+  const std::vector<CharCase> cases = {
+      {"CR LF", "AB\r\nC", {'A', 'B', 13, 'C', 26, 26}},
+      {"lone LF", "A\nB\n", {'A', 13, 'B', 13, 26}},
+      {"lone CR", "A\rB", {'A', 13, 'B', 26}},
+      {"Ctrl-Z ends the text", std::string("A\x1a") + "B\r\n", {'A', 26, 26}},
+      {"empty file", "", {26, 26}},
+      {"two line ends", "\r\n\n", {13, 13, 26}},
+  };
+  for (const CharCase& c : cases) {
+    TextFile file = Open(c.bytes);
+    std::vector<int> read;
+    for (size_t i = 0; i < c.characters.size(); ++i) read.push_back(ReadChar(file));
+    EXPECT_EQ(read, c.characters) << c.label;
+    EXPECT_TRUE(AtEnd(file)) << c.label;
+  }
+}
+
+TEST_F(DosFilesTest, ReadCharTakesTheWholeLineEndSoSkipLinePassesTheNextLine) {
+  TextFile file = Open("\r\nsecond\r\nthird\r\n");
+  EXPECT_EQ(ReadChar(file), 13);
+  SkipLine(file);
+  EXPECT_EQ(ReadLine(file, 80), "third");
+}
+
+TEST_F(DosFilesTest, ReadLineKeepsAtMostMaxCharactersAndDropsTheRestOfTheLine) {
+  TextFile file = Open("Hello world\r\nNext\nLast");
+  EXPECT_EQ(ReadLine(file, 5), "Hello");
+  EXPECT_FALSE(AtEnd(file));
+  EXPECT_EQ(ReadLine(file, 80), "Next");
+  EXPECT_EQ(ReadLine(file, 80), "Last");
+  EXPECT_TRUE(AtEnd(file));
+  EXPECT_EQ(ReadLine(file, 80), "");  // past the end: empty
+  SkipLine(file);
+  EXPECT_EQ(ReadChar(file), 26);
+}
+
+TEST_F(DosFilesTest, AtEndIsTrueAtCtrlZEvenWithBytesAfterIt) {
+  TextFile file = Open(std::string("X\r\n\x1a") + "more\r\n");
+  EXPECT_FALSE(AtEnd(file));
+  SkipLine(file);
+  EXPECT_TRUE(AtEnd(file));
+}
+
+struct NumberCase {
+  std::string bytes;
+  std::vector<long> numbers;
+};
+
+TEST_F(DosFilesTest, ReadNumberSkipsBlanksTabsAndLineEndsAndReadsDecimalAndHex) {
+  const std::vector<NumberCase> cases = {
+      {"113\r\n", {113, 0}},
+      {"  \t\r\n\r\n 27 rest", {27}},
+      {"$1B\r\n$ff", {27, 255}},
+      {"-$10 +5 -1", {-16, 5, -1}},
+      {"$FFFFFFFF", {-1}},
+      {"2147483647 -2147483648", {2147483647L, -2147483648L}},
+      {"12\t34\n56", {12, 34, 56}},
+      {"", {0, 0}},
+      {" \t \r\n", {0}},
+      {std::string("7\x1a") + "8", {7, 0}},
+  };
+  for (const NumberCase& c : cases) {
+    TextFile file = Open(c.bytes);
+    std::vector<long> read;
+    for (size_t i = 0; i < c.numbers.size(); ++i) read.push_back(ReadNumber(file));
+    EXPECT_EQ(read, c.numbers) << c.bytes;
+  }
+}
+
+TEST_F(DosFilesTest, TextThatIsNotANumberEndsTheProgramWithError106AtTheFileAndLine) {
+  const std::vector<std::string> words = {"113a", "$", "-", "$1G", "1.5", "4294967296", "2147483648", "abc", "--1"};
+  for (const std::string& word : words) {
+    TextFile file = Open("1\n\r\n" + word + " 5\r\n");
+    EXPECT_EQ(ReadNumber(file), 1);
+    RunOutcome outcome = Run([&] { ReadNumber(file); });
+    ASSERT_TRUE(outcome.ended.has_value()) << word;
+    EXPECT_EQ(outcome.ended->exitCode, 106) << word;
+    EXPECT_EQ(outcome.ended->finalText, "Runtime error 106 at NUMBERS.TXT, line 3.\n") << word;
+  }
+}
+
+TEST_F(DosFilesTest, OpenForReadingGivesTheDosErrorAndNothingElse) {
+  dir.MakeDirectory("ADIR");
+  TextFile file;
+  EXPECT_EQ(OpenForReading(file, "MISSING.TXT"), 2);
+  EXPECT_FALSE(file.open);
+  EXPECT_EQ(OpenForReading(file, "NODIR\\X.TXT"), 3);
+  EXPECT_EQ(OpenForReading(file, "ADIR"), 5);
+  EXPECT_EQ(OpenForReading(file, "Q:X.TXT"), 15);
+}
+
+TEST_F(DosFilesTest, NamesAreFoundWithoutRegardToCase) {
+  dir.Write("veldorin.vld", "F\r\n");
+  dir.Write("Sub/Data.Txt", "inner\r\n");
+  TextFile file;
+  ASSERT_EQ(OpenForReading(file, "VELDORIN.VLD"), 0);
+  EXPECT_EQ(ReadChar(file), 'F');
+  ASSERT_EQ(OpenForReading(file, "SUB\\DATA.TXT"), 0);
+  EXPECT_EQ(ReadLine(file, 80), "inner");
+  ASSERT_EQ(OpenForReading(file, "sub/data.txt"), 0);
+}
+
+TEST_F(DosFilesTest, WrittenFilesEndTheirLinesWithCrLfAndAreCompleteAfterClose) {
+  TextFile file;
+  CreateForWriting(file, "OUT.TXT");
+  WriteText(file, "Line");
+  NewLine(file);
+  WriteNumber(file, 7, 4);
+  WriteNumber(file, -12, 0);
+  WriteNumber(file, 12345, 2);  // never cut
+  NewLine(file);
+  EXPECT_FALSE(dir.Exists("OUT.TXT"));
+  CloseFile(file);
+  EXPECT_EQ(dir.Read("OUT.TXT"), "Line\r\n   7-1212345\r\n");
+}
+
+TEST_F(DosFilesTest, ReplacingAFileKeepsItsNameAndModeAndLeavesNoTemporary) {
+  dir.Write("array.vld", "old contents\r\n");
+  chmod(dir.PathOf("array.vld").c_str(), 0640);
+  TextFile file;
+  CreateForWriting(file, "ARRAY.VLD");
+  WriteText(file, "new");
+  CloseFile(file);
+  EXPECT_EQ(dir.Read("array.vld"), "new");
+  EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"array.vld"});
+  struct stat st {};
+  ASSERT_EQ(stat(dir.PathOf("array.vld").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(DosFilesTest, CreatingAFileInADirectoryThatDoesNotExistIsError3) {
+  TextFile file;
+  RunOutcome outcome = Run([&] { CreateForWriting(file, "NODIR\\OUT.TXT"); });
+  ASSERT_TRUE(outcome.ended.has_value());
+  EXPECT_EQ(outcome.ended->exitCode, 3);
+}
+
+TEST_F(DosFilesTest, AWriteFailureEndsTheProgramWithError101AndLeavesTheOldFileWhole) {
+  dir.Write("ARRAY.VLD", "old contents\r\n");
+  int result = RunForked(
+      [&] {
+        // Writes past 8 bytes fail (EFBIG) instead of raising SIGXFSZ.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        TextFile file;
+        CreateForWriting(file, "ARRAY.VLD");
+        WriteText(file, std::string(100, 'x'));
+        RunOutcome outcome = Run([&] { CloseFile(file); });
+        if (!outcome.ended) return 11;
+        if (outcome.ended->exitCode != 101) return 12;
+        if (outcome.ended->finalText.find("ARRAY.VLD") == std::string::npos) return 13;
+        return 0;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dir.Read("ARRAY.VLD"), "old contents\r\n");
+  EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"ARRAY.VLD"});
+}
+
+TEST_F(DosFilesTest, LeftoverTemporariesOfEndedProgramsAreRemovedAndOthersKept) {
+  const std::string ended = ".vldtmp.999999999.a1B2c3";  // beyond any process number
+  const std::string running = ".vldtmp." + std::to_string(getppid()) + ".x9Y8z7";
+  dir.Write(ended, "half");
+  dir.Write(running, "being written");
+  dir.Write(".vldtmp.notanumber", "not ours");
+  dir.Write("ARRAY.VLD", "kept");
+  RemoveLeftoverTemporaryFiles();
+  EXPECT_FALSE(dir.Exists(ended));
+  EXPECT_TRUE(dir.Exists(running));
+  EXPECT_TRUE(dir.Exists(".vldtmp.notanumber"));
+  EXPECT_TRUE(dir.Exists("ARRAY.VLD"));
+}
+
+TEST_F(DosFilesTest, OperationsOnAFileThatIsNotOpenAreError103) {
+  TextFile file;
+  file.name = "ARRAY.VLD";
+  RunOutcome read = Run([&] { ReadChar(file); });
+  ASSERT_TRUE(read.ended.has_value());
+  EXPECT_EQ(read.ended->exitCode, 103);
+  RunOutcome close = Run([&] { CloseFile(file); });
+  ASSERT_TRUE(close.ended.has_value());
+  EXPECT_EQ(close.ended->exitCode, 103);
+}
+
+}  // namespace
