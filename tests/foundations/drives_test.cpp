@@ -119,6 +119,7 @@ TEST_F(DrivesTest, FullPathGivesDriveColonBackslashPathAndName) {
   EXPECT_EQ(FullPath("D:x.txt"), "D:\\DATA\\x.txt");
   EXPECT_EQ(FullPath(""), "C:\\WP");
   EXPECT_EQ(FullPath("."), "C:\\WP");
+  EXPECT_EQ(FullPath("Q:\\A\\..\\B\\x.txt"), "Q:\\B\\x.txt");  // an unmapped drive: by text alone
 }
 
 TEST_F(DrivesTest, CurrentDirectoryIsCutToMax) {
