@@ -6,7 +6,9 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/platform.h"
+#include "menu/add_item.h"
 #include "menu/clock_idle.h"
+#include "menu/edit_items.h"
 #include "menu/edition.h"
 #include "menu/help.h"
 #include "menu/item_table.h"
@@ -65,6 +67,9 @@ void LoadMenuConfig() {
 void HandleFunctionKey() {
   switch (GetKey()) {
     case 59: ShowHelp(); break;
+    case 60: AddItem(); break;
+    case 61: DeleteItem(); break;
+    case 62: ModifyItem(); break;
     case 68: menu.quitRequested = true; break;
     default: break;
   }
