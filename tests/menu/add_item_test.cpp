@@ -15,7 +15,7 @@
 
 namespace {
 
-const Entry kSpreadsheet{'B', "Spreadsheet", 'C', "\\CALC", "CALC"};
+const Entry kSpreadsheet{'B', "Spreadsheet", "C", "\\CALC", "CALC"};
 const std::string kThirty = "Word processor for the letters";  // 30 characters
 
 class AddItemTest : public EntryDialogueTest {
@@ -59,7 +59,7 @@ TEST_F(AddItemTest, KeyScripts) {
       {"a used letter, then a free one",
        [](FakeMachine& m) { m.Type("b").Type(" ").Type("c").Type("Editor\r").Type("c").Type("\\ED\r").Type("ED\r"); },
        {},
-       Entry{'C', "Editor", 'C', "\\ED", "ED"}},
+       Entry{'C', "Editor", "C", "\\ED", "ED"}},
       {"a non-letter gets its message",
        [](FakeMachine& m) { m.Type("5"); },
        {" ITEM       : MUST be a letter from A-Z. Press a key...", "", "", "", ""},
@@ -76,7 +76,7 @@ TEST_F(AddItemTest, KeyScripts) {
       {"an extended key, then a free letter",
        [](FakeMachine& m) { m.Press("Up").Type("d").Type("Editor\r").Type("c").Type("\\ED\r").Type("ED\r"); },
        {},
-       Entry{'D', "Editor", 'C', "\\ED", "ED"}},
+       Entry{'D', "Editor", "C", "\\ED", "ED"}},
       {"the accepted letter is written and the definition asked",
        [](FakeMachine& m) { m.Type("c"); },
        {" ITEM       : C", " DEFINITION :", "", "", ""},
@@ -84,7 +84,7 @@ TEST_F(AddItemTest, KeyScripts) {
       {"30 characters are accepted",
        [](FakeMachine& m) { m.Type("c").Type(kThirty + "\r").Type("c").Type("\\WP\r").Type("WP\r"); },
        {},
-       Entry{'C', kThirty, 'C', "\\WP", "WP"}},
+       Entry{'C', kThirty, "C", "\\WP", "WP"}},
       {"31 characters bring the message",
        [](FakeMachine& m) { m.Type("c").Type(kThirty + "s\r"); },
        {" ITEM       : C", " DEFINITION : Exceeds 30 characters. Press a key...", "", "", ""},
@@ -100,15 +100,15 @@ TEST_F(AddItemTest, KeyScripts) {
          m.Type("c").Type("\\WP\r").Type("WP\r");
        },
        {},
-       Entry{'C', "Letters", 'C', "\\WP", "WP"}},
+       Entry{'C', "Letters", "C", "\\WP", "WP"}},
       {"Enter alone stores {Undefined}",
        [](FakeMachine& m) { m.Type("c\r").Type("c").Type("\\WP\r").Type("WP\r"); },
        {},
-       Entry{'C', "{Undefined}", 'C', "\\WP", "WP"}},
+       Entry{'C', "{Undefined}", "C", "\\WP", "WP"}},
       {"a single blank is stored as it is",
        [](FakeMachine& m) { m.Type("c \r").Type("c").Type("\\WP\r").Type("WP\r"); },
        {},
-       Entry{'C', " ", 'C', "\\WP", "WP"}},
+       Entry{'C', " ", "C", "\\WP", "WP"}},
       {"Esc, digits and punctuation at the drive prompt are neither taken nor echoed",
        [](FakeMachine& m) { m.Type("cEditor\r").Press("Esc").Type("1;").Press("F6"); },
        {" ITEM       : C", " DEFINITION : Editor", " DRIVE      :", "", ""},
@@ -116,7 +116,7 @@ TEST_F(AddItemTest, KeyScripts) {
       {"a lower-case drive is stored as its capital",
        [](FakeMachine& m) { m.Type("cEditor\r").Press("Esc").Type("1;d").Type("\\ED\r").Type("ED\r"); },
        {},
-       Entry{'C', "Editor", 'D', "\\ED", "ED"}},
+       Entry{'C', "Editor", "D", "\\ED", "ED"}},
       {"the form as the program name is asked",
        [](FakeMachine& m) { m.Type("cEditor\rd\\Ed\r"); },
        {" ITEM       : C", " DEFINITION : Editor", " DRIVE      : D", " DIRECTORY  : \\Ed", " PROGRAM    :"},
@@ -124,22 +124,22 @@ TEST_F(AddItemTest, KeyScripts) {
       {"empty directory and program",
        [](FakeMachine& m) { m.Type("zEditor\rd\r\r"); },
        {},
-       Entry{'Z', "Editor", 'D', "", ""}},
+       Entry{'Z', "Editor", "D", "", ""}},
       {"case and blanks are kept, longer directory and program are cut",
        [](FakeMachine& m) {
          m.Type("n  My Editor \r").Type("e").Type("\\Tools\\" + std::string(40, 'd') + "\r");
          m.Type(std::string(30, 'p') + "\r");
        },
        {},
-       Entry{'N', "  My Editor ", 'E', "\\Tools\\" + std::string(33, 'd'), std::string(25, 'p')}},
+       Entry{'N', "  My Editor ", "E", "\\Tools\\" + std::string(33, 'd'), std::string(25, 'p')}},
       {"an accented definition is kept in code page 437",
        [](FakeMachine& m) { m.Type("c").Type("Caf\x82 cr\x8Ame\r").Type("c\\CAFE\rCAFE\r"); },
        {},
-       Entry{'C', "Caf\x82 cr\x8Ame", 'C', "\\CAFE", "CAFE"}},
+       Entry{'C', "Caf\x82 cr\x8Ame", "C", "\\CAFE", "CAFE"}},
   };
   for (const AddCase& c : cases) {
     SCOPED_TRACE(c.label);
-    std::remove(dir.PathOf("ARRAY.VLD").c_str());
+    std::remove(directory.PathOf("ARRAY.VLD").c_str());
     machine = FakeMachine();
     ResetConsole();
     ResetMenuState();
@@ -162,7 +162,7 @@ TEST_F(AddItemTest, KeyScripts) {
       std::vector<std::string> expected;
       for (const std::string& row : c.form) expected.push_back(row);
       EXPECT_EQ(Form(), expected);
-      EXPECT_FALSE(dir.Exists("ARRAY.VLD"));
+      EXPECT_FALSE(directory.Exists("ARRAY.VLD"));
       continue;
     }
     ASSERT_TRUE(outcome.returned);
@@ -172,13 +172,13 @@ TEST_F(AddItemTest, KeyScripts) {
       ExpectScreenAsBefore(before);
       EXPECT_EQ(CursorColumn(), 28) << "the cursor is back on the prompt row";
       EXPECT_EQ(CursorRow(), 20);
-      EXPECT_FALSE(dir.Exists("ARRAY.VLD"));
-      EXPECT_EQ(SlotEntry('C').definition, " ");
+      EXPECT_FALSE(directory.Exists("ARRAY.VLD"));
+      EXPECT_EQ(SlotOf('C').definition, " ");
       continue;
     }
     const Entry& added = *c.added;
     EXPECT_EQ(menu.currentLetter, 'Z') << "SaveItems steps through the letters";
-    EXPECT_EQ(dir.Read("ARRAY.VLD"), ItemFile({kSpreadsheet, added}));
+    EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, added}));
     EXPECT_EQ(SlotText(added.letter), Trimmed(Utf8(added.definition)));
     ExpectScreenAsBefore(before, added.letter);
     EXPECT_EQ(IsBlankSlot(SlotOf(static_cast<uint8_t>(added.letter))), added.definition == " ");
@@ -191,12 +191,12 @@ TEST_F(AddItemTest, TheNewDefinitionStandsBesideItsLetter) {
   ASSERT_TRUE(Run(AddItem).returned);
   EXPECT_EQ(Cells(7, 1, 78), "║    A - " + kThirty + "  N - Games");
   EXPECT_EQ(Cells(8, 1, 78), "║    B - Spreadsheet                     O -");
-  EXPECT_EQ(dir.Read("ARRAY.VLD"),
-            ItemFile({{'A', kThirty, 'C', "\\WP", "WP"}, kSpreadsheet, {'N', "Games", 'D', "\\GAMES", "PLAY"}}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"),
+            ArrayFile({{'A', kThirty, "C", "\\WP", "WP"}, kSpreadsheet, {'N', "Games", "D", "\\GAMES", "PLAY"}}));
 }
 
 TEST_F(AddItemTest, FormAndHelpWindows) {
-  dir.Write("ADDHELP.VLD", "Give a free letter.\r\nThen the four fields.\r\n");
+  directory.Write("ADDHELP.VLD", "Give a free letter.\r\nThen the four fields.\r\n");
   machine.Type("c");
   ASSERT_TRUE(Run(AddItem).scriptEnded.has_value());
   EXPECT_EQ(Cells(2, 10, 70), "╔" + [] {
@@ -247,8 +247,8 @@ class FrenchAddItemTest : public AddItemTest {
 };
 
 TEST_F(FrenchAddItemTest, FrenchTexts) {
-  dir.Write("ADDAIDE.VLD", "Donnez une lettre libre.\r\n");
-  dir.Write("ADDHELP.VLD", "Give a free letter.\r\n");
+  directory.Write("ADDAIDE.VLD", "Donnez une lettre libre.\r\n");
+  directory.Write("ADDHELP.VLD", "Give a free letter.\r\n");
   const struct {
     const char* label;
     std::string keys;
@@ -277,7 +277,7 @@ TEST_F(FrenchAddItemTest, FrenchTexts) {
 TEST_F(FrenchAddItemTest, EnterAloneStoresIndefinie) {
   machine.Type("c\rc\\WP\rWP\r");
   ASSERT_TRUE(Run(AddItem).returned);
-  EXPECT_EQ(dir.Read("ARRAY.VLD"), ItemFile({kSpreadsheet, {'C', "{Ind\x82" "finie}", 'C', "\\WP", "WP"}}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, {'C', "{Ind\x82" "finie}", "C", "\\WP", "WP"}}));
   EXPECT_EQ(SlotText('C'), "{Indéfinie}");
 }
 

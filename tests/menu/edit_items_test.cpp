@@ -15,8 +15,8 @@
 
 namespace {
 
-const Entry kSpreadsheet{'B', "Spreadsheet", 'C', "\\CALC", "CALC"};
-const Entry kWords{'W', "Words", 'D', "\\WP", "WP"};
+const Entry kSpreadsheet{'B', "Spreadsheet", "C", "\\CALC", "CALC"};
+const Entry kWords{'W', "Words", "D", "\\WP", "WP"};
 const std::string kThirty = "Word processor for the letters";  // 30 characters
 // What ARRAY.VLD holds before a dialogue: anything the program would not write, so that a
 // test sees whether the file was written again.
@@ -29,7 +29,7 @@ struct EditCase {
   // dialogue returns.
   std::vector<std::string> window;
   // The table ARRAY.VLD holds afterwards; none when the file is not written.
-  std::optional<std::vector<Entry>> file = std::nullopt;
+  std::optional<std::string> file = std::nullopt;
   char slotShown = 0;     // the slot whose 30 cells may differ from the screen before
   bool launchAllowed = false;  // after the dialogue has returned
 };
@@ -49,7 +49,7 @@ class EditItemsTest : public EntryDialogueTest {
     Put(kWords);
     ActivateMenuWindow();
     MoveCursor(28, 20);
-    dir.Write("ARRAY.VLD", kUntouched);
+    directory.Write("ARRAY.VLD", kUntouched);
     menu.launchAllowed = true;
   }
 
@@ -76,7 +76,7 @@ class EditItemsTest : public EntryDialogueTest {
     EXPECT_EQ(menu.launchAllowed, c.launchAllowed);
     EXPECT_EQ(ActiveAttribute(), menu.config.mainColor);
     if (c.file) {
-      EXPECT_EQ(file, ItemFile(*c.file));
+      EXPECT_EQ(file, *c.file);
     } else {
       EXPECT_EQ(file, kUntouched);
     }
@@ -96,15 +96,15 @@ class ModifyItemTest : public EditItemsTest {};
 
 TEST_F(DeleteItemTest, KeyScripts) {
   const std::vector<EditCase> cases = {
-      {"a used slot", [](FakeMachine& m) { m.Type("b"); }, {}, std::vector<Entry>{kWords}, 'B'},
+      {"a used slot", [](FakeMachine& m) { m.Type("b"); }, {}, ArrayFile({kWords}), 'B'},
       {"a lower-case letter works on its capital", [](FakeMachine& m) { m.Type("w"); }, {},
-       std::vector<Entry>{kSpreadsheet}, 'W'},
+       ArrayFile({kSpreadsheet}), 'W'},
       {"a blank slot is blanked again", [](FakeMachine& m) { m.Type("C"); }, {},
-       std::vector<Entry>{kSpreadsheet, kWords}, 'C'},
+       ArrayFile({kSpreadsheet, kWords}), 'C'},
       {"a non-letter writes the unchanged table", [](FakeMachine& m) { m.Type("5"); }, {},
-       std::vector<Entry>{kSpreadsheet, kWords}},
+       ArrayFile({kSpreadsheet, kWords})},
       {"an extended key names no slot", [](FakeMachine& m) { m.Press("Up"); }, {},
-       std::vector<Entry>{kSpreadsheet, kWords}},
+       ArrayFile({kSpreadsheet, kWords})},
       {"Esc changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt, 0, true},
   };
   for (const EditCase& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(DeleteItemTest, KeyScripts) {
     c.keys(machine);
     const Buffer before = ScreenBuffer();
     const RunOutcome outcome = Run(DeleteItem);
-    Check(c, outcome, before, {}, dir.Read("ARRAY.VLD"));
+    Check(c, outcome, before, {}, directory.Read("ARRAY.VLD"));
     if (c.slotShown != 0) {
       EXPECT_TRUE(IsBlankSlot(SlotOf(static_cast<uint8_t>(c.slotShown))));
     }
@@ -137,10 +137,10 @@ TEST_F(DeleteItemTest, TheSecondCodeOfAnExtendedKeyIsLeftForTheMainLoop) {
 TEST_F(DeleteItemTest, ADeletedLetterIsFreeForTheAddDialogueAndIsNotLaunched) {
   machine.Type("b");
   ASSERT_TRUE(Run(DeleteItem).returned);
-  EXPECT_EQ(SlotEntry('B').definition, " ");
-  EXPECT_EQ(SlotEntry('B').drive, ' ');
-  EXPECT_EQ(SlotEntry('B').directory, " ");
-  EXPECT_EQ(SlotEntry('B').program, " ");
+  EXPECT_EQ(SlotOf('B').definition, " ");
+  EXPECT_EQ(SlotOf('B').drive, ' ');
+  EXPECT_EQ(SlotOf('B').directory, " ");
+  EXPECT_EQ(SlotOf('B').program, " ");
   EXPECT_EQ(Cells(8, 1, 78), "║    B -                                 O -");
 }
 
@@ -196,50 +196,50 @@ TEST_F(ModifyItemTest, KeyScripts) {
        kSpreadsheetMenu},
 
       {"the definition", [](FakeMachine& m) { m.Type("b1Accounts\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.definition = "Accounts"; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.definition = "Accounts"; }), kWords}), 'B'},
       {"Enter alone at the definition stores {Undefined}", [](FakeMachine& m) { m.Type("b1\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.definition = "{Undefined}"; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.definition = "{Undefined}"; }), kWords}), 'B'},
       {"31 characters are cut to 30", [](FakeMachine& m) { m.Type("b1" + kThirty + "s\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.definition = kThirty; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.definition = kThirty; }), kWords}), 'B'},
       {"the drive: Esc and digits are ignored, lower case is its capital",
        [](FakeMachine& m) { m.Type("b2").Press("Esc").Type("9d").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.drive = 'D'; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.drive = "D"; }), kWords}), 'B'},
       {"the directory", [](FakeMachine& m) { m.Type("b3\\Sheets\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.directory = "\\Sheets"; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.directory = "\\Sheets"; }), kWords}), 'B'},
       {"Enter alone at the directory: the root", [](FakeMachine& m) { m.Type("b3\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.directory = ""; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.directory = ""; }), kWords}), 'B'},
       {"the program", [](FakeMachine& m) { m.Type("b4SHEET\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.program = "SHEET"; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.program = "SHEET"; }), kWords}), 'B'},
       {"Enter alone at the program", [](FakeMachine& m) { m.Type("b4\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.program = ""; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.program = ""; }), kWords}), 'B'},
       {"a longer directory and program are cut to their fields",
        [](FakeMachine& m) {
          m.Type("b3\\" + std::string(44, 'd') + "\r4" + std::string(30, 'p') + "\r").Press("Esc");
        },
        {},
-       std::vector<Entry>{Changed(kSpreadsheet,
+       ArrayFile({Changed(kSpreadsheet,
                                   [](Entry& e) {
                                     e.directory = "\\" + std::string(39, 'd');
                                     e.program = std::string(25, 'p');
                                   }),
-                          kWords},
+                          kWords}),
        'B'},
       {"two fields, then Esc", [](FakeMachine& m) { m.Type("b1Accounts\r4ACC\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet,
+       ArrayFile({Changed(kSpreadsheet,
                                   [](Entry& e) {
                                     e.definition = "Accounts";
                                     e.program = "ACC";
                                   }),
-                          kWords},
+                          kWords}),
        'B'},
       {"an extended key as the choice, then the definition",
        [](FakeMachine& m) { m.Type("b").Press("Alt+N").Type("Accounts\r").Press("Esc"); }, {},
-       std::vector<Entry>{Changed(kSpreadsheet, [](Entry& e) { e.definition = "Accounts"; }), kWords}, 'B'},
+       ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.definition = "Accounts"; }), kWords}), 'B'},
       {"a blank slot filled field by field",
        [](FakeMachine& m) { m.Type("c1Games\r2d3\\GAMES\r4PLAY\r").Press("Esc"); }, {},
-       std::vector<Entry>{kSpreadsheet, {'C', "Games", 'D', "\\GAMES", "PLAY"}, kWords}, 'C'},
+       ArrayFile({kSpreadsheet, {'C', "Games", "D", "\\GAMES", "PLAY"}, kWords}), 'C'},
       {"Esc at the field menu writes the table once, unchanged", [](FakeMachine& m) { m.Type("b").Press("Esc"); },
-       {}, std::vector<Entry>{kSpreadsheet, kWords}, 'B'},
+       {}, ArrayFile({kSpreadsheet, kWords}), 'B'},
       {"Esc at the letter prompt changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt, 0,
        true},
       {"a non-letter ends as Esc does", [](FakeMachine& m) { m.Type("5"); }, {}, std::nullopt, 0, true},
@@ -251,7 +251,7 @@ TEST_F(ModifyItemTest, KeyScripts) {
     const Buffer before = ScreenBuffer();
     const RunOutcome outcome = Run(ModifyItem);
     Check(c, outcome, before, outcome.scriptEnded ? WorkRows() : std::vector<std::string>{},
-          dir.Read("ARRAY.VLD"));
+          directory.Read("ARRAY.VLD"));
   }
 }
 
@@ -277,7 +277,7 @@ TEST_F(ModifyItemTest, TheSlotLetterIsSetFromTheKey) {
   SlotOf('B').letter = 'X';  // a damaged file put X in B's place
   machine.Type("b").Press("Esc");
   ASSERT_TRUE(Run(ModifyItem).returned);
-  EXPECT_EQ(dir.Read("ARRAY.VLD"), ItemFile({kSpreadsheet, kWords}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, kWords}));
   EXPECT_EQ(SlotText('B'), "Spreadsheet");
 }
 
@@ -345,7 +345,7 @@ TEST_F(FrenchEditItemsTest, FrenchWindows) {
 TEST_F(FrenchEditItemsTest, EnterAloneAtTheDefinitionStoresIndefinie) {
   machine.Type("b1\r").Press("Esc");
   ASSERT_TRUE(Run(ModifyItem).returned);
-  EXPECT_EQ(dir.Read("ARRAY.VLD"), ItemFile({{'B', "{Ind\x82" "finie}", 'C', "\\CALC", "CALC"}, kWords}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'B', "{Ind\x82" "finie}", "C", "\\CALC", "CALC"}, kWords}));
   EXPECT_EQ(SlotText('B'), "{Indéfinie}");
 }
 

@@ -1,34 +1,21 @@
-// The base of the entry dialogue tests (add, delete, modify): drive C: on a fresh temporary
-// directory, a clean menu state, the main screen drawn and the menu window active, as the main
-// loop leaves them when it calls a dialogue. Also the expected ARRAY.VLD bytes, built here
-// line by line so that the tests do not lean on the program's own writer.
+// The base of the entry dialogue tests (add, delete, modify): the menu tests' drive C: and
+// clean state, with the main screen drawn and the menu window active, as the main loop leaves
+// them when it calls a dialogue; and the screen read as the dialogues leave it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "foundations/console.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
-#include "tests/support/drive_test.h"
+#include "tests/menu/menu_test.h"
 #include "tests/support/screen_dump.h"
 
-// One entry as ARRAY.VLD holds it.
-struct Entry {
-  char letter = 'A';
-  std::string definition = " ";
-  char drive = ' ';
-  std::string directory = " ";
-  std::string program = " ";
-};
-
-class EntryDialogueTest : public DriveTest {
+class EntryDialogueTest : public MenuTest {
  protected:
   explicit EntryDialogueTest(char language = 'E') {
-    ResetMenuState();
     menu.config.language = language;
     DrawMainScreen();
     ActivateMenuWindow();
@@ -38,28 +25,8 @@ class EntryDialogueTest : public DriveTest {
   static void Put(const Entry& entry) {
     menu.currentLetter = static_cast<uint8_t>(entry.letter);
     SlotOf(menu.currentLetter) = MenuItem{static_cast<uint8_t>(entry.letter), entry.definition,
-                                          static_cast<uint8_t>(entry.drive), entry.directory, entry.program};
+                                          static_cast<uint8_t>(entry.drive.at(0)), entry.directory, entry.program};
     ShowSlot(true);
-  }
-
-  // ARRAY.VLD with these entries and every other slot blank: five CR LF lines a letter.
-  static std::string ItemFile(const std::vector<Entry>& entries) {
-    std::string bytes;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      Entry entry{letter};
-      const auto found =
-          std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.letter == letter; });
-      if (found != entries.end()) entry = *found;
-      bytes += std::string(1, entry.letter) + "\r\n" + entry.definition + "\r\n" + std::string(1, entry.drive) +
-               "\r\n" + entry.directory + "\r\n" + entry.program + "\r\n";
-    }
-    return bytes;
-  }
-
-  static Entry SlotEntry(char letter) {
-    const MenuItem& item = SlotOf(static_cast<uint8_t>(letter));
-    return Entry{static_cast<char>(item.letter), item.definition, static_cast<char>(item.drive), item.directory,
-                 item.program};
   }
 
   // The 30 columns of a letter's slot on the main screen, as UTF-8, trailing blanks dropped.
