@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include "foundations/dos.h"
 #include "foundations/host/child.h"
@@ -96,6 +97,8 @@ bool PrinterPort::OpenFile() {
 bool PrinterPort::StartCommand() {
   if (descriptor_ >= 0) return true;
   if (broken_) return false;
+  // A command that quits must give a write fault, not end this program.
+  signal(SIGPIPE, SIG_IGN);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   ChildStreams streams;
