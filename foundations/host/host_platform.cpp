@@ -139,9 +139,10 @@ std::string HostPlatform::Environment(const std::string& name) { return Environm
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
   terminal_->Restore();
   printer_.Close();
+  const std::string text = TextForTerminal(finalText);
   size_t done = 0;
-  while (done < finalText.size()) {
-    const ssize_t written = write(STDOUT_FILENO, finalText.data() + done, finalText.size() - done);
+  while (done < text.size()) {
+    const ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     done += static_cast<size_t>(written);

@@ -84,6 +84,19 @@ struct CellLook {
 
 }  // namespace
 
+std::string TextForTerminal(std::string_view cp437) {
+  std::string out;
+  for (const char byte : cp437) {
+    const auto code = static_cast<uint8_t>(byte);
+    if (code < 0x80) {
+      out.push_back(byte);
+    } else {
+      AppendUtf8(out, kCp437Glyphs[code]);
+    }
+  }
+  return out;
+}
+
 struct Terminal::State {
   termios original{};
   SCREEN* screen = nullptr;
@@ -319,10 +332,18 @@ void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bo
 
 void Terminal::Teletype(uint8_t character, uint8_t attribute) {
   State& s = *state_;
-  if (!s.teletype) return;
+  if (!s.teletype) {
+    // Written without a child before (a program that could not be found): the teletype
+    // starts at the text cursor of the last frame.
+    endwin();
+    s.LeaveCursorAtTextCursor();
+    reset_prog_mode();
+    s.teletype = true;
+    s.teletypeAttribute = -1;
+  }
   std::string out;
-  if (character == '\r' || character == '\n') {
-    out.push_back(static_cast<char>(character));
+  if (character == '\r' || character == '\n' || character == '\b') {
+    out.push_back(static_cast<char>(character));  // the line editor's Backspace goes back a cell
   } else {
     if (attribute != s.teletypeAttribute) {
       out = s.TeletypeAttribute(attribute);

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+// Code page 437 text as UTF-8 for the terminal's own output (the report at the end of a
+// program): bytes from 0x80 become their glyphs, the others stay as they are, so line ends
+// still end lines.
+std::string TextForTerminal(std::string_view cp437);
 
 class Terminal {
  public:
@@ -19,6 +25,8 @@ class Terminal {
   // `cells`: 4000 bytes, character then attribute; cursor 1-based. While the terminal shows a
   // child program's output, only a full redraw takes the screen back.
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw);
+  // A character after a child program, below its output: CR, LF and Backspace (8) move the
+  // cursor, every other byte is its glyph in the attribute's colours.
   void Teletype(uint8_t character, uint8_t attribute);
   bool IsMonochrome() const;
   void Bell();
