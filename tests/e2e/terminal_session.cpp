@@ -110,6 +110,22 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, const Colour& colour) {
+  switch (colour.kind) {
+    case ColourKind::Default:
+      return out << "default";
+    case ColourKind::Indexed:
+      return out << "index " << colour.index;
+    case ColourKind::Rgb:
+      return out << "rgb " << int(colour.red) << "," << int(colour.green) << "," << int(colour.blue);
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Position& position) {
+  return out << "row " << position.row << " column " << position.column;
+}
+
 int CellsOf(std::string_view utf8) {
   int cells = 0;
   for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ struct ExitStatus {
   int code = 0;         // exit code when exited
   int signal = 0;       // the signal otherwise
 };
+
+// For failure messages.
+std::ostream& operator<<(std::ostream& out, const Colour& colour);
+std::ostream& operator<<(std::ostream& out, const Position& position);
 
 enum class Key {
   Enter, Tab, Backspace, Escape,
