@@ -1,0 +1,2 @@
+# Demo entry: free space on the filesystem of the entry's directory.
+df -h .

@@ -1,0 +1,2 @@
+# Demo entry: lists the directory the entry runs in.
+ls -la

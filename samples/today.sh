@@ -1,0 +1,2 @@
+# Demo entry: today's date and time.
+date
