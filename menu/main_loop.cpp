@@ -14,6 +14,7 @@
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
+#include "menu/utilities.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void LoadMenuConfig() {
 void HandleFunctionKey() {
   switch (GetKey()) {
     case 59: ShowHelp(); break;
+    case 63: UtilitiesMenu(); break;
     case 68: menu.quitRequested = true; break;
     default: break;
   }
