@@ -88,7 +88,7 @@ void SendTypedString() {
   }
   WriteText(EN_FR("Configuration string : ", "Instruction : "));
   std::string typed = ReadLine(kControlStringMax);
-  typed += ',';
+  typed.push_back(',');
   if (typed.size() > kControlStringMax) typed.resize(kControlStringMax);
   SendControlString(typed, true, MenuControlStringTexts(), menu.lastKey);
 }
