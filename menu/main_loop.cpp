@@ -16,6 +16,7 @@
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
+#include "menu/utilities.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void HandleFunctionKey() {
     case 60: AddItem(); break;
     case 61: DeleteItem(); break;
     case 62: ModifyItem(); break;
+    case 63: UtilitiesMenu(); break;
     case 68: menu.quitRequested = true; break;
     default: break;
   }
