@@ -94,5 +94,6 @@ void RunMenuProgram() {
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);
   ClearWindow();
+  PresentScreen();  // the terminal is left cleared, as the program's last screen
   EndProgram(0, "");
 }
