@@ -310,6 +310,13 @@ TEST_F(SetupProgram, ColoursTitlesAndPrinterStringSavedByHandAreWhatTheMenuShows
   ASSERT_TRUE(setup->WaitForText("Press any key...") && setup->WaitForQuiet()) << setup->ScreenText();
   setup->Send(" ");
   ASSERT_TRUE(SetupMenuShown(*setup, kEnglishSetup)) << setup->ScreenText();
+  // Choice 4 sends the new string and the English test line with the setup program's line ends,
+  // and comes back without a pause.
+  const std::string tested = "\x1b\x13\x0f" + std::string("VELDORIN makes it easy....") + "\r\n\n\r\r\n";
+  setup->Send("4");
+  ASSERT_TRUE(setup->WaitFor([&] { return directory.Read("printer.out").size() >= tested.size(); }))
+      << setup->ScreenText();
+  ASSERT_TRUE(SetupMenuShown(*setup, kEnglishSetup)) << setup->ScreenText();
   setup->Send(keys::kEsc);
   ASSERT_TRUE(EndedWithCodeZero(*setup)) << setup->ScreenText();
   ASSERT_EQ(directory.Read("VELDORIN.VLD"),
@@ -337,7 +344,30 @@ TEST_F(SetupProgram, ColoursTitlesAndPrinterStringSavedByHandAreWhatTheMenuShows
   ASSERT_TRUE(menu->WaitFor([&] { return !menu->Find("ESC").has_value(); })) << menu->ScreenText();
   menu->PressFunction(10);
   ASSERT_TRUE(EndedWithCodeZero(*menu)) << menu->ScreenText();
-  EXPECT_EQ(directory.Read("printer.out"), "\x1b\x13\x0f");
+  EXPECT_EQ(directory.Read("printer.out"), tested + "\x1b\x13\x0f");
+}
+
+TEST_F(SetupProgram, TestPrinterWithAPrinterThatCannotBeOpenedListsTheReasonsAndTakesAnyKey) {
+  const std::filesystem::path offline = directory.Path() / "offline";
+  SessionOptions options = ProgramOptions(directory, kSetupvld, {"f"});
+  options.setEnvironment["VELDORIN_LPT1"] = (offline / "printer.out").string();
+  TerminalSession setup(options);
+  ASSERT_TRUE(setup.Started()) << setup.StartError();
+  ASSERT_TRUE(SetupMenuShown(setup, kFrenchSetup)) << setup.ScreenText();
+  const int bellsBefore = setup.Bells();
+  setup.Send("4");
+  ASSERT_TRUE(setup.WaitForTextAt(8, 1, "Pressez une clé...") && setup.WaitForQuiet()) << setup.ScreenText();
+  const std::string expected =
+      "Soit que votre imprimante :\n\n"
+      " - n'est pas en marche.\n - est déjà occupée.\n - n'a plus de papier.\n - n'existe pas.\n\n"
+      "Pressez une clé..." + std::string(18, '\n');
+  EXPECT_EQ(setup.ScreenText(), expected);
+  EXPECT_GT(setup.Bells(), bellsBefore);
+  setup.Send("x");
+  ASSERT_TRUE(SetupMenuShown(setup, kFrenchSetup)) << setup.ScreenText();
+  setup.Send(keys::kEsc);
+  ASSERT_TRUE(EndedWithCodeZero(setup)) << setup.ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(offline));
 }
 
 // --- Utility 5 of the menu --------------------------------------------------------------------
