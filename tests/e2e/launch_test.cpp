@@ -25,8 +25,12 @@ class Launch : public ::testing::Test {
     std::filesystem::create_directory(directory.Path() / "work");
     // The last line has no line end, so the prompt belongs on the very next row.
     directory.Write("work/showdir.sh", "pwd\nprintf 'Done in the work directory'\n");
+    // Announces itself only once the shell has become the sleep: a Ctrl-C that came while
+    // the shell itself still ran would be held by it until the sleep ended.
     directory.Write("work/sleeper.sh",
-                    "printf 'child started\\n'\nsleep 60\nprintf 'child survived\\n'\n");
+                    "( while [ \"$(cat /proc/$$/comm)\" != sleep ]; do sleep 0.01; done\n"
+                    "  printf 'child started\\n' ) &\n"
+                    "exec sleep 60\n");
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     directory.Write("ARRAY.VLD",
                     ArrayFile({
@@ -157,7 +161,7 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, LaunchUnreachable,
+    Targets, LaunchUnreachable,
     ::testing::Values(UnreachableCase{"MissingDirectory", 'C', "Path not found - D:\\nowhere"},
                       UnreachableCase{"UnmappedDrive", 'D', "Invalid drive - Q:"}),
     [](const ::testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
@@ -172,7 +176,6 @@ TEST_F(Launch, CtrlCWhileTheProgramRunsEndsTheProgramAndNotTheMenu) {
   // The program sleeps a minute, far past the wait: the prompt comes only if Ctrl-C ended it.
   ASSERT_TRUE(session->WaitForText(kReturnPrompt)) << session->ScreenText();
   session->WaitForQuiet();
-  EXPECT_FALSE(session->Find("child survived").has_value()) << session->ScreenText();
   EXPECT_TRUE(session->Running());
 
   session->Send(" ");
