@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kReturnPrompt = "Press any key to return to VELDORIN...";
+const std::string kEnglishMenuPrompt = "   Your choice <A - Z> : ";
 
 class Launch : public ::testing::Test {
  protected:
@@ -123,8 +124,11 @@ TEST_F(Launch, TheMenuKeepsItsOwnDirectoryWhileAnEntryRunsInItsOwn) {
 
 struct UnreachableCase {
   const char* name;
+  const char* language;  // the first line of VELDORIN.VLD
   char letter;
   std::string message;
+  std::string menuPrompt;
+  std::string returnPrompt;
 };
 
 void PrintTo(const UnreachableCase& unreachable, std::ostream* out) { *out << unreachable.name; }
@@ -133,11 +137,15 @@ class LaunchUnreachable : public Launch, public ::testing::WithParamInterface<Un
 
 TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
   const UnreachableCase& unreachable = GetParam();
+  directory.Write("VELDORIN.VLD", ConfigFile({unreachable.language, "113", "27", "MAIN MENU", "", "0,"}));
   auto session = Start();
-  ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
+  ASSERT_TRUE(WaitForMainScreen(*session, unreachable.menuPrompt)) << session->ScreenText();
   const ScreenLook before = LookBesidesClock(*session);
 
-  std::optional<Position> prompt = LaunchAndWaitForPrompt(*session, unreachable.letter);
+  session->Send(std::string(1, unreachable.letter));
+  ASSERT_TRUE(session->WaitForText(unreachable.returnPrompt)) << session->ScreenText();
+  session->WaitForQuiet();
+  std::optional<Position> prompt = session->Find(unreachable.returnPrompt);
   ASSERT_TRUE(prompt.has_value()) << session->ScreenText();
   EXPECT_EQ(session->Text(1, 1, CellsOf(unreachable.message) + 1), unreachable.message + " ")
       << session->ScreenText();
@@ -148,7 +156,7 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
   EXPECT_TRUE(session->Running());
 
   session->Send(" ");
-  ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
+  ASSERT_TRUE(WaitForMainScreen(*session, unreachable.menuPrompt)) << session->ScreenText();
   const ScreenLook after = LookBesidesClock(*session);
   EXPECT_EQ(after.text, before.text);
   EXPECT_EQ(after.colours, before.colours);
@@ -162,8 +170,14 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, LaunchUnreachable,
-    ::testing::Values(UnreachableCase{"MissingDirectory", 'C', "Path not found - D:\\nowhere"},
-                      UnreachableCase{"UnmappedDrive", 'D', "Invalid drive - Q:"}),
+    ::testing::Values(
+        UnreachableCase{"MissingDirectory", "E", 'C', "Path not found - D:\\nowhere", kEnglishMenuPrompt,
+                        kReturnPrompt},
+        UnreachableCase{"UnmappedDrive", "E", 'D', "Invalid drive - Q:", kEnglishMenuPrompt, kReturnPrompt},
+        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Répertoire introuvable - D:\\nowhere",
+                        "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."},
+        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur invalide - Q:", "   Votre choix <A - Z> : ",
+                        "Pressez une clé pour retourner à VELDORIN..."}),
     [](const ::testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Launch, CtrlCWhileTheProgramRunsEndsTheProgramAndNotTheMenu) {
