@@ -55,4 +55,60 @@ inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const st
   return options;
 }
 
+// One entry of ARRAY.VLD, its texts as the file holds them (code page 437 bytes).
+struct ArrayEntry {
+  char letter;
+  std::string definition;
+  char drive;
+  std::string directory;
+  std::string program;
+};
+
+// ARRAY.VLD as the menu writes it: five CR LF lines for each letter from A to Z, the given
+// entries in their slots and every other slot blank (" ", a blank drive, " ", " ").
+inline std::string ArrayFile(const std::vector<ArrayEntry>& entries) {
+  std::string text;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    ArrayEntry slot{letter, " ", ' ', " ", " "};
+    for (const ArrayEntry& entry : entries) {
+      if (entry.letter == letter) slot = entry;
+    }
+    text += std::string(1, slot.letter) + "\r\n" + slot.definition + "\r\n" +
+            std::string(1, slot.drive) + "\r\n" + slot.directory + "\r\n" + slot.program + "\r\n";
+  }
+  return text;
+}
+
+// What the menu program's main screen shows, leaving out the clock (it may have moved on
+// between two looks): every row's text, and every cell's colours as palette indices.
+struct ScreenLook {
+  std::string text;
+  std::string colours;
+  bool operator==(const ScreenLook&) const = default;
+};
+
+inline ScreenLook LookBesidesClock(const TerminalSession& session) {
+  ScreenLook look;
+  for (int row = 1; row <= session.Rows(); ++row) {
+    for (int column = 1; column <= session.Columns(); ++column) {
+      // Columns 61 to 74 of the prompt row hold the English or the French clock.
+      const bool clock = row == 21 && column >= 61 && column <= 74;
+      const Cell cell = session.CellAt(row, column);
+      look.text += clock ? "#" : cell.text;
+      look.colours += clock ? "#" : std::to_string(cell.foreground.index) + "/" +
+                                        std::to_string(cell.background.index) + " ";
+    }
+    look.text += "\n";
+    look.colours += "\n";
+  }
+  return look;
+}
+
+// Until the main screen's prompt row and key row stand and the output has settled.
+inline bool WaitForMainScreen(TerminalSession& session,
+                              const std::string& prompt = "   Your choice <A - Z> : ") {
+  return session.WaitForTextAt(21, 3, prompt) && session.WaitForTextAt(23, 3, "   F1-") &&
+         session.WaitForQuiet();
+}
+
 }  // namespace e2e
