@@ -329,7 +329,7 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
   }
   const bool script = found.size() > 3 && host::SameDosName(std::string_view(found).substr(found.size() - 3), ".sh");
   if (access(found.c_str(), script ? R_OK : X_OK) != 0) {
-    findings.Add(lines.program, "the program" + of + ", " + found + ", cannot be " +
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(programPath) + ", cannot be " +
                                     (script ? "read by /bin/sh" : "run (it is not executable)"));
   }
 }
