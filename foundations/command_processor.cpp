@@ -67,14 +67,17 @@ void RunFound(const std::string& hostPath, const std::vector<std::string>& argum
 }
 
 // " /C path args": the path ends at the first blank after its last backslash.
+size_t CommandPathEnd(std::string_view line) {
+  size_t lastBackslash = line.rfind('\\');
+  return line.find(' ', lastBackslash == std::string_view::npos ? 0 : lastBackslash);
+}
+
 void RunCommand(std::string_view line) {
   line = TrimLeadingBlanks(line);
   if (line.empty()) return;
-  size_t lastBackslash = line.rfind('\\');
-  size_t blank = line.find(' ', lastBackslash == std::string_view::npos ? 0 : lastBackslash);
-  std::string path(line.substr(0, blank));
+  size_t blank = CommandPathEnd(line);
   std::vector<std::string> arguments = blank == std::string_view::npos ? std::vector<std::string>() : Words(line.substr(blank));
-  std::string found = FindProgram({path, path + ".sh"});
+  std::string found = CommandProgramFile(line);
   if (found.empty()) {
     // As the command processor says it, on the screen the child would have written to.
     WriteText("Bad command or file name");
@@ -143,6 +146,13 @@ void RunOtherProgram(const std::string& path, std::string_view tail) {
 }
 
 }  // namespace
+
+std::string CommandProgramFile(std::string_view line) {
+  line = TrimLeadingBlanks(line);
+  if (line.empty()) return std::string();
+  std::string path(line.substr(0, CommandPathEnd(line)));
+  return FindProgram({path, path + ".sh"});
+}
 
 bool IsCommandProcessor(std::string_view path) {
   return host::SameDosName(path, EnvironmentValue("COMSPEC")) || host::SameDosName(path, kCommandProcessorName);

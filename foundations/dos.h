@@ -61,6 +61,8 @@ uint8_t ReadChar(TextFile& file);  // CR at a line end (the line end is taken), 
 std::string ReadLine(TextFile& file, size_t max);
 void SkipLine(TextFile& file);
 long ReadNumber(TextFile& file);  // error 106 for text that is not a number; 0 at the end
+// ReadNumber without the failure: false where ReadNumber would stop the program with 106.
+bool TryReadNumber(TextFile& file, long& number);
 bool AtEnd(const TextFile& file);
 void WriteText(TextFile& file, std::string_view text);
 void WriteNumber(TextFile& file, long number, int width);
@@ -103,6 +105,9 @@ void RunProgram(std::string_view path, std::string_view tail);
 inline constexpr std::string_view kCommandProcessorName = "C:\\COMMAND.COM";
 // Whether `path` names the command processor (the value of COMSPEC, or the name above).
 bool IsCommandProcessor(std::string_view path);
+// The host file that the command processor's " /C" runs for `line` (a DOS path and the words
+// after it): the path as given, else with ".sh"; "" when it names no file.
+std::string CommandProgramFile(std::string_view line);
 
 // The value of an environment variable, the name compared in capitals; "" when absent.
 // COMSPEC always has a value.

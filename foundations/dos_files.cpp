@@ -126,7 +126,14 @@ void SkipLine(TextFile& file) {
 }
 
 long ReadNumber(TextFile& file) {
+  long number = 0;
+  if (!TryReadNumber(file, number)) RunTimeError(kInvalidNumericFormat, LineLocation(file, file.line));
+  return number;
+}
+
+bool TryReadNumber(TextFile& file, long& number) {
   RequireReading(file);
+  number = 0;
   while (file.position < file.bytes.size()) {
     char c = file.bytes[file.position];
     if (IsLineEnd(c)) {
@@ -137,15 +144,12 @@ long ReadNumber(TextFile& file) {
       break;
     }
   }
-  if (file.position >= file.bytes.size()) return 0;
+  if (file.position >= file.bytes.size()) return true;
   size_t start = file.position;
   while (file.position < file.bytes.size() && !IsBlank(file.bytes[file.position]) &&
          !IsLineEnd(file.bytes[file.position]))
     ++file.position;
-  long number = 0;
-  if (!ParseNumber(std::string_view(file.bytes).substr(start, file.position - start), number))
-    RunTimeError(kInvalidNumericFormat, LineLocation(file, file.line));
-  return number;
+  return ParseNumber(std::string_view(file.bytes).substr(start, file.position - start), number);
 }
 
 bool AtEnd(const TextFile& file) { return file.position >= file.bytes.size(); }

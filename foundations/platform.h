@@ -14,6 +14,19 @@ struct PcKey {
   uint8_t scan = 0;
 };
 
+// A place on the screen that a mouse click turns into a key: one row, a run of columns
+// (1-based, absolute) and the key it stands for.
+struct ClickTarget {
+  int row = 0;
+  int firstColumn = 0;
+  int lastColumn = 0;
+  PcKey key;
+  bool operator==(const ClickTarget& other) const {
+    return row == other.row && firstColumn == other.firstColumn && lastColumn == other.lastColumn &&
+           key.code == other.key.code && key.scan == other.key.scan;
+  }
+};
+
 // Local date and time, as DOS functions 2Ah and 2Ch give them.
 struct DateTime {
   int year = 1980;
@@ -60,6 +73,10 @@ class Platform {
   virtual bool KeyWaiting() = 0;
   virtual PcKey ReadKey() = 0;
   virtual bool WaitForKey(int ms) = 0;
+  // The places a click may stand for a key from now on: a click on one of them arrives as
+  // that key, and a click anywhere else is lost. Empty (as at start): no clicks at all.
+  // A machine without a mouse ignores it.
+  virtual void SetClickTargets(const std::vector<ClickTarget>& targets) { (void)targets; }
 
   // Clock, waiting and speaker.
   virtual DateTime Now() = 0;

@@ -1,6 +1,11 @@
-// The entry of the menu program: the Linux machine, the drives and the command line, then the
+// The entry of the menu program: the command line first (--help and --version touch nothing,
+// --check reads the files without a terminal), then the Linux machine, the drives and the
 // menu itself. Wiring only.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,17 +15,58 @@
 #include "foundations/host/drives.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/platform.h"
+#include "menu/check_files.h"
+#include "menu/command_options.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 
+namespace {
+
+int Answer(std::FILE* stream, const std::string& text, int exitCode) {
+  std::fputs(text.c_str(), stream);
+  return std::fflush(stream) == 0 ? exitCode : 1;
+}
+
+// A login shell starts in the home directory, as every login shell does.
+void EnterHomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home != nullptr && *home != '\0' && chdir(home) != 0) {
+    std::fprintf(stderr, "veldorin: cannot change to the home directory %s\n", home);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::string argv0 = argc > 0 ? argv[0] : "veldorin";
+  const std::string program = ProgramName(argv0);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const MenuCommand command = ParseMenuCommand(arguments);
+  switch (command.action) {
+    case MenuAction::ShowHelp: return Answer(stdout, MenuHelpText(program), 0);
+    case MenuAction::ShowVersion: return Answer(stdout, MenuVersionText(program), 0);
+    case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command.offending), kUsageExitCode);
+    case MenuAction::CheckFiles: {
+      host::StartDrivesFromEnvironment();
+      std::string report;
+      const int code = CheckMenuFiles(report);
+      return Answer(stdout, report, code);
+    }
+    case MenuAction::RunMenu: break;
+  }
+
+  if (StartedAsLoginShell(argv0)) EnterHomeDirectory();
   host::StartDrivesFromEnvironment();
   RemoveLeftoverTemporaryFiles();
-  SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  SetCommandLine(arguments);
   std::string error;
   const std::unique_ptr<HostPlatform> machine = HostPlatform::Open(error);
   if (machine == nullptr) {
-    std::fprintf(stderr, "veldorin: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 1;
   }
   InstallMachine(machine.get());

@@ -14,6 +14,7 @@
 #include "menu/item_table.h"
 #include "menu/launch.h"
 #include "menu/main_screen.h"
+#include "menu/main_screen_clicks.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
 #include "menu/utilities.h"
@@ -31,15 +32,21 @@ int MillisecondsToNextMinute() {
 }
 
 // Step 3 of a loop turn: keep the clock current and start the idle screen at its minute
-// until a key is waiting.
+// until a key is waiting. Only while the main screen itself waits does a click stand for
+// a letter or a function key.
 void WaitForMenuKey() {
   for (;;) {
     ShowClock(MenuIsEnglish());
     MoveCursor(kPromptColumn, kPromptRow);
-    if (menu.clockMinute == menu.idleDeadline) IdleScreen();
-    if (KeyWaiting()) return;
+    if (menu.clockMinute == menu.idleDeadline) {
+      Machine().SetClickTargets({});
+      IdleScreen();
+    }
+    Machine().SetClickTargets(MainScreenClickTargets());
+    if (KeyWaiting()) break;
     WaitForKeyOrTimeout(MillisecondsToNextMinute());
   }
+  Machine().SetClickTargets({});
 }
 
 void MainLoopTurn() {

@@ -82,10 +82,31 @@ void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
       EndProgram(128 + SIGHUP, "");  // the terminal is gone: nobody is left to type a key
     }
   }
-  if (readKeyboard) decoder_.Expire(MonotonicMs());
+  if (readKeyboard) {
+    decoder_.Expire(MonotonicMs());
+    TakeDecodedInput();
+  }
 }
 
-bool HostPlatform::KeyReady() const { return decoder_.HasEvent(); }
+void HostPlatform::TakeDecodedInput() {
+  while (decoder_.HasEvent()) {
+    const InputEvent event = decoder_.TakeEvent();
+    if (event.kind == InputKind::Key) {
+      keys_.push_back(event.key);
+      continue;
+    }
+    if (!IsLeftClick(event.mouse)) continue;
+    for (const ClickTarget& target : clickTargets_) {
+      if (event.mouse.row == target.row && event.mouse.column >= target.firstColumn &&
+          event.mouse.column <= target.lastColumn) {
+        keys_.push_back(target.key);
+        break;
+      }
+    }
+  }
+}
+
+bool HostPlatform::KeyReady() const { return !keys_.empty(); }
 
 bool HostPlatform::KeyWaiting() {
   if (!KeyReady()) Pump(0, true);
@@ -94,7 +115,9 @@ bool HostPlatform::KeyWaiting() {
 
 PcKey HostPlatform::ReadKey() {
   while (!KeyReady()) Pump(-1, true);
-  return decoder_.TakeEvent().key;
+  const PcKey key = keys_.front();
+  keys_.pop_front();
+  return key;
 }
 
 bool HostPlatform::WaitForKey(int ms) {
@@ -108,6 +131,12 @@ bool HostPlatform::WaitForKey(int ms) {
     Pump(static_cast<int>(left), true);
   }
   return KeyReady();
+}
+
+void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
+  if (targets == clickTargets_) return;
+  clickTargets_ = targets;
+  terminal_->ReportClicks(!targets.empty());
 }
 
 DateTime HostPlatform::Now() { return LocalDateTime(); }

@@ -3,8 +3,10 @@
 // posix_spawn, and the end of the process with the terminal given back.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundations/host/key_decoder.h"
 #include "foundations/host/printer_port.h"
@@ -24,6 +26,7 @@ class HostPlatform final : public Platform {
   bool KeyWaiting() override;
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
+  void SetClickTargets(const std::vector<ClickTarget>& targets) override;
 
   DateTime Now() override;
   void Sleep(int ms) override;
@@ -45,8 +48,13 @@ class HostPlatform final : public Platform {
   void Pump(int timeoutMs, bool readKeyboard);
   void HandleSignals();
   bool KeyReady() const;
+  // Moves what the decoder made of the input into `keys_`: keys as they are, clicks on a
+  // target as its key.
+  void TakeDecodedInput();
 
   std::unique_ptr<Terminal> terminal_;
   PrinterPort printer_;
   KeyDecoder decoder_;
+  std::deque<PcKey> keys_;
+  std::vector<ClickTarget> clickTargets_;
 };

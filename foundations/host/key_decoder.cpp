@@ -83,16 +83,17 @@ std::optional<PcKey> FindFinal(const std::array<FinalKey, N>& table, char final)
 }
 
 // What the bytes at the start of the pending text come to.
-enum class Outcome : uint8_t { Incomplete, Key, Drop };
+enum class Outcome : uint8_t { Incomplete, Key, Mouse, Drop };
 struct Match {
   Outcome outcome = Outcome::Drop;
   size_t consumed = 0;
   PcKey key;
+  MouseReport mouse;
 };
 
-constexpr Match Incomplete() { return {Outcome::Incomplete, 0, {}}; }
-constexpr Match Drop(size_t consumed) { return {Outcome::Drop, consumed, {}}; }
-constexpr Match KeyOf(PcKey key, size_t consumed) { return {Outcome::Key, consumed, key}; }
+constexpr Match Incomplete() { return {Outcome::Incomplete, 0, {}, {}}; }
+constexpr Match Drop(size_t consumed) { return {Outcome::Drop, consumed, {}, {}}; }
+constexpr Match KeyOf(PcKey key, size_t consumed) { return {Outcome::Key, consumed, key, {}}; }
 Match KeyOrDrop(std::optional<PcKey> key, size_t consumed) {
   return key ? KeyOf(*key, consumed) : Drop(consumed);
 }
@@ -167,10 +168,45 @@ std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
   return std::nullopt;
 }
 
+// The SGR mouse report "\e[<" button ";" column ";" row, ended by 'M' (press) or 'm'
+// (release); parameters are what stands between "<" and the final byte.
+Match SgrMouse(std::string_view parameters, char final, size_t consumed) {
+  std::array<int, 3> numbers{};
+  size_t which = 0;
+  bool digits = false;
+  for (const char c : parameters.substr(1)) {
+    if (c == ';') {
+      if (!digits || ++which >= numbers.size()) return Drop(consumed);
+      digits = false;
+    } else if (c >= '0' && c <= '9' && numbers[which] <= 99999) {
+      numbers[which] = numbers[which] * 10 + (c - '0');
+      digits = true;
+    } else {
+      return Drop(consumed);
+    }
+  }
+  if (which != 2 || !digits) return Drop(consumed);
+  Match match{Outcome::Mouse, consumed, {}, {}};
+  match.mouse = MouseReport{numbers[0], numbers[1], numbers[2], final == 'M'};
+  return match;
+}
+
+// The older report "\e[M" and three bytes, each 32 more than the button, column and row; a
+// terminal that knows no SGR reports sends it, and its bytes must not arrive as keys.
+Match X10Mouse(std::string_view text, size_t index) {
+  if (index + 3 >= text.size()) return Incomplete();
+  const int button = At(text, index + 1) - 32;
+  Match match{Outcome::Mouse, index + 4, {}, {}};
+  // Button 3 is X10's release of whichever button was down.
+  match.mouse = MouseReport{button, At(text, index + 2) - 32, At(text, index + 3) - 32, (button & 3) != 3};
+  return match;
+}
+
 // A sequence starting with "\e[" at `start`.
 Match Csi(std::string_view text, size_t start) {
   size_t index = start + 2;
   if (index >= text.size()) return Incomplete();
+  if (text[index] == 'M') return X10Mouse(text, index);
   if (text[index] == '[') {  // linux console F1 to F5: "\e[[A" to "\e[[E"
     if (index + 1 >= text.size()) return Incomplete();
     const char final = text[index + 1];
@@ -190,6 +226,9 @@ Match Csi(std::string_view text, size_t start) {
   }
   if (index >= text.size()) return Incomplete();
   const std::string_view parameters = text.substr(parametersStart, index - parametersStart);
+  if (!parameters.empty() && parameters[0] == '<' && (text[index] == 'M' || text[index] == 'm')) {
+    return SgrMouse(parameters, text[index], index + 1);
+  }
   return KeyOrDrop(CsiKey(parameters, text[index]), index + 1);
 }
 
@@ -291,7 +330,8 @@ void KeyDecoder::Decode(bool final) {
   while (!pending_.empty()) {
     const Match match = Next(pending_, final);
     if (match.outcome == Outcome::Incomplete) return;
-    if (match.outcome == Outcome::Key) events_.push_back(InputEvent{InputKind::Key, match.key});
+    if (match.outcome == Outcome::Key) events_.push_back(InputEvent{InputKind::Key, match.key, {}});
+    if (match.outcome == Outcome::Mouse) events_.push_back(InputEvent{InputKind::Mouse, {}, match.mouse});
     pending_.erase(0, match.consumed == 0 ? 1 : match.consumed);
   }
 }

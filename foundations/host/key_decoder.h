@@ -12,13 +12,28 @@
 
 #include "foundations/platform.h"
 
-// What the terminal's input came to. Only keys for now; a mouse report (SGR "\e[<b;x;yM")
-// is meant to become another kind here, decoded where control sequences are.
-enum class InputKind : uint8_t { Key };
+// What the terminal's input came to: a key, or a mouse report (SGR "\e[<b;x;yM" and "m", or
+// the older "\e[M" and three bytes), decoded where the other control sequences are.
+enum class InputKind : uint8_t { Key, Mouse };
+
+// A mouse report as the terminal sends it: the button number with its modifier bits (0 left,
+// 1 middle, 2 right; +4 Shift, +8 Alt, +16 Ctrl, +32 motion, +64 wheel), 1-based place.
+struct MouseReport {
+  int button = 0;
+  int column = 0;
+  int row = 0;
+  bool pressed = false;
+};
+
+// A press of the left button with no motion and no wheel: what counts as a click.
+inline bool IsLeftClick(const MouseReport& report) {
+  return report.pressed && (report.button & ~(4 | 8 | 16)) == 0;
+}
 
 struct InputEvent {
   InputKind kind = InputKind::Key;
   PcKey key;
+  MouseReport mouse;  // for InputKind::Mouse
 };
 
 // How long an unfinished sequence may wait for its next byte before it is resolved as it

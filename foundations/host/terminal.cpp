@@ -43,6 +43,40 @@ constexpr short EightPair(int foreground, int background) {
   return static_cast<short>(background * 7 + (foreground < background ? foreground : foreground - 1) + 1);
 }
 
+// The PC's own colours in CGA order (brown, not dark yellow), drawn where the terminal says it
+// shows direct colour: its 16 palette entries are set to them while curses runs, and curses
+// gives the terminal its own palette back whenever it leaves (for a child and at the end).
+struct Rgb {
+  int red, green, blue;
+};
+constexpr std::array<Rgb, 16> kPcPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+bool TerminalShowsDirectColour() {
+  const char* colourTerm = getenv("COLORTERM");
+  return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+// Curses counts a colour's parts in thousandths and the terminal gets them back as bytes,
+// rounded down: rounding up here makes 0x55 arrive as 0x55.
+short Thousandths(int byte) { return static_cast<short>((byte * 1000 + 254) / 255); }
+
+void UsePcPalette() {
+  for (int cga = 0; cga < 16; ++cga) {
+    const Rgb& colour = kPcPalette[static_cast<size_t>(cga)];
+    init_color(AnsiColour(cga), Thousandths(colour.red), Thousandths(colour.green), Thousandths(colour.blue));
+  }
+}
+
+// Mouse reports as xterm sends them, button presses and releases only, in the SGR form that
+// has no limit of columns and cannot be mistaken for text.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
 bool Usable(const char* capability) {
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
@@ -98,13 +132,24 @@ struct Terminal::State {
   int teletypeAttribute = -1;
   bool restored = false;
   bool drawnWhole = false;  // curses' idea of the screen matches the terminal's
+  bool mouseKnown = false;  // the terminal type reports mouse clicks (kmous)
+  bool mouseWanted = false;  // the program asked for clicks
+  bool mouseOn = false;      // the terminal was told to report them
 
   CellLook Look(uint8_t character, uint8_t attribute) const;
   std::string TeletypeAttribute(uint8_t attribute) const;
   void CheckSize();
   void Draw(bool fullRedraw);
   void LeaveCursorAtTextCursor();
+  void SwitchMouse(bool on);
 };
+
+void Terminal::State::SwitchMouse(bool on) {
+  on = on && mouseKnown && !teletype && !restored;
+  if (on == mouseOn) return;
+  mouseOn = on;
+  WriteAll(on ? kMouseOn : kMouseOff);
+}
 
 CellLook Terminal::State::Look(uint8_t character, uint8_t attribute) const {
   CellLook look;
@@ -272,6 +317,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   if (coloursWanted && has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS > 128) {
       state->mode = ColourMode::Sixteen;
+      if (TerminalShowsDirectColour() && can_change_color()) UsePcPalette();
       for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < 16; ++foreground) {
           init_pair(SixteenPair(foreground, background), AnsiColour(foreground), AnsiColour(background));
@@ -294,6 +340,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     const auto glyph = static_cast<wchar_t>(kCp437Glyphs[byte]);
     state->glyphs[byte] = wcwidth(glyph) == 1 ? glyph : L'?';
   }
+  state->mouseKnown = !Capability("kmous").empty();
   state->CheckSize();
   return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
 }
@@ -315,6 +362,12 @@ void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bo
     s.CheckSize();
   }
   s.Draw(fullRedraw);
+  s.SwitchMouse(s.mouseWanted);
+}
+
+void Terminal::ReportClicks(bool on) {
+  state_->mouseWanted = on;
+  state_->SwitchMouse(on);
 }
 
 void Terminal::Teletype(uint8_t character, uint8_t attribute) {
@@ -322,6 +375,7 @@ void Terminal::Teletype(uint8_t character, uint8_t attribute) {
   if (!s.teletype) {
     // Written without a child before (a program that could not be found): the teletype
     // starts at the text cursor of the last frame.
+    s.SwitchMouse(false);
     endwin();
     s.LeaveCursorAtTextCursor();
     reset_prog_mode();
@@ -364,11 +418,13 @@ void Terminal::Continued() {
   if (!s.teletype) {
     s.CheckSize();
     s.Draw(true);
+    if (s.mouseOn) WriteAll(kMouseOn);  // whoever had the terminal meanwhile may have reset it
   }
 }
 
 void Terminal::HandOver() {
   State& s = *state_;
+  s.SwitchMouse(false);  // a child program gets the terminal as it was
   if (s.teletype) {
     WriteAll(Capability("sgr0"));
     reset_shell_mode();
@@ -389,6 +445,7 @@ void Terminal::TakeBack() {
 void Terminal::Restore() {
   State& s = *state_;
   if (s.restored) return;
+  s.SwitchMouse(false);
   s.restored = true;
   if (s.teletype) {
     WriteAll(Capability("sgr0"));

@@ -29,6 +29,10 @@ class Terminal {
   // cursor, every other byte is its glyph in the attribute's colours.
   void Teletype(uint8_t character, uint8_t attribute);
   bool IsMonochrome() const;
+  // Whether the terminal should report mouse clicks (where its type knows how): on only while
+  // the program waits on a screen with places to click, so that selecting text elsewhere
+  // works as usual. Never while a child program or the teletype has the terminal.
+  void ReportClicks(bool on);
   void Bell();
 
   // The terminal was resized (SIGWINCH): the last frame is drawn again at the new size.

@@ -230,6 +230,13 @@ void TerminalSession::Press(Key key, unsigned modifiers) {
   vterm_keyboard_key(vterm_, kKeys[static_cast<int>(key)], static_cast<VTermModifier>(modifiers));
 }
 
+void TerminalSession::Click(int row, int column) {
+  // libvterm counts from 0 and sends nothing unless the program switched mouse reports on.
+  vterm_mouse_move(vterm_, row - 1, column - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(vterm_, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(vterm_, 1, false, VTERM_MOD_NONE);
+}
+
 void TerminalSession::PressCtrl(char letter) {
   char code = static_cast<char>(letter & 0x1F);
   Send(std::string_view(&code, 1));

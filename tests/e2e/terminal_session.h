@@ -136,6 +136,9 @@ class TerminalSession {
   // A named key as the emulated terminal sends it in its current modes (cursor keys follow
   // the application cursor mode that the program set).
   void Press(Key key, unsigned modifiers = kNoModifier);
+  // A click of the left button at row, column (1-based), pressed and released, reported in
+  // the mouse mode and encoding the program set; nothing at all when it set none.
+  void Click(int row, int column);
   // Ctrl+letter: the control code (Ctrl-C is byte 3).
   void PressCtrl(char letter);
   // Alt+character: Esc and the character.

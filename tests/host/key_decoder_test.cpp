@@ -16,8 +16,7 @@ std::vector<PcKey> Drain(KeyDecoder& decoder) {
   std::vector<PcKey> keys;
   while (decoder.HasEvent()) {
     const InputEvent event = decoder.TakeEvent();
-    EXPECT_EQ(event.kind, InputKind::Key);
-    keys.push_back(event.key);
+    if (event.kind == InputKind::Key) keys.push_back(event.key);  // mouse reports: see below
   }
   return keys;
 }
@@ -86,7 +85,8 @@ const std::vector<Case>& Cases() {
       {"unknown CSI dropped whole", "\x1b[99~x", {Char('x')}},
       {"terminal reply dropped whole", "\x1b[?1;2cx", {Char('x')}},
       {"cursor report is not F3", "\x1b[12;40Rx", {Char('x')}},
-      {"mouse report dropped whole", "\x1b[<0;10;5Mx", {Char('x')}},
+      {"mouse report gives no key", "\x1b[<0;10;5Mx", {Char('x')}},
+      {"older mouse report gives no key, not even its bytes", "\x1b[M !%x", {Char('x')}},
       {"focus report dropped whole", "\x1b[Ix", {Char('x')}},
       {"bracketed paste keeps the text", "\x1b[200~hi\x1b[201~", {Char('h'), Char('i')}},
       {"unknown SS3 dropped whole", "\x1bOzx", {Char('x')}},
@@ -164,6 +164,76 @@ TEST(KeyDecoder, AnUnfinishedSequenceLeavesNothingBehindAfterTheQuietTime) {
   EXPECT_FALSE(decoder.Deadline().has_value());
   decoder.Feed("A", 100);  // typed on its own later: the letter
   EXPECT_EQ(Show(Drain(decoder)), Show({Char('A')}));
+}
+
+}  // namespace
+
+namespace {
+
+struct MouseCase {
+  std::string name;
+  std::string bytes;
+  std::vector<MouseReport> reports;
+  std::vector<PcKey> keys;  // what else the bytes came to
+};
+
+std::string ShowReports(const std::vector<MouseReport>& reports) {
+  std::string text;
+  for (const MouseReport& r : reports) {
+    text += "{" + std::to_string(r.button) + "," + std::to_string(r.column) + "," + std::to_string(r.row) +
+            (r.pressed ? ",press}" : ",release}");
+  }
+  return text;
+}
+
+TEST(KeyDecoder, DecodesMouseReportsApartFromKeys) {
+  const std::vector<MouseCase> cases = {
+      {"SGR press and release of the left button", "\x1b[<0;12;7M\x1b[<0;12;7m",
+       {{0, 12, 7, true}, {0, 12, 7, false}}, {}},
+      {"SGR with Ctrl held, beyond column 95", "\x1b[<16;200;30M", {{16, 200, 30, true}}, {}},
+      {"SGR wheel", "\x1b[<64;1;1M", {{64, 1, 1, true}}, {}},
+      {"older report: 32 added to each number", "\x1b[M !'", {{0, 1, 7, true}}, {}},
+      {"older report of a release", "\x1b[M#!'", {{3, 1, 7, false}}, {}},
+      {"a key on each side", "a\x1b[<0;3;4Mb", {{0, 3, 4, true}}, {Char('a'), Char('b')}},
+      {"SGR with two numbers only is dropped", "\x1b[<0;3Mx", {}, {Char('x')}},
+      {"SGR with four numbers is dropped", "\x1b[<0;3;4;5Mx", {}, {Char('x')}},
+      {"SGR with an empty number is dropped", "\x1b[<0;;4Mx", {}, {Char('x')}},
+  };
+  for (const MouseCase& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes, 1000);
+    decoder.Expire(1000 + kEscapeTimeoutMs);
+    std::vector<MouseReport> reports;
+    std::vector<PcKey> keys;
+    while (decoder.HasEvent()) {
+      const InputEvent event = decoder.TakeEvent();
+      if (event.kind == InputKind::Mouse) reports.push_back(event.mouse);
+      if (event.kind == InputKind::Key) keys.push_back(event.key);
+    }
+    EXPECT_EQ(ShowReports(reports), ShowReports(c.reports)) << c.name;
+    EXPECT_EQ(Show(keys), Show(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, AMouseReportInPiecesWaitsForItsEnd) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[<0;1", 100);
+  decoder.Feed("0;7", 110);
+  EXPECT_FALSE(decoder.HasEvent());
+  decoder.Feed("M", 120);
+  ASSERT_TRUE(decoder.HasEvent());
+  const InputEvent event = decoder.TakeEvent();
+  EXPECT_EQ(event.kind, InputKind::Mouse);
+  EXPECT_EQ(ShowReports({event.mouse}), "{0,10,7,press}");
+}
+
+TEST(KeyDecoder, OnlyALeftPressWithoutMotionOrWheelIsAClick) {
+  EXPECT_TRUE(IsLeftClick({0, 1, 1, true}));
+  EXPECT_TRUE(IsLeftClick({4 | 16, 1, 1, true}));  // with Shift and Ctrl
+  EXPECT_FALSE(IsLeftClick({0, 1, 1, false}));
+  EXPECT_FALSE(IsLeftClick({2, 1, 1, true}));
+  EXPECT_FALSE(IsLeftClick({32, 1, 1, true}));
+  EXPECT_FALSE(IsLeftClick({64, 1, 1, true}));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The menu program's command-line words and the texts it answers them with. The texts are
+// the edition's: the French edition answers in French, the others in English.
+#include "menu/command_options.h"
+
+#include "menu/edition.h"
+
+#ifndef VELDORIN_VERSION
+#define VELDORIN_VERSION "0"
+#endif
+
+namespace {
+
+constexpr std::string_view kEnglishHelp =
+    "Usage: {} [--check | --help | --version]\n"
+    "\n"
+    "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
+    "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
+    "F10 quit. A mouse click on a letter or a function key does the same.\n"
+    "\n"
+    "  --check    check VELDORIN.VLD and ARRAY.VLD in the current directory and report\n"
+    "             what the menu would read wrongly or fail on (exit 0: all is well, 1: not)\n"
+    "  --help     show this help and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "The menu keeps its files in the current directory: VELDORIN.VLD (written by setupvld),\n"
+    "ARRAY.VLD (the entries) and the help texts HELP.VLD, AIDE.VLD, ADDHELP.VLD, ADDAIDE.VLD.\n"
+    "Settings: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
+    "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
+    "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
+
+constexpr std::string_view kFrenchHelp =
+    "Usage : {} [--check | --help | --version]\n"
+    "\n"
+    "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
+    "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
+    "F5 utilitaires, F10 fin. Un clic de souris sur une lettre ou une touche de fonction\n"
+    "fait de même.\n"
+    "\n"
+    "  --check    vérifie VELDORIN.VLD et ARRAY.VLD dans le répertoire courant et signale\n"
+    "             ce que le menu lirait mal ou ne pourrait lire (code 0 : tout va bien, 1 : non)\n"
+    "  --help     affiche cette aide et termine\n"
+    "  --version  affiche la version et termine\n"
+    "\n"
+    "Le menu garde ses fichiers dans le répertoire courant : VELDORIN.VLD (écrit par\n"
+    "setupvld), ARRAY.VLD (les entrées) et les textes d'aide HELP.VLD, AIDE.VLD, ADDHELP.VLD,\n"
+    "ADDAIDE.VLD. Réglages : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
+    "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
+    "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
+    "Voir veldorin(1).\n";
+
+constexpr std::string_view EditionName() {
+  if constexpr (kEdition == 'F') return "French edition";
+  if constexpr (kEdition == 'E') return "English edition";
+  return "bilingual edition";
+}
+
+std::string WithProgram(std::string_view text, std::string_view program) {
+  std::string out(text);
+  const size_t place = out.find("{}");
+  if (place != std::string::npos) out.replace(place, 2, program);
+  return out;
+}
+
+}  // namespace
+
+MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return {};
+  const std::string& word = arguments.front();
+  MenuCommand command;
+  if (word == "--help") {
+    command.action = MenuAction::ShowHelp;
+  } else if (word == "--version") {
+    command.action = MenuAction::ShowVersion;
+  } else if (word == "--check") {
+    command.action = MenuAction::CheckFiles;
+  } else {
+    return {MenuAction::UsageError, word};
+  }
+  // One word only: a second one is as unknown as any other.
+  if (arguments.size() > 1) return {MenuAction::UsageError, arguments[1]};
+  return command;
+}
+
+std::string ProgramName(std::string_view argv0) {
+  const size_t slash = argv0.rfind('/');
+  if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
+  if (!argv0.empty() && argv0.front() == '-') argv0.remove_prefix(1);
+  return std::string(argv0.empty() ? std::string_view("veldorin") : argv0);
+}
+
+bool StartedAsLoginShell(std::string_view argv0) { return !argv0.empty() && argv0.front() == '-'; }
+
+std::string MenuHelpText(std::string_view program) {
+  return WithProgram(kEdition == 'F' ? kFrenchHelp : kEnglishHelp, program);
+}
+
+std::string MenuVersionText(std::string_view program) {
+  return std::string(program) + " " VELDORIN_VERSION " (" + std::string(EditionName()) + ")\n";
+}
+
+std::string MenuUsageErrorText(std::string_view program, std::string_view offending) {
+  const std::string name(program);
+  if constexpr (kEdition == 'F') {
+    return name + " : argument inconnu « " + std::string(offending) + " »\nEssayez « " + name + " --help ».\n";
+  }
+  return name + ": unknown argument '" + std::string(offending) + "'\nTry '" + name + " --help'.\n";
+}

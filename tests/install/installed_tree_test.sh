@@ -1,0 +1,65 @@
+#!/bin/sh
+# `cmake --install` into a temporary prefix: every file in its place, the programs and the
+# sample scripts executable, the programs answering --version and --help from there, the
+# manual pages readable, and the installed samples a sound menu by `veldorin --check`.
+# Arguments: the cmake program and the build directory.
+set -eu
+cmake=$1
+build=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+for file in share/man/man1/veldorin.1 share/man/man1/setupvld.1 share/man/man1/veldorin-fr.1 \
+    share/man/man1/veldorin-en.1 share/doc/veldorin/README.md \
+    share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
+    share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD; do
+  [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+for script in "$prefix"/share/veldorin/samples/*.sh; do
+  [ -x "$script" ] || fail "sample script $script is not executable"
+done
+
+for program in veldorin veldorin-fr veldorin-en setupvld; do
+  path=$prefix/bin/$program
+  if [ ! -x "$path" ]; then
+    fail "bin/$program is not installed"
+    continue
+  fi
+  version=$("$path" --version </dev/null) || fail "$program --version failed"
+  case $version in
+    "$program 1."*) ;;
+    *) fail "$program --version said: $version" ;;
+  esac
+  "$path" --help </dev/null | grep -q "^Usage" || fail "$program --help gave no usage"
+done
+
+# The page of an edition is the bilingual program's page.
+grep -qx '.so man1/veldorin.1' "$prefix/share/man/man1/veldorin-fr.1" || fail "veldorin-fr.1 does not point at veldorin.1"
+if command -v man >/dev/null 2>&1; then
+  for page in veldorin setupvld; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
+    [ -z "$warnings" ] || fail "$page.1: $warnings"
+  done
+fi
+
+# The samples as a menu of their own: with drive D: on them, only the missing configuration
+# is left to report.
+demo=$prefix/demo
+mkdir "$demo"
+cp "$prefix"/share/veldorin/samples/* "$demo"/
+report=$(cd "$demo" && env -u VELDORIN_DRIVE_C VELDORIN_DRIVE_D="$demo" "$prefix/bin/veldorin" --check) && fail "--check found nothing missing"
+case $report in
+  "VELDORIN.VLD: not found"*) ;;
+  *) fail "the installed samples are not sound: $report" ;;
+esac
+[ "$(printf '%s\n' "$report" | wc -l)" -eq 1 ] || fail "the installed samples are not sound: $report"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed tree in order"
