@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::string_view kEnglishHelp =
+// Each edition holds only its own language's help and names only the help files it reads.
+consteval std::string_view EnglishHelp() {
+  return
     "Usage: {} [--check | --help | --version]\n"
     "\n"
     "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
@@ -23,12 +25,14 @@ constexpr std::string_view kEnglishHelp =
     "  --version  show the version and end\n"
     "\n"
     "The menu keeps its files in the current directory: VELDORIN.VLD (written by setupvld),\n"
-    "ARRAY.VLD (the entries) and the help texts HELP.VLD, AIDE.VLD, ADDHELP.VLD, ADDAIDE.VLD.\n"
+    "ARRAY.VLD (the entries) and the help texts {files}.\n"
     "Settings: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
     "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
     "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
+}
 
-constexpr std::string_view kFrenchHelp =
+consteval std::string_view FrenchHelp() {
+  return
     "Usage : {} [--check | --help | --version]\n"
     "\n"
     "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
@@ -42,11 +46,12 @@ constexpr std::string_view kFrenchHelp =
     "  --version  affiche la version et termine\n"
     "\n"
     "Le menu garde ses fichiers dans le répertoire courant : VELDORIN.VLD (écrit par\n"
-    "setupvld), ARRAY.VLD (les entrées) et les textes d'aide HELP.VLD, AIDE.VLD, ADDHELP.VLD,\n"
-    "ADDAIDE.VLD. Réglages : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
+    "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
+    "Réglages : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
     "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
     "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
     "Voir veldorin(1).\n";
+}
 
 constexpr std::string_view EditionName() {
   if constexpr (kEdition == 'F') return "French edition";
@@ -54,10 +59,21 @@ constexpr std::string_view EditionName() {
   return "bilingual edition";
 }
 
+consteval std::string_view HelpFileNames() {
+  if constexpr (kEdition == 'F') return "AIDE.VLD, ADDAIDE.VLD";
+  if constexpr (kEdition == 'E') return "HELP.VLD, ADDHELP.VLD";
+  return "HELP.VLD, AIDE.VLD, ADDHELP.VLD, ADDAIDE.VLD";
+}
+
+void ReplaceMark(std::string& text, std::string_view mark, std::string_view by) {
+  const size_t place = text.find(mark);
+  if (place != std::string::npos) text.replace(place, mark.size(), by);
+}
+
 std::string WithProgram(std::string_view text, std::string_view program) {
   std::string out(text);
-  const size_t place = out.find("{}");
-  if (place != std::string::npos) out.replace(place, 2, program);
+  ReplaceMark(out, "{}", program);
+  ReplaceMark(out, "{files}", HelpFileNames());
   return out;
 }
 
@@ -91,7 +107,8 @@ std::string ProgramName(std::string_view argv0) {
 bool StartedAsLoginShell(std::string_view argv0) { return !argv0.empty() && argv0.front() == '-'; }
 
 std::string MenuHelpText(std::string_view program) {
-  return WithProgram(kEdition == 'F' ? kFrenchHelp : kEnglishHelp, program);
+  if constexpr (kEdition == 'F') return WithProgram(FrenchHelp(), program);
+  return WithProgram(EnglishHelp(), program);
 }
 
 std::string MenuVersionText(std::string_view program) {
