@@ -28,27 +28,18 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// SIGINT, SIGQUIT and SIGTSTP ignored for the lifetime of the object, then as they were.
-class IgnoredWhileWaiting {
- public:
-  IgnoredWhileWaiting() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &ignore, &saved_[i]);
-  }
-  ~IgnoredWhileWaiting() {
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-  }
-  IgnoredWhileWaiting(const IgnoredWhileWaiting&) = delete;
-  IgnoredWhileWaiting& operator=(const IgnoredWhileWaiting&) = delete;
-
- private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGQUIT, SIGTSTP};
-  std::array<struct sigaction, 3> saved_{};
-};
-
 }  // namespace
+
+KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &ignore, &saved_[i]);
+}
+
+KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
+  for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+}
 
 pid_t StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
                    const ChildStreams& streams) {
@@ -84,7 +75,7 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
 }
 
 int WaitForProcess(pid_t process) {
-  const IgnoredWhileWaiting ignored;
+  const KeyboardSignalsIgnored ignored;
   bool passedOn = false;
   for (;;) {
     int status = 0;

@@ -2,8 +2,10 @@
 // dispositions, an empty signal mask) and waiting for it as DOS waits, with no job control.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,20 @@
 struct ChildStreams {
   int standardInput = -1;      // a descriptor to become its fd 0, or -1 to inherit ours
   bool silentOutput = false;   // fd 1 and 2 to /dev/null (a printer command must not draw)
+};
+
+// SIGINT, SIGQUIT and SIGTSTP ignored for the lifetime of the object, then as they were: while
+// a child has the terminal, the keys that send them are the child's, never this program's.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored();
+  ~KeyboardSignalsIgnored();
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGQUIT, SIGTSTP};
+  std::array<struct sigaction, 3> saved_{};
 };
 
 // Starts argv[0] (a host path; PATH is not searched) in `workingDirectory` ("" keeps ours).

@@ -153,6 +153,10 @@ uint8_t HostPlatform::PrinterStatus() { return printer_.Status(); }
 PrinterResult HostPlatform::PrinterWrite(uint8_t byte) { return printer_.Write(byte); }
 
 int HostPlatform::RunChild(const ChildRequest& request) {
+  // From the moment the terminal sends signals again until it is taken back, not only while
+  // waiting: a Ctrl-C typed just before the child starts or just after it ends is not the
+  // menu's to act on.
+  const KeyboardSignalsIgnored ignored;
   terminal_->HandOver();
   const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{});
   const int status = process < 0 ? -1 : WaitForProcess(process);
