@@ -97,13 +97,6 @@ MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
   return command;
 }
 
-std::string ProgramName(std::string_view argv0) {
-  const size_t slash = argv0.rfind('/');
-  if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
-  if (!argv0.empty() && argv0.front() == '-') argv0.remove_prefix(1);
-  return std::string(argv0.empty() ? std::string_view("veldorin") : argv0);
-}
-
 bool StartedAsLoginShell(std::string_view argv0) { return !argv0.empty() && argv0.front() == '-'; }
 
 std::string MenuHelpText(std::string_view program) {

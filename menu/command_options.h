@@ -20,8 +20,6 @@ inline constexpr int kUsageExitCode = 2;
 // `arguments` are the words after the program's name.
 MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments);
 
-// The name to show in messages: argv[0] without its directory and without a login shell's "-".
-std::string ProgramName(std::string_view argv0);
 // A login shell is started with "-" before its name.
 bool StartedAsLoginShell(std::string_view argv0);
 

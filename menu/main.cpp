@@ -10,22 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "foundations/console.h"
-#include "foundations/dos.h"
 #include "foundations/host/drives.h"
 #include "foundations/host/host_platform.h"
-#include "foundations/platform.h"
+#include "foundations/host/program_start.h"
 #include "menu/check_files.h"
 #include "menu/command_options.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 
 namespace {
-
-int Answer(std::FILE* stream, const std::string& text, int exitCode) {
-  std::fputs(text.c_str(), stream);
-  return std::fflush(stream) == 0 ? exitCode : 1;
-}
 
 // A login shell starts in the home directory, as every login shell does.
 void EnterHomeDirectory() {
@@ -43,7 +36,7 @@ void EnterHomeDirectory() {
 
 int main(int argc, char** argv) {
   const std::string argv0 = argc > 0 ? argv[0] : "veldorin";
-  const std::string program = ProgramName(argv0);
+  const std::string program = ProgramName(argv0, "veldorin");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const MenuCommand command = ParseMenuCommand(arguments);
   switch (command.action) {
@@ -60,17 +53,8 @@ int main(int argc, char** argv) {
   }
 
   if (StartedAsLoginShell(argv0)) EnterHomeDirectory();
-  host::StartDrivesFromEnvironment();
-  RemoveLeftoverTemporaryFiles();
-  SetCommandLine(arguments);
-  std::string error;
-  const std::unique_ptr<HostPlatform> machine = HostPlatform::Open(error);
-  if (machine == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-    return 1;
-  }
-  InstallMachine(machine.get());
-  ResetConsole();
+  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  if (machine == nullptr) return 1;
   ResetMenuState();
   RunMenuProgram();
 }

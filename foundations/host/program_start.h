@@ -1,0 +1,24 @@
+// What both programs do first on Linux: their name for messages, the answers they print
+// before any terminal is touched, and the start of the machine they run on.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundations/host/host_platform.h"
+
+// The program's name as messages give it: argv[0] without its directory and without the "-"
+// that marks a login shell; `fallback` when nothing is left.
+std::string ProgramName(std::string_view argv0, std::string_view fallback);
+
+// Prints `text` on `stream` and gives `exitCode`, or 1 when the text could not be written.
+int Answer(std::FILE* stream, const std::string& text, int exitCode);
+
+// The drives from the environment, leftover temporary files removed, the command line kept,
+// the terminal taken over and installed as the machine, the console reset. Gives nullptr
+// after printing "program: reason" on standard error when the terminal cannot be used.
+std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program,
+                                               const std::vector<std::string>& arguments);
