@@ -11,7 +11,7 @@ namespace {
 
 // How long the program may wait after the script's last key before the run stops, unless the
 // script ends with After(ms).
-constexpr long kDefaultQuietAfterScript = 2L * 60 * 60 * 1000;
+constexpr long kDefaultQuietAfterScript = 1000;
 
 struct KeyName {
   std::string_view name;

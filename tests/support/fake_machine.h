@@ -23,7 +23,7 @@ struct ProgramEnded {
 
 // One scripted key: it arrives `delayMs` of virtual time after the previous key was read
 // (or after the script started, for the first key). After the last key the program may go on
-// for the delay the script ends with (After(ms) at the end), two hours by default.
+// for the delay the script ends with (After(ms) at the end), one second by default.
 struct ScriptedKey {
   PcKey key;
   long delayMs = 0;

@@ -1,0 +1,159 @@
+// ARRAY.VLD read into the table and the screen, and written back byte for byte.
+#include <dirent.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "foundations/console.h"
+#include "menu/item_table.h"
+#include "menu/main_screen.h"
+#include "tests/menu/menu_test.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/screen_dump.h"
+
+namespace {
+
+using ItemTableTest = MenuTest;
+
+int CountFiles(const std::string& path) {
+  int count = 0;
+  DIR* directory = opendir(path.c_str());
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.')) ++count;
+  }
+  closedir(directory);
+  return count;
+}
+
+void LoadOnMainScreen() {
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+}
+
+TEST_F(ItemTableTest, AFullFileFillsTheSlotsAndTheScreen) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"},
+                                          {'M', "Spreadsheet", "D", "\\CALC\\BIN", "CALC"},
+                                          {'W', "Exactly thirty characters long", "C", "", "X"}}));
+  LoadOnMainScreen();
+  EXPECT_EQ(SlotOf('A').definition, "Word processor");
+  EXPECT_EQ(SlotOf('M').drive, 'D');
+  EXPECT_EQ(SlotOf('M').directory, "\\CALC\\BIN");
+  EXPECT_EQ(SlotOf('M').program, "CALC");
+  EXPECT_EQ(SlotOf('W').directory, "");
+  EXPECT_TRUE(IsBlankSlot(SlotOf('B')));
+  EXPECT_EQ(ScreenCells(7, 10, 40), "Word processor                 ");
+  EXPECT_EQ(ScreenCells(19, 10, 21), "Spreadsheet ");
+  EXPECT_EQ(ScreenCells(16, 45, 76), " Exactly thirty characters long ");
+  EXPECT_EQ(menu.currentLetter, 'Z');
+}
+
+TEST_F(ItemTableTest, AMissingFileGivesBlankSlotsAndCreatesNothing) {
+  SlotOf('C').definition = "left over";
+  LoadOnMainScreen();
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    EXPECT_EQ(SlotOf(letter).letter, letter);
+    EXPECT_TRUE(IsBlankSlot(SlotOf(letter)));
+    EXPECT_EQ(SlotOf(letter).drive, ' ');
+  }
+  EXPECT_FALSE(directory.Exists("ARRAY.VLD"));
+  EXPECT_EQ(ScreenCells(9, 10, 39), std::string(30, ' '));
+}
+
+TEST_F(ItemTableTest, AShortFileGivesEndOfFileLettersAndEmptyTexts) {
+  directory.Write("ARRAY.VLD", "A\r\nFirst\r\nC\r\n\\\r\nONE\r\nB\r\nSecond\r\n");
+  LoadOnMainScreen();
+  EXPECT_EQ(SlotOf('A').definition, "First");
+  EXPECT_EQ(SlotOf('B').definition, "Second");
+  EXPECT_EQ(SlotOf('B').drive, 26);
+  EXPECT_EQ(SlotOf('C').letter, 26);
+  EXPECT_EQ(SlotOf('C').definition, "") << "an empty definition counts as defined";
+  EXPECT_FALSE(IsBlankSlot(SlotOf('C')));
+}
+
+TEST_F(ItemTableTest, AnEmptyLetterLineReadsTheRestOneLineOutOfStep) {
+  // Slot A's letter line is empty: ReadChar gives CR and takes that line's end, so SkipLine
+  // passes over the definition line too.
+  directory.Write("ARRAY.VLD", "\r\nSkipped\r\nC\r\n\\DIR\r\nPROG\r\nB\r\n");
+  LoadOnMainScreen();
+  EXPECT_EQ(SlotOf('A').letter, 13);
+  EXPECT_EQ(SlotOf('A').definition, "C");
+  EXPECT_EQ(SlotOf('A').drive, '\\');
+  EXPECT_EQ(SlotOf('A').directory, "PROG");
+  EXPECT_EQ(SlotOf('A').program, "B");
+}
+
+TEST_F(ItemTableTest, ALongDefinitionIsCutAndTheNextLineIsTheDrive) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', std::string(30, 'd') + "EXTRA", "C", "\\X", "Y"}}));
+  LoadOnMainScreen();
+  EXPECT_EQ(SlotOf('A').definition, std::string(30, 'd'));
+  EXPECT_EQ(SlotOf('A').drive, 'C');
+}
+
+TEST_F(ItemTableTest, ABlockWithAnotherLetterShowsAtThatLettersPlace) {
+  // Slot B's block says A: its definition lands on A's place, read after A's own.
+  std::string bytes = ArrayFile({{'A', "Slot A", "C", "", "APROG"}, {'B', "Slot B", "C", "", "BPROG"}});
+  bytes.replace(bytes.find("B\r\nSlot B"), 1, "A");
+  directory.Write("ARRAY.VLD", bytes);
+  LoadOnMainScreen();
+  EXPECT_EQ(ScreenCells(7, 10, 16), "Slot B ") << "A's place on the screen";
+  EXPECT_EQ(ScreenCells(8, 10, 19), std::string(10, ' ')) << "nothing at B's place";
+  EXPECT_EQ(SlotOf('B').program, "BPROG") << "the slot is still B's";
+  SaveItems();
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), bytes) << "the letter is written back as read";
+}
+
+TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
+  SlotOf('A') = MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"};
+  SlotOf('Z') = MenuItem{'Z', "{Undefined}", 'D', "", ""};
+  SaveItems();
+  const std::string expected =
+      ArrayFile({{'A', "Caf\x82", "C", "\\WP", "WP"}, {'Z', "{Undefined}", "D", "", ""}});
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 130);
+  EXPECT_NE(expected.find("B\r\n \r\n \r\n \r\n \r\nC\r\n"), std::string::npos) << "a blank slot's five lines";
+}
+
+TEST_F(ItemTableTest, AFailedSaveLeavesTheOldFileWholeAndEndsWithTheErrorReport) {
+  const std::string old = ArrayFile({{'A', "Old", "C", "", "OLD"}});
+  directory.Write("ARRAY.VLD", old);
+  SlotOf('A').definition = "New";
+  RunOutcome outcome;
+  {
+    WriteProtectedDirectory protect(directory.Path());
+    if (!protect.Active()) GTEST_SKIP() << "cannot write-protect a directory here";
+    outcome = Run([] { SaveItems(); });
+  }
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.ended->exitCode, 5);
+  EXPECT_NE(outcome.ended->finalText.find("Runtime error 5 at "), std::string::npos) << outcome.ended->finalText;
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), old);
+}
+
+TEST_F(ItemTableTest, ASaveOnAFullDiskLeavesTheOldFileWholeAndNoTemporary) {
+  SmallFilesystem disk(64);
+  if (!disk.Active()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string old = ArrayFile({{'A', "Old", "C", "", "OLD"}});
+  host::MapDrive('C', disk.Path());
+  host::StartAtHostDirectory(disk.Path());
+  {
+    FILE* file = std::fopen((disk.Path() + "/ARRAY.VLD").c_str(), "wb");
+    std::fwrite(old.data(), 1, old.size(), file);
+    std::fclose(file);
+  }
+  disk.Fill();
+  SlotOf('A').definition = std::string(30, 'N');
+  const RunOutcome outcome = Run([] { SaveItems(); });
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.ended->exitCode, 101);
+  FILE* file = std::fopen((disk.Path() + "/ARRAY.VLD").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string now(4096, '\0');
+  now.resize(std::fread(now.data(), 1, now.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(now, old);
+  EXPECT_EQ(CountFiles(disk.Path()), 2) << "ARRAY.VLD and the filler, no temporary";
+}
+
+}  // namespace

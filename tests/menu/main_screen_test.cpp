@@ -1,0 +1,135 @@
+// The main screen as drawn, in both languages and on colour and monochrome screens, and the
+// main loop: the keys it acts on, the exit, and keys it must ignore.
+#include <gtest/gtest.h>
+
+#include "foundations/console.h"
+#include "menu/main_screen.h"
+#include "tests/menu/menu_test.h"
+#include "tests/support/screen_dump.h"
+
+namespace {
+
+using MainScreenTest = MenuTest;
+
+// Monday 4 December 1989 (the fake machine's date), English, default configuration.
+constexpr const char* kEnglishMainScreen = R"(
+╔═════════════════ V E L D O R I N  v.1.2 (c) Veldorin Works ═════════════════╗
+║                                                                             ║
+║                                  MAIN MENU                                  ║
+║                                                                             ║
+║                           Monday, 4 December, 1989                          ║
+║ ═══════════════════════════════════════════════════════════════════════════ ║
+║    A -                                 N -                                  ║
+║    B -                                 O -                                  ║
+║    C -                                 P -                                  ║
+║    D -                                 Q -                                  ║
+║    E -                                 R -                                  ║
+║    F -                                 S -                                  ║
+║    G -                                 T -                                  ║
+║    H -                                 U -                                  ║
+║    I -                                 V -                                  ║
+║    J -                                 W -                                  ║
+║    K -                                 X -                                  ║
+║    L -                                 Y -                                  ║
+║    M -                                 Z -                                  ║
+║ ═══════════════════════════════════════════════════════════════════════════ ║
+║    Your choice <A - Z> :                                                    ║
+║ ═══════════════════════════════════════════════════════════════════════════ ║
+║    F1-Help   F2-Add      F3-Delete   F4-Modify   F5-Utilities   F10-Quit    ║
+║                                                                             ║
+╚═════════════════════════════════════════════════════════════════════════════╝)";
+
+TEST_F(MainScreenTest, EnglishScreenWithTheDefaults) {
+  DrawMainScreen();
+  EXPECT_EQ("\n" + ScreenText(), kEnglishMainScreen);
+  EXPECT_EQ(CursorColumn(), 73) << "after the last label, in the inner window";
+}
+
+TEST_F(MainScreenTest, ColoursOnAColourScreen) {
+  DrawMainScreen();
+  const uint8_t main = 113;        // blue on light grey
+  const uint8_t bright = 0x7F;     // bright white on the same background
+  EXPECT_TRUE(CellsHaveAttribute(1, 1, 79, main));
+  EXPECT_TRUE(CellsHaveAttribute(7, 3, 8, bright)) << "letter line A";
+  EXPECT_TRUE(CellsHaveAttribute(19, 42, 45, bright)) << "letter line Z";
+  EXPECT_TRUE(CellsHaveAttribute(7, 10, 39, main)) << "the definitions' columns";
+  EXPECT_TRUE(CellsHaveAttribute(23, 3, 8, bright)) << "key name F1-";
+  EXPECT_TRUE(CellsHaveAttribute(23, 9, 12, main)) << "label Help";
+  EXPECT_TRUE(CellsHaveAttribute(23, 67, 70, bright)) << "key name F10-";
+  EXPECT_TRUE(CellsHaveAttribute(21, 3, 27, main)) << "the prompt";
+  EXPECT_EQ(CellAttribute(80, 1), main) << "column 80 is cleared in the main colour, left blank";
+  EXPECT_EQ(CellCharacter(80, 12), ' ');
+}
+
+TEST_F(MainScreenTest, MonochromeScreenWritesLettersAndKeysInTheMainColour) {
+  machine.SetMonochrome(true);
+  ResetConsole();
+  menu.config.mainColor = 7;
+  DrawMainScreen();
+  EXPECT_TRUE(CellsHaveAttribute(7, 3, 8, 7));
+  EXPECT_TRUE(CellsHaveAttribute(23, 3, 70, 7));
+}
+
+TEST_F(MainScreenTest, FrenchTexts) {
+  menu.config.language = 'F';
+  DrawMainScreen();
+  EXPECT_EQ(ScreenCells(5, 29, 51), "Lundi, 4 décembre, 1989");
+  EXPECT_EQ(ScreenCells(21, 3, 27), "   Votre choix <A - Z> : ");
+  EXPECT_EQ(ScreenRow(23), "║    F1-Aide   F2-Ajouter  F3-Effacer  F4-Modifier F5-Utilitaires F10-Fin     ║");
+}
+
+TEST_F(MainScreenTest, AnyLanguageButEnglishGivesFrenchTexts) {
+  menu.config.language = 'e';
+  DrawMainScreen();
+  EXPECT_EQ(ScreenCells(21, 3, 27), "   Votre choix <A - Z> : ");
+}
+
+TEST_F(MainScreenTest, TitlesAreCentredUpTo76Characters) {
+  menu.config.title1 = std::string(76, 'T');
+  menu.config.title2 = "";
+  DrawMainScreen();
+  EXPECT_EQ(ScreenCells(3, 3, 78), std::string(76, 'T'));
+  EXPECT_EQ(ScreenRow(4), "║                                                                             ║");
+}
+
+TEST_F(MainScreenTest, ALongerTitleStartsWhereTheCursorStandsAndRunsOn) {
+  menu.config.title1 = std::string(78, 'T');  // centred column 0: the cursor stays at 1,1
+  DrawMainScreen();
+  EXPECT_EQ(ScreenCells(2, 3, 78), std::string(76, 'T'));
+  EXPECT_EQ(ScreenCells(3, 3, 4), "TT") << "runs on to the next row at the window's edge";
+}
+
+using MainLoopTest = MenuTest;
+
+TEST_F(MainLoopTest, F10ClearsTheScreenToLightGreyAndEndsWithCodeZero) {
+  WriteConfig();
+  machine.Press("F10");
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.ended->exitCode, 0);
+  EXPECT_EQ(ScreenText(), std::string(24, '\n'));
+  EXPECT_TRUE(CellsHaveAttribute(1, 1, 80, 7));
+  EXPECT_TRUE(CellsHaveAttribute(25, 1, 80, 7));
+}
+
+TEST_F(MainLoopTest, KeysThatAreNoChoiceDoNothing) {
+  WriteConfig();
+  machine.Press("Ctrl+C").Press("F6").Press("Up").Press("F12").Type("q1 ").Press("Esc");
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded) << "the program is still waiting for a key";
+  EXPECT_EQ(machine.Children().size(), 0u);
+  EXPECT_EQ(ScreenCells(21, 3, 27), "   Your choice <A - Z> : ");
+  EXPECT_EQ(CursorColumn(), 28) << "the cursor waits on the prompt row";
+  EXPECT_EQ(CursorRow(), 20);
+}
+
+TEST_F(MainLoopTest, DefinitionsStandBesideTheirLetters) {
+  WriteConfig();
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"},
+                                          {'Z', std::string(30, 'z'), "C", "", "ZED"}}));
+  RunMenu();
+  EXPECT_EQ(ScreenCells(7, 3, 40), "   A - Word processor                 ");
+  EXPECT_EQ(ScreenCells(19, 42, 76), "Z - " + std::string(30, 'z') + " ");
+}
+
+}  // namespace
