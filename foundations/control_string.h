@@ -14,6 +14,12 @@ bool PrinterReady();
 // The byte a field sends (the low 8 bits of its value), or nothing when the field is invalid.
 std::optional<uint8_t> ControlFieldByte(std::string_view field);
 
+// The test line printed after a control string to show that the printer works: 26
+// characters in English, 30 in French. The setup program prints the English one always.
+inline constexpr std::string_view kEnglishTestLine = "VELDORIN makes it easy....";
+inline constexpr std::string_view kFrenchTestLine = "Avec VELDORIN, c'est facile...";
+static_assert(kEnglishTestLine.size() == 26 && kFrenchTestLine.size() == 30);
+
 // The texts one program shows while sending, in the language it chose.
 struct ControlStringTexts {
   std::string_view invalidField;           // "Configuration string is invalid. Press any key..."

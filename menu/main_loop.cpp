@@ -6,7 +6,9 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/platform.h"
+#include "menu/add_item.h"
 #include "menu/clock_idle.h"
+#include "menu/edit_items.h"
 #include "menu/edition.h"
 #include "menu/help.h"
 #include "menu/item_table.h"
@@ -14,6 +16,7 @@
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
+#include "menu/utilities.h"
 
 namespace {
 
@@ -65,6 +68,10 @@ void LoadMenuConfig() {
 void HandleFunctionKey() {
   switch (GetKey()) {
     case 59: ShowHelp(); break;
+    case 60: AddItem(); break;
+    case 61: DeleteItem(); break;
+    case 62: ModifyItem(); break;
+    case 63: UtilitiesMenu(); break;
     case 68: menu.quitRequested = true; break;
     default: break;
   }
@@ -87,5 +94,6 @@ void RunMenuProgram() {
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);
   ClearWindow();
+  PresentScreen();  // the terminal is left cleared, as the program's last screen
   EndProgram(0, "");
 }

@@ -226,11 +226,11 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
     result.drive = DriveOfLetter(dosPath[0]);
     dosPath.remove_prefix(2);
   }
-  if (!DriveMapped(result.drive)) {
-    result.error = 15;
-    return result;
-  }
-  const Drive& d = state.drives[result.drive];
+  // An unmapped drive still gives the path's text, resolved without looking anything up.
+  const bool mapped = DriveMapped(result.drive);
+  if (!mapped) result.error = 15;
+  static const Drive kUnmapped{};
+  const Drive& d = mapped ? state.drives[result.drive] : kUnmapped;
   std::vector<bool> found;
   if (dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) {
     result.parts = d.current;
@@ -253,7 +253,7 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
     }
     bool parentFound = found.empty() || found.back();
     std::string name;
-    if (parentFound) {
+    if (mapped && parentFound) {
       std::string parent = HostPathOf(d.root, result.parts);
       name = FindName(parent, part);
       if (name.empty() && !IsDirectory(parent)) notADirectory = true;
@@ -261,13 +261,13 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
     found.push_back(!name.empty());
     result.parts.push_back(name.empty() ? std::string(part) : name);
   }
-  for (size_t i = 0; i < found.size(); ++i) {
+  for (size_t i = 0; mapped && i < found.size(); ++i) {
     if (!found[i]) {
       result.error = (i + 1 == found.size() && !notADirectory) ? 2 : 3;
       break;
     }
   }
-  result.hostPath = HostPathOf(d.root, result.parts);
+  if (mapped) result.hostPath = HostPathOf(d.root, result.parts);
   return result;
 }
 

@@ -1,5 +1,7 @@
 // The F1 help window and the text-file viewer: what a help file of each shape shows.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,22 @@ TEST_F(HelpTest, ControlBytesInAHelpFileAreGlyphs) {
   machine.Press("F1");
   RunMenu();
   EXPECT_EQ(ScreenCells(9, 12, 20), "←[2J•bell");
+}
+
+TEST_F(HelpTest, TheSampleHelpFilesFitTheWindow) {
+  for (const char* name : {"HELP.VLD", "AIDE.VLD"}) {
+    std::ifstream sample(std::string(VELDORIN_SAMPLES_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(sample) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    directory.Write("HELP.VLD", bytes);
+    ResetConsole();
+    ActivateMenuWindow();
+    Run([] { ShowHelp(); });
+    const std::string firstLine = bytes.substr(0, bytes.find("\r\n"));
+    EXPECT_EQ(HelpRows().front(), Utf8(firstLine)) << name << " scrolled";
+    EXPECT_EQ(HelpRows().back(), "") << name << ": the last row stays free";
+    EXPECT_EQ(bytes.find('\n', 0) - 1, bytes.find('\r', 0)) << name << " has CR LF line ends";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// Starting and waiting for child programs, the running program's directory and the
+// environment. posix_spawn keeps the start safe: nothing runs between fork and exec.
+#include "foundations/host/child.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+
+#include "foundations/host/signals.h"
+
+extern char** environ;
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// SIGINT, SIGQUIT and SIGTSTP ignored for the lifetime of the object, then as they were.
+class IgnoredWhileWaiting {
+ public:
+  IgnoredWhileWaiting() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &ignore, &saved_[i]);
+  }
+  ~IgnoredWhileWaiting() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  IgnoredWhileWaiting(const IgnoredWhileWaiting&) = delete;
+  IgnoredWhileWaiting& operator=(const IgnoredWhileWaiting&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGQUIT, SIGTSTP};
+  std::array<struct sigaction, 3> saved_{};
+};
+
+}  // namespace
+
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                   const ChildStreams& streams) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (streams.standardInput >= 0) posix_spawn_file_actions_adddup2(&actions, streams.standardInput, 0);
+  if (streams.silentOutput) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+
+  pid_t process = -1;
+  const int failure = posix_spawn(&process, arguments[0], &actions, &attributes, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return failure == 0 ? process : -1;
+}
+
+int WaitForProcess(pid_t process) {
+  const IgnoredWhileWaiting ignored;
+  bool passedOn = false;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(process, &status, WUNTRACED);
+    if (ended < 0) {
+      if (errno != EINTR) return -1;
+      if (TerminationSignal() != 0 && !passedOn) {
+        kill(process, TerminationSignal());
+        passedOn = true;
+      }
+      continue;
+    }
+    // DOS has no job control: a stopped child would leave the menu waiting for ever.
+    if (WIFSTOPPED(status)) {
+      kill(process, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  }
+}
+
+void ReapProcess(pid_t process) {
+  int status = 0;
+  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string ExecutableDirectory() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string executable(path, static_cast<size_t>(length));
+  const size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : executable.substr(0, slash);
+}
+
+std::string EnvironmentVariable(const std::string& name) {
+  if (const char* exact = getenv(name.c_str())) return exact;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const size_t equals = variable.find('=');
+    if (equals != std::string_view::npos && SameIgnoringCase(variable.substr(0, equals), name)) {
+      return std::string(variable.substr(equals + 1));
+    }
+  }
+  return "";
+}

@@ -1,0 +1,151 @@
+// The Linux machine: one wait loop for keys, pauses and signals (poll on the terminal and
+// on the signal pipe, so an idle program uses no CPU and a resize repaints at once), and
+// the devices, each in its own file.
+#include "foundations/host/host_platform.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "foundations/host/child.h"
+#include "foundations/host/clock.h"
+#include "foundations/host/signals.h"
+
+namespace {
+
+const char* SearchPath() {
+  const char* path = getenv("PATH");
+  return path != nullptr ? path : "";
+}
+
+}  // namespace
+
+std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
+  // Before curses starts, which otherwise puts handlers of its own on these signals.
+  if (!InstallSignalHandlers()) {
+    error = "cannot set up the signal handlers";
+    return nullptr;
+  }
+  std::unique_ptr<Terminal> terminal = Terminal::Open(error);
+  if (terminal == nullptr) return nullptr;
+  PrinterTarget printer = ChoosePrinterTarget(getenv("VELDORIN_LPT1"), SearchPath());
+  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal), std::move(printer)));
+}
+
+HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal, PrinterTarget printer)
+    : terminal_(std::move(terminal)), printer_(std::move(printer)) {}
+
+HostPlatform::~HostPlatform() {
+  terminal_->Restore();
+  printer_.Close();
+}
+
+void HostPlatform::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) {
+  terminal_->Present(cells, cursorColumn, cursorRow, fullRedraw);
+}
+
+void HostPlatform::Teletype(uint8_t character, uint8_t attribute) { terminal_->Teletype(character, attribute); }
+
+bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
+
+void HostPlatform::HandleSignals() {
+  if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndProgram(128 + signalNumber, "");
+  if (TakeContinueRequest()) terminal_->Continued();
+  if (TakeResizeRequest()) terminal_->Resized();
+}
+
+void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
+  int wait = timeoutMs;
+  if (readKeyboard) {
+    if (const std::optional<long> deadline = decoder_.Deadline()) {
+      const int left = static_cast<int>(std::max(0L, *deadline - MonotonicMs()));
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+  }
+  std::array<pollfd, 2> watched{};
+  watched[0] = {SignalWakeDescriptor(), POLLIN, 0};
+  watched[1] = {STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(watched.data(), readKeyboard ? 2 : 1, wait);
+  if (ready > 0 && watched[0].revents != 0) DrainSignalWake();
+  HandleSignals();
+  if (readKeyboard && ready > 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    char bytes[256];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      decoder_.Feed(std::string_view(bytes, static_cast<size_t>(count)), MonotonicMs());
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      EndProgram(128 + SIGHUP, "");  // the terminal is gone: nobody is left to type a key
+    }
+  }
+  if (readKeyboard) decoder_.Expire(MonotonicMs());
+}
+
+bool HostPlatform::KeyReady() const { return decoder_.HasEvent(); }
+
+bool HostPlatform::KeyWaiting() {
+  if (!KeyReady()) Pump(0, true);
+  return KeyReady();
+}
+
+PcKey HostPlatform::ReadKey() {
+  while (!KeyReady()) Pump(-1, true);
+  return decoder_.TakeEvent().key;
+}
+
+bool HostPlatform::WaitForKey(int ms) {
+  const long deadline = MonotonicMs() + std::max(ms, 0);
+  while (!KeyReady()) {
+    const long left = deadline - MonotonicMs();
+    if (left <= 0) {
+      Pump(0, true);
+      break;
+    }
+    Pump(static_cast<int>(left), true);
+  }
+  return KeyReady();
+}
+
+DateTime HostPlatform::Now() { return LocalDateTime(); }
+
+void HostPlatform::Sleep(int ms) {
+  const long deadline = MonotonicMs() + std::max(ms, 0);
+  for (long left = ms; left > 0; left = deadline - MonotonicMs()) Pump(static_cast<int>(left), false);
+}
+
+void HostPlatform::Bell() { terminal_->Bell(); }
+
+uint8_t HostPlatform::PrinterStatus() { return printer_.Status(); }
+
+PrinterResult HostPlatform::PrinterWrite(uint8_t byte) { return printer_.Write(byte); }
+
+int HostPlatform::RunChild(const ChildRequest& request) {
+  terminal_->HandOver();
+  const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{});
+  const int status = process < 0 ? -1 : WaitForProcess(process);
+  terminal_->TakeBack();
+  HandleSignals();  // a request to end that came while the child ran
+  return status;
+}
+
+std::string HostPlatform::ProgramDirectory() { return ExecutableDirectory(); }
+
+std::string HostPlatform::Environment(const std::string& name) { return EnvironmentVariable(name); }
+
+void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
+  terminal_->Restore();
+  printer_.Close();
+  const std::string text = TextForTerminal(finalText);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
+  }
+  std::exit(exitCode);
+}

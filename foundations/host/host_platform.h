@@ -1,0 +1,52 @@
+// The Linux machine behind platform.h: the terminal as screen and keyboard, the system clock,
+// the terminal bell as speaker, LPT1 as set by VELDORIN_LPT1, child programs through
+// posix_spawn, and the end of the process with the terminal given back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundations/host/key_decoder.h"
+#include "foundations/host/printer_port.h"
+#include "foundations/host/terminal.h"
+#include "foundations/platform.h"
+
+class HostPlatform final : public Platform {
+ public:
+  // Takes over the terminal; nullptr and a one-line reason when that cannot be done.
+  static std::unique_ptr<HostPlatform> Open(std::string& error);
+  ~HostPlatform() override;
+
+  void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) override;
+  void Teletype(uint8_t character, uint8_t attribute) override;
+  bool IsMonochrome() override;
+
+  bool KeyWaiting() override;
+  PcKey ReadKey() override;
+  bool WaitForKey(int ms) override;
+
+  DateTime Now() override;
+  void Sleep(int ms) override;
+  void Bell() override;
+
+  uint8_t PrinterStatus() override;
+  PrinterResult PrinterWrite(uint8_t byte) override;
+
+  int RunChild(const ChildRequest& request) override;
+  std::string ProgramDirectory() override;
+  std::string Environment(const std::string& name) override;
+
+  [[noreturn]] void EndProgram(int exitCode, const std::string& finalText) override;
+
+ private:
+  HostPlatform(std::unique_ptr<Terminal> terminal, PrinterTarget printer);
+  // Waits up to `timeoutMs` (-1: no limit) for keyboard bytes or a signal and deals with
+  // what came: bytes to the decoder, a resize repainted, a request to end honoured.
+  void Pump(int timeoutMs, bool readKeyboard);
+  void HandleSignals();
+  bool KeyReady() const;
+
+  std::unique_ptr<Terminal> terminal_;
+  PrinterPort printer_;
+  KeyDecoder decoder_;
+};

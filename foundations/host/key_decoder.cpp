@@ -1,0 +1,297 @@
+// The terminal key decoder: xterm, VT100/VT220, linux console and rxvt sequences, in normal
+// and application cursor mode, with or without modifiers, and UTF-8 characters, all turned
+// into PC keyboard codes. Whatever it does not know is dropped whole, so no byte of a
+// sequence ever reaches the program as a character.
+#include "foundations/host/key_decoder.h"
+
+#include <array>
+
+#include "foundations/cp437.h"
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr size_t kLongestSequence = 64;  // anything longer is not a key: dropped
+
+constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
+
+// PC scan codes of the extended keys.
+constexpr uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
+                  kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF11 = 133,
+                  kF12 = 134, kShiftTab = 15;
+
+// "\e[n~" (and rxvt's "\e[n^", "\e[n$", "\e[n@" with Ctrl or Shift): n → scan code.
+struct NumberedKey {
+  int number;
+  uint8_t scan;
+};
+constexpr std::array<NumberedKey, 20> kTildeKeys = {{
+    {1, kHome},    {2, kIns},     {3, kDel},     {4, kEnd},     {5, kPgUp},
+    {6, kPgDn},    {7, kHome},    {8, kEnd},     {11, kF1},     {12, kF1 + 1},
+    {13, kF1 + 2}, {14, kF1 + 3}, {15, kF1 + 4}, {17, kF1 + 5}, {18, kF1 + 6},
+    {19, kF1 + 7}, {20, kF1 + 8}, {21, kF1 + 9}, {23, kF11},    {24, kF12},
+}};
+
+// A final byte → the key, for CSI ("\e[A", "\e[1;5A") and SS3 ("\eOA") sequences.
+struct FinalKey {
+  char final;
+  PcKey key;
+};
+constexpr std::array<FinalKey, 11> kCsiLetterKeys = {{
+    {'A', Extended(kUp)},   {'B', Extended(kDown)},   {'C', Extended(kRight)},
+    {'D', Extended(kLeft)}, {'H', Extended(kHome)},   {'F', Extended(kEnd)},
+    {'P', Extended(kF1)},   {'Q', Extended(kF1 + 1)}, {'R', Extended(kF1 + 2)},
+    {'S', Extended(kF1 + 3)}, {'Z', Extended(kShiftTab)},
+}};
+// rxvt's Shift+arrows: "\e[a" to "\e[d".
+constexpr std::array<FinalKey, 4> kRxvtShiftArrows = {{
+    {'a', Extended(kUp)}, {'b', Extended(kDown)}, {'c', Extended(kRight)}, {'d', Extended(kLeft)},
+}};
+// SS3: application cursor keys, F1 to F4, rxvt's Ctrl+arrows and the application keypad.
+constexpr std::array<FinalKey, 33> kSs3Keys = {{
+    {'A', Extended(kUp)},     {'B', Extended(kDown)},   {'C', Extended(kRight)},
+    {'D', Extended(kLeft)},   {'H', Extended(kHome)},   {'F', Extended(kEnd)},
+    {'P', Extended(kF1)},     {'Q', Extended(kF1 + 1)}, {'R', Extended(kF1 + 2)},
+    {'S', Extended(kF1 + 3)}, {'a', Extended(kUp)},     {'b', Extended(kDown)},
+    {'c', Extended(kRight)},  {'d', Extended(kLeft)},   {'M', PcKey{13, 0}},
+    {'X', PcKey{'=', 0}},     {'j', PcKey{'*', 0}},     {'k', PcKey{'+', 0}},
+    {'l', PcKey{',', 0}},     {'m', PcKey{'-', 0}},     {'n', PcKey{'.', 0}},
+    {'o', PcKey{'/', 0}},     {'p', PcKey{'0', 0}},     {'q', PcKey{'1', 0}},
+    {'r', PcKey{'2', 0}},     {'s', PcKey{'3', 0}},     {'t', PcKey{'4', 0}},
+    {'u', PcKey{'5', 0}},     {'v', PcKey{'6', 0}},     {'w', PcKey{'7', 0}},
+    {'x', PcKey{'8', 0}},     {'y', PcKey{'9', 0}},     {'I', PcKey{9, 0}},
+}};
+
+// Alt+letter: the scan code of the letter's key, 'A' to 'Z'.
+constexpr std::array<uint8_t, 26> kAltLetterScans = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+// Alt+digit: '1' to '9' are 120 to 128, '0' is 129; Alt+- 130, Alt+= 131.
+constexpr std::array<FinalKey, 12> kAltOtherKeys = {{
+    {'1', Extended(120)}, {'2', Extended(121)}, {'3', Extended(122)}, {'4', Extended(123)},
+    {'5', Extended(124)}, {'6', Extended(125)}, {'7', Extended(126)}, {'8', Extended(127)},
+    {'9', Extended(128)}, {'0', Extended(129)}, {'-', Extended(130)}, {'=', Extended(131)},
+}};
+
+template <size_t N>
+std::optional<PcKey> FindFinal(const std::array<FinalKey, N>& table, char final) {
+  for (const FinalKey& entry : table) {
+    if (entry.final == final) return entry.key;
+  }
+  return std::nullopt;
+}
+
+// What the bytes at the start of the pending text come to.
+enum class Outcome : uint8_t { Incomplete, Key, Drop };
+struct Match {
+  Outcome outcome = Outcome::Drop;
+  size_t consumed = 0;
+  PcKey key;
+};
+
+constexpr Match Incomplete() { return {Outcome::Incomplete, 0, {}}; }
+constexpr Match Drop(size_t consumed) { return {Outcome::Drop, consumed, {}}; }
+constexpr Match KeyOf(PcKey key, size_t consumed) { return {Outcome::Key, consumed, key}; }
+Match KeyOrDrop(std::optional<PcKey> key, size_t consumed) {
+  return key ? KeyOf(*key, consumed) : Drop(consumed);
+}
+
+uint8_t At(std::string_view text, size_t index) { return static_cast<uint8_t>(text[index]); }
+
+// One byte below 0x80 typed alone.
+PcKey PlainKey(uint8_t byte) {
+  if (byte == '\n' || byte == '\r') return {13, 0};
+  if (byte == 0x7F || byte == 0x08) return {8, 0};
+  return {byte, 0};  // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
+}
+
+// A UTF-8 character at `start`: its CP437 code, or dropped when it has none or is malformed.
+Match Utf8Character(std::string_view text, size_t start) {
+  const uint8_t lead = At(text, start);
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0) return Drop(start + 1);  // a stray continuation byte or an invalid lead
+  char32_t codePoint = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (start + i >= text.size()) return Incomplete();
+    const uint8_t next = At(text, start + i);
+    if ((next & 0xC0) != 0x80) return Drop(start + i);  // the intruder is decoded afresh
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return Drop(start + length);  // overlong forms and surrogates are not characters
+  }
+  const int cp437 = UnicodeToCp437(codePoint);
+  if (cp437 < 0) return Drop(start + length);
+  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, start + length);
+}
+
+// The first parameter of a CSI sequence: -1 when absent, -2 when not a plain number.
+int FirstParameter(std::string_view parameters) {
+  if (parameters.empty() || parameters[0] == ';') return -1;
+  int number = 0;
+  for (const char c : parameters) {
+    if (c == ';') break;
+    if (c < '0' || c > '9' || number > 9999) return -2;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+bool IsPlainParameters(std::string_view parameters) {
+  for (const char c : parameters) {
+    if ((c < '0' || c > '9') && c != ';') return false;
+  }
+  return true;
+}
+
+// The key of a complete CSI sequence "\e[" parameters final, if it is one.
+std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
+  // Private markers ('<' mouse reports, '?' replies) and intermediates are not keys.
+  if (!IsPlainParameters(parameters)) return std::nullopt;
+  const int first = FirstParameter(parameters);
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    for (const NumberedKey& entry : kTildeKeys) {
+      if (entry.number == first) return Extended(entry.scan);
+    }
+    return std::nullopt;
+  }
+  if (first != -1 && first != 1) return std::nullopt;  // a reply such as "\e[12;40R"
+  if (const auto key = FindFinal(kCsiLetterKeys, final)) return key;
+  if (parameters.empty()) return FindFinal(kRxvtShiftArrows, final);
+  return std::nullopt;
+}
+
+// A sequence starting with "\e[" at `start`.
+Match Csi(std::string_view text, size_t start) {
+  size_t index = start + 2;
+  if (index >= text.size()) return Incomplete();
+  if (text[index] == '[') {  // linux console F1 to F5: "\e[[A" to "\e[[E"
+    if (index + 1 >= text.size()) return Incomplete();
+    const char final = text[index + 1];
+    if (final >= 'A' && final <= 'E') return KeyOf(Extended(static_cast<uint8_t>(kF1 + (final - 'A'))), index + 2);
+    return final >= 0x20 && final <= 0x7E ? Drop(index + 2) : Drop(index + 1);
+  }
+  const size_t parametersStart = index;
+  while (index < text.size()) {
+    const uint8_t byte = At(text, index);
+    // rxvt ends Shift+editing keys with '$', which is an intermediate byte in the grammar.
+    const bool rxvtDollar = byte == '$' && index > parametersStart &&
+                            IsPlainParameters(text.substr(parametersStart, index - parametersStart));
+    if (byte >= 0x40 && byte <= 0x7E) break;
+    if (rxvtDollar) break;
+    if (byte < 0x20 || byte > 0x7E) return Drop(index);  // broken off: the rest decoded afresh
+    ++index;
+  }
+  if (index >= text.size()) return Incomplete();
+  const std::string_view parameters = text.substr(parametersStart, index - parametersStart);
+  return KeyOrDrop(CsiKey(parameters, text[index]), index + 1);
+}
+
+// A sequence starting with "\eO" at `start` (a modifier digit may come before the final).
+Match Ss3(std::string_view text, size_t start) {
+  size_t index = start + 2;
+  while (index < text.size() && text[index] >= '0' && text[index] <= '9') ++index;
+  if (index >= text.size()) return Incomplete();
+  const uint8_t final = At(text, index);
+  if (final < 0x40 || final > 0x7E) return Drop(index);
+  return KeyOrDrop(FindFinal(kSs3Keys, static_cast<char>(final)), index + 1);
+}
+
+// Esc and one more byte: the Alt key held with that key.
+Match AltKey(std::string_view text, size_t start) {
+  const uint8_t byte = At(text, start + 1);
+  if (byte >= 0x80) {  // Alt with a non-ASCII character: the whole character is dropped
+    const Match character = Utf8Character(text, start + 1);
+    if (character.outcome == Outcome::Incomplete) return character;
+    return Drop(character.consumed);
+  }
+  if (byte >= 'a' && byte <= 'z') return KeyOf(Extended(kAltLetterScans[byte - 'a']), start + 2);
+  if (byte >= 'A' && byte <= 'Z') return KeyOf(Extended(kAltLetterScans[byte - 'A']), start + 2);
+  return KeyOrDrop(FindFinal(kAltOtherKeys, static_cast<char>(byte)), start + 2);
+}
+
+// What the pending bytes start with. `final` means no more bytes are coming for now.
+Match Next(std::string_view text, bool final) {
+  const uint8_t lead = At(text, 0);
+  Match match;
+  if (lead != kEsc) {
+    match = lead < 0x80 ? KeyOf(PlainKey(lead), 1) : Utf8Character(text, 0);
+  } else if (text.size() == 1) {
+    match = Incomplete();
+  } else if (text[1] == '[') {
+    match = Csi(text, 0);
+  } else if (text[1] == 'O') {
+    match = text.size() == 2 ? Incomplete() : Ss3(text, 0);
+  } else if (text[1] == kEsc) {
+    // rxvt sends Alt+cursor key as Esc and the key's sequence; otherwise the first Esc is a key.
+    if (text.size() == 2) {
+      match = Incomplete();
+    } else if (text[2] == '[' || text[2] == 'O') {
+      match = Next(text.substr(1), final);
+      if (match.outcome != Outcome::Incomplete) match.consumed += 1;
+    } else {
+      match = KeyOf(PcKey{27, 0}, 1);
+    }
+  } else {
+    match = AltKey(text, 0);
+  }
+  if (match.outcome != Outcome::Incomplete || !final) return match;
+  // Nothing more came: a lone Esc is the Esc key, Esc Esc two of them, Esc O is Alt+O;
+  // any other unfinished sequence or character is dropped.
+  if (text == "\x1b" || text == "\x1b\x1b") return KeyOf(PcKey{27, 0}, 1);
+  if (text == "\x1bO") return KeyOf(Extended(kAltLetterScans['O' - 'A']), 2);
+  return Drop(text.size());
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, long nowMs) {
+  for (const char byte : bytes) {
+    const auto value = static_cast<uint8_t>(byte);
+    if (discarding_) {
+      // The tail of an overlong sequence: dropped up to its final byte.
+      if (value >= 0x20 && value <= 0x7E) {
+        if (value >= 0x40) discarding_ = false;
+        continue;
+      }
+      discarding_ = false;
+    }
+    pending_.push_back(byte);
+    lastByteMs_ = nowMs;
+    Decode(false);
+    if (pending_.size() > kLongestSequence) {
+      pending_.clear();
+      discarding_ = true;
+    }
+  }
+}
+
+void KeyDecoder::Expire(long nowMs) {
+  if (!pending_.empty() && nowMs - lastByteMs_ >= kEscapeTimeoutMs) Decode(true);
+}
+
+std::optional<long> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return lastByteMs_ + kEscapeTimeoutMs;
+}
+
+InputEvent KeyDecoder::TakeEvent() {
+  const InputEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void KeyDecoder::Decode(bool final) {
+  while (!pending_.empty()) {
+    const Match match = Next(pending_, final);
+    if (match.outcome == Outcome::Incomplete) return;
+    if (match.outcome == Outcome::Key) events_.push_back(InputEvent{InputKind::Key, match.key});
+    pending_.erase(0, match.consumed == 0 ? 1 : match.consumed);
+  }
+}

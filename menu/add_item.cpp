@@ -1,0 +1,121 @@
+// The add dialogue: the add help above, the five-line form below. Esc is honoured only at the
+// letter prompt; once a free letter is taken, the form runs to the program name.
+#include "menu/add_item.h"
+
+#include <string>
+
+#include "foundations/console.h"
+#include "foundations/screen_kit.h"
+#include "menu/edition.h"
+#include "menu/help.h"
+#include "menu/item_table.h"
+#include "menu/menu_state.h"
+
+namespace {
+
+constexpr int kAnswerColumn = 15;  // every label is 14 characters
+constexpr uint8_t kEsc = 27;
+// One more than the field holds, so that an overlong definition can be told from one of 30.
+constexpr size_t kDefinitionBuffer = kDefinitionMax + 1;
+
+uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
+bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
+
+void LeaveToMenu(const ScreenSnapshot& snapshot) {
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+  ActivateMenuWindow();
+  RestoreScreen(snapshot);
+}
+
+// Writes a message after the label of `row` and waits for the key that dismisses it.
+void ShowMessage(int row, std::string_view message) {
+  MoveCursor(kAnswerColumn, row);
+  WriteText(message);
+  menu.lastKey = GetKey();
+}
+
+// Step 5: until a free letter is given. False when the user leaves with Esc.
+bool AskFreeLetter() {
+  for (;;) {
+    MoveCursor(kAnswerColumn, 1);
+    ClearToLineEnd();
+    menu.currentLetter = GetKey();
+    if (menu.currentLetter == kEsc) return false;
+    menu.currentLetter = UpperCase(menu.currentLetter);
+    if (!IsLetter(menu.currentLetter)) {
+      ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
+    } else if (!IsBlankSlot(SlotOf(menu.currentLetter))) {
+      ShowMessage(1, EN_FR("This item already used. Press a key..."_cp, "Item déjà utilisé. Pressez une clé..."_cp));
+    } else {
+      return true;
+    }
+  }
+}
+
+std::string ReadDefinition() {
+  std::string definition = ReadLine(kDefinitionBuffer);
+  if (definition.empty()) definition = EN_FR("{Undefined}"_cp, "{Indéfinie}"_cp);
+  return definition;
+}
+
+// Steps 7 and 8: the definition, asked again as long as it is longer than the field.
+std::string AskDefinition() {
+  WriteText(" DEFINITION : ");
+  std::string definition = ReadDefinition();
+  while (definition.size() > kDefinitionMax) {
+    MoveCursor(kAnswerColumn, 2);
+    ClearToLineEnd();
+    ShowMessage(2, EN_FR("Exceeds 30 characters. Press a key..."_cp, "Excède 30 caractères. Pressez une clé..."_cp));
+    MoveCursor(kAnswerColumn, 2);
+    ClearToLineEnd();
+    definition = ReadDefinition();
+  }
+  return definition;
+}
+
+// Step 9: only a letter is taken, upper-cased; every other key is passed over in silence.
+uint8_t AskDrive() {
+  WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
+  do {
+    menu.lastKey = UpperCase(GetKey());
+  } while (!IsLetter(menu.lastKey));
+  WriteChar(menu.lastKey);
+  NewLine();
+  return menu.lastKey;
+}
+
+}  // namespace
+
+void AddItem() {
+  const ScreenSnapshot snapshot = SaveScreen();
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
+  OpenTitledWindow(10, 2, 70, 15, EN_FR("Help", "Aide"));
+  ShowTextFile(EN_FR("ADDHELP.VLD", "ADDAIDE.VLD"));
+
+  OpenTitledWindow(10, 17, 70, 23, EN_FR("Add - ESC to quit", "Ajouter - ESC pour annuler"));
+  if (!IsMonochrome()) SetForeground(15);
+  WriteText(" ITEM       : ");
+  if (!AskFreeLetter()) {
+    LeaveToMenu(snapshot);
+    menu.launchAllowed = false;
+    return;
+  }
+  MoveCursor(kAnswerColumn, 1);
+  WriteChar(menu.currentLetter);
+  NewLine();
+
+  MenuItem item;
+  item.letter = menu.currentLetter;
+  item.definition = AskDefinition();
+  item.drive = AskDrive();
+  WriteText(EN_FR(" DIRECTORY  : ", " REPERTOIRE : "));
+  item.directory = ReadLine(kDirectoryMax);
+  WriteText(EN_FR(" PROGRAM    : ", " FICHIER    : "));
+  item.program = ReadLine(kProgramMax);
+
+  LeaveToMenu(snapshot);
+  SlotOf(menu.currentLetter) = item;
+  ShowSlot(true);
+  SaveItems();
+  menu.launchAllowed = false;
+}

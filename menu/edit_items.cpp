@@ -1,0 +1,191 @@
+// Deleting and modifying entries. Both ask for the letter in a one-line window at the bottom
+// of the screen. The modify dialogue writes straight into the slot (there is no working copy),
+// and shows and saves the slot only when its field menu is left with Esc.
+#include "menu/edit_items.h"
+
+#include <string>
+#include <string_view>
+
+#include "foundations/console.h"
+#include "foundations/screen_kit.h"
+#include "menu/edition.h"
+#include "menu/item_table.h"
+#include "menu/menu_state.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+
+uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
+bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
+
+void BackToMenuWindow(const ScreenSnapshot& snapshot) {
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+  ActivateMenuWindow();
+  RestoreScreen(snapshot);
+}
+
+// The letter prompt of both dialogues; gives the key read, upper-cased, in `currentLetter`.
+void AskLetter(std::string_view title, std::string_view question) {
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
+  OpenTitledWindow(10, 21, 70, 23, title);
+  WriteText(question);
+  menu.currentLetter = UpperCase(GetKey());
+}
+
+// One field dialogue: the current value on row 2, the help rows (separated by '\n') after an
+// empty row, and the prompt after another.
+struct FieldDialogue {
+  TextPair current;
+  TextPair help;
+  TextPair prompt;
+};
+
+const FieldDialogue kFieldDialogues[4] = {
+    {TEXT_PAIR(" Current definition : ", " Définition actuelle : "_cp),
+     TEXT_PAIR(" REMEMBER : MAXIMUM OF 30 CHARACTERS.", " RAPPEL : NE DOIT PAS EXCEDER 30 CARACTERES."),
+     TEXT_PAIR(" New definition : ", " Nouvelle définition : "_cp)},
+    {TEXT_PAIR(" Current DRIVE : ", " DISQUE actuel  : "), TEXT_PAIR("", ""),
+     TEXT_PAIR(" New DRIVE     : ", " Nouveau DISQUE : ")},
+    {TEXT_PAIR(" Current DIRECTORY : ", " REPERTOIRE actuel : "),
+     TEXT_PAIR(" Give the full path starting with a '\\'"
+               " except if you\n"
+               " want the root directory in which case,"
+               " just press ENTER.",
+               " Décrivez le 'path' et le répertoire en"
+               " commencant \n"
+               " par un '\\' sauf lorsque vous désirez le"
+               " répertoire \n"
+               " principal. Le cas échéant, pressez"
+               " uniquement ENTER."_cp),
+     TEXT_PAIR(" New DIRECTORY : ", " Nouveau REPERTOIRE : ")},
+    {TEXT_PAIR(" Current PROGRAM : ", " FICHIER existant : "),
+     TEXT_PAIR(" Type the name of the executable program."
+               " Omit the\n"
+               " extensions such as COM, EXE, BAT.",
+               " Décrivez le nom du fichier exécutable."
+               " Omettez les\n"
+               " extensions COM, EXE et BAT."_cp),
+     TEXT_PAIR(" New PROGRAM : ", " Nouveau FICHIER : ")},
+};
+
+void WriteHelpRows(std::string_view help) {
+  while (!help.empty()) {
+    const size_t end = help.find('\n');
+    WriteText(help.substr(0, end));
+    NewLine();
+    help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+  }
+}
+
+// Keys are read until one is a letter; the others, Esc included, are passed over in silence.
+uint8_t ReadDriveLetter() {
+  uint8_t key = 0;
+  do {
+    key = UpperCase(GetKey());
+  } while (!IsLetter(key));
+  return key;
+}
+
+// Field dialogue `field` (0 definition, 1 drive, 2 directory, 3 program) on `item`.
+void EditField(int field, MenuItem& item) {
+  const FieldDialogue& dialogue = kFieldDialogues[field];
+  NewLine();
+  WriteText(Say(dialogue.current));
+  switch (field) {
+    case 0: WriteText(item.definition); break;
+    case 1: WriteChar(item.drive); break;
+    case 2: WriteText(item.directory); break;
+    default: WriteText(item.program); break;
+  }
+  NewLine();
+  NewLine();
+  if (!Say(dialogue.help).empty()) {
+    WriteHelpRows(Say(dialogue.help));
+    NewLine();
+  }
+  WriteText(Say(dialogue.prompt));
+  switch (field) {
+    case 0:
+      item.definition = ReadLine(kDefinitionMax);
+      if (item.definition.empty()) item.definition = EN_FR("{Undefined}"_cp, "{Indéfinie}"_cp);
+      break;
+    case 1: item.drive = ReadDriveLetter(); break;
+    case 2: item.directory = ReadLine(kDirectoryMax); break;
+    default: item.program = ReadLine(kProgramMax); break;
+  }
+  ClearWindow();
+}
+
+void ShowFieldMenu(const MenuItem& item) {
+  NewLine();
+  WriteText("  1 - DEFINITION : ");
+  WriteText(item.definition);
+  NewLine();
+  WriteText(EN_FR("  2 - DRIVE      : ", "  2 - DISQUE     : "));
+  WriteChar(item.drive);
+  NewLine();
+  WriteText(EN_FR("  3 - DIRECTORY  : ", "  3 - REPERTOIRE : "));
+  WriteText(item.directory);
+  NewLine();
+  WriteText(EN_FR("  4 - PROGRAM    : ", "  4 - FICHIER    : "));
+  WriteText(item.program);
+  NewLine();
+  NewLine();
+  NewLine();
+  WriteText(EN_FR("  Your choice <1..4> : ", "  Votre choix <1..4> : "));
+}
+
+}  // namespace
+
+void DeleteItem() {
+  const ScreenSnapshot snapshot = SaveScreen();
+  AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
+            EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "));
+  if (menu.currentLetter == kEsc) {
+    BackToMenuWindow(snapshot);
+    return;
+  }
+  const bool namesSlot = IsLetter(menu.currentLetter);
+  if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
+  BackToMenuWindow(snapshot);
+  // A key that names no slot changes nothing, but the table is still written back.
+  if (namesSlot) ShowSlot(false);
+  SaveItems();
+  menu.launchAllowed = false;
+}
+
+void ModifyItem() {
+  ScreenSnapshot snapshot = SaveScreen();
+  AskLetter(EN_FR("Modify - ESC to quit", "Modifier - ESC pour annuler"),
+            EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "));
+  if (!IsLetter(menu.currentLetter)) {  // Esc, or a key that names no slot
+    BackToMenuWindow(snapshot);
+    return;
+  }
+  MenuItem& item = SlotOf(menu.currentLetter);
+  item.letter = menu.currentLetter;
+  ActivateMenuWindow();
+  RestoreScreen(snapshot);
+  snapshot = SaveScreen();
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
+
+  const std::string title = std::string(EN_FR("Modify ", "Modifier ")) + static_cast<char>(menu.currentLetter) +
+                            std::string(EN_FR(" - ESC to quit", " - ESC pour terminer"));
+  OpenTitledWindow(10, 8, 70, 17, title);
+  SetWindow(11, 9, 68, 16);
+  for (;;) {
+    ShowFieldMenu(item);
+    menu.lastKey = GetKey();
+    ClearWindow();
+    if (menu.lastKey >= '1' && menu.lastKey <= '4') {
+      EditField(menu.lastKey - '1', item);
+    } else if (menu.lastKey == kEsc) {
+      menu.launchAllowed = false;
+      break;
+    }
+  }
+  BackToMenuWindow(snapshot);
+  ShowSlot(true);
+  SaveItems();
+}

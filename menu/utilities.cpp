@@ -1,0 +1,212 @@
+// The utilities menu and utilities 1 to 3 and 5 to 8; utility 4 is the backup count.
+#include "menu/utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "foundations/console.h"
+#include "foundations/control_string.h"
+#include "foundations/dos.h"
+#include "foundations/screen_kit.h"
+#include "menu/backup_count.h"
+#include "menu/edition.h"
+#include "menu/item_table.h"
+#include "menu/main_loop.h"
+#include "menu/main_screen.h"
+#include "menu/menu_state.h"
+#include "menu/printer_texts.h"
+
+bool restoreOnExit = true;
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr size_t kControlStringMax = 255;
+// The directory kept across the shell is kept whole: a cut one could not be entered again.
+constexpr size_t kWholeDirectory = std::string::npos;
+const std::string kBlankMarker(1, '\xFF');
+
+// The window and its choices: eight in the bilingual edition, seven in the others.
+constexpr int kWindowTop = kBilingual ? 7 : 8;
+constexpr char kLastChoice = kBilingual ? '8' : '7';
+
+constexpr std::string_view kSortChoiceEnglish =
+    kEdition == 'E' ? " 6 - Sort menu definitions alphabetically" : " 6 - Sort menu alphabetically";
+
+const std::array<TextPair, 8> kChoices = {
+    TEXT_PAIR(" 1 - Send initial setup string to printer", " 1 - Envoi de l'instruction originale à l'imprimante"_cp),
+    TEXT_PAIR(" 2 - Change printer configuration ", " 2 - Modifier la configuration de l'imprimante"),
+    TEXT_PAIR(" 3 - Printer form feed", " 3 - Imprimante - Sauter une page (form feed)"),
+    TEXT_PAIR(" 4 - Number of files to backup ", " 4 - Nombre de fichiers à archiver (backup)"_cp),
+    TEXT_PAIR(" 5 - Change program setup ", " 5 - Modifier la configuration du programme"),
+    TEXT_PAIR(kSortChoiceEnglish, " 6 - Ordonner alphabétiquement le menu"_cp),
+    TEXT_PAIR(" 7 - Access DOS temporarily", " 7 - Accéder temporairement au DOS"_cp),
+    TEXT_PAIR(" 8 - Switch to french menu ", " 8 - Utiliser le menu anglais"),
+};
+
+// Utility 2's explanation, one row each; "" is an empty row.
+const std::array<TextPair, 8> kTypedStringRows = {
+    TEXT_PAIR("PRINTER CONFIGURATION FACILITY", "CONFIGURATION D'IMPRIMANTE"),
+    TEXT_PAIR("", ""),
+    TEXT_PAIR("Printer configuration string must be given in decimal",
+              "Les instructions se donnent en forme décimale. Chaque"_cp),
+    TEXT_PAIR("form and each command separated by a comma. Press",
+              "instruction doit être séparée par une virgule. Une fois"_cp),
+    TEXT_PAIR("ENTER when done.", "terminé, pressez ENTER."_cp),
+    TEXT_PAIR("", ""),
+    TEXT_PAIR("For example : 27,19,15", "Exemple : 27,19,15"),
+    TEXT_PAIR("", ""),
+};
+
+void ShowChoices() {
+  ClearWindow();
+  NewLine();
+  for (char choice = '1'; choice <= kLastChoice; ++choice) {
+    WriteText(Say(kChoices[static_cast<size_t>(choice - '1')]));
+    NewLine();
+  }
+  NewLine();
+  NewLine();
+  if constexpr (kBilingual) {
+    WriteText(EN_FR(" Your choice <1 - 8> : ", " Votre choix <1 - 8> : "));
+  } else {
+    WriteText(EN_FR(" Your choice <1 - 7> : ", " Votre choix <1 - 7> : "));
+  }
+}
+
+void SendConfiguredString() { SendControlString(menu.config.printerString, false, MenuControlStringTexts(), menu.lastKey); }
+
+// The string is used this once; the stored one is the setup program's to change.
+void SendTypedString() {
+  ClearWindow();
+  NewLine();
+  for (const TextPair& row : kTypedStringRows) {
+    WriteText(Say(row));
+    NewLine();
+  }
+  WriteText(EN_FR("Configuration string : ", "Instruction : "));
+  std::string typed = ReadLine(kControlStringMax);
+  typed.push_back(',');
+  if (typed.size() > kControlStringMax) typed.resize(kControlStringMax);
+  SendControlString(typed, true, MenuControlStringTexts(), menu.lastKey);
+}
+
+void FormFeed() { SendControlString("12,", false, MenuControlStringTexts(), menu.lastKey); }
+
+// Byte order on code page 437 values, unsigned; a proper beginning is the smaller.
+bool Greater(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+void Exchange(MenuItem& a, MenuItem& b) {
+  std::swap(a.definition, b.definition);
+  std::swap(a.drive, b.drive);
+  std::swap(a.directory, b.directory);
+  std::swap(a.program, b.program);
+}
+
+// The main screen and the entries drawn anew after a utility changed them or their language.
+void RedrawMainScreen() {
+  SetWindow(1, 1, 80, 25);
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+}
+
+void RunUtility(char choice) {
+  switch (choice) {
+    case '1': SendConfiguredString(); break;
+    case '2': SendTypedString(); break;
+    case '3': FormFeed(); break;
+    case '4': CountBackupFiles(); break;
+    case '5': RunSetup(); break;
+    case '6': SortItems(); break;
+    case '7': DosShell(); break;
+    case '8':
+      if constexpr (kBilingual) SwitchLanguage();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void UtilitiesMenu() {
+  restoreOnExit = true;
+  const ScreenSnapshot snapshot = SaveScreen();
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
+  OpenTitledWindow(10, kWindowTop, 70, 20, EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
+  do {
+    ShowChoices();
+    menu.lastKey = GetKey();
+    if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice) RunUtility(static_cast<char>(menu.lastKey));
+  } while (menu.lastKey != kEsc);
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+  ActivateMenuWindow();
+  if (restoreOnExit) RestoreScreen(snapshot);
+}
+
+void RunSetup() {
+  menu.lastKey = kEsc;
+  SetWindow(1, 1, 80, 25);
+  const char letter = kBilingual ? menu.config.language : kEdition;
+  RunProgram("SETUPVLD.EXE", std::string(1, letter));
+  menu.launchAllowed = false;
+  LoadMenuConfig();
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+  restoreOnExit = false;
+}
+
+void SortItems() {
+  menu.lastKey = kEsc;
+  for (MenuItem& item : menu.items) {
+    if (item.definition == " ") item.definition = kBlankMarker;
+  }
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (size_t i = 0; i + 1 < menu.items.size(); ++i) {
+      if (Greater(menu.items[i].definition, menu.items[i + 1].definition)) {
+        Exchange(menu.items[i], menu.items[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  for (MenuItem& item : menu.items) {
+    if (item.definition == kBlankMarker) item.definition = " ";
+  }
+  restoreOnExit = false;
+  menu.launchAllowed = false;
+  SaveItems();
+  RedrawMainScreen();
+}
+
+void DosShell() {
+  menu.lastKey = kEsc;
+  const std::string keptDirectory = CurrentDirectory(0, kWholeDirectory);
+  SetWindow(1, 1, 80, 25);
+  ActiveAttribute() = 7;
+  ClearWindow();
+  SetForeground(14);
+  WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
+  NewLine();
+  RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
+  ChangeDirectory(keptDirectory);
+}
+
+void SwitchLanguage() {
+  menu.config.language = menu.config.language == 'E' ? 'F' : 'E';
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+  menu.lastKey = kEsc;
+  restoreOnExit = false;
+  menu.launchAllowed = false;
+  menu.clockMinute = 0;
+}

@@ -1,0 +1,161 @@
+// The setup program from start to end. A first parameter other than E, e, F, f or ? shows the
+// help notice as "?" does: the menu program takes its English texts only for 'E' and the
+// notice names only these letters, so a file saved with any other letter would help nobody.
+#include "setup/setup_program.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "foundations/config.h"
+#include "foundations/console.h"
+#include "foundations/cp437.h"
+#include "foundations/dos.h"
+#include "foundations/platform.h"
+#include "foundations/screen_kit.h"
+#include "setup/colours.h"
+#include "setup/printer_setup.h"
+#include "setup/setup_state.h"
+#include "setup/titles.h"
+
+namespace {
+
+struct ParameterMeaning {
+  std::string_view word;
+  char language;  // 0: the help notice
+};
+
+// The whole word is compared: "EN" or "fr" match nothing.
+constexpr ParameterMeaning kParameters[] = {
+    {"E", 'E'}, {"e", 'E'}, {"F", 'F'}, {"f", 'F'}, {"?", 0}, {"", 0},
+};
+
+// Rows 1 to 18 of the help notice; empty rows stay blank.
+constexpr std::array<std::string_view, 18> kHelpNoticeRows = {
+    "",
+    "SETUPVLD requires one of the following parameters: ",
+    "",
+    "      E : english version",
+    "      F : french version",
+    "      ? : this help notice",
+    "",
+    "Example : setupvld e (will provide english version)",
+    "",
+    "═══════════════════════════════════════════════════"_cp,
+    "",
+    "SETUPVLD requiert un des paramètres suivants:"_cp,
+    "",
+    "      E : version anglaise",
+    "      F : version française"_cp,
+    "      ? : le présent avis"_cp,
+    "",
+    "Exemple : setupvld f (pour accéder la version française)"_cp,
+};
+
+struct SetupMenuTexts {
+  int left, top, right, bottom;  // absolute corners of the titled window
+  std::string_view title;
+  std::array<std::string_view, 4> choices;  // rows 3 to 6 of the inner window
+  std::string_view prompt;                  // row 9
+};
+
+constexpr SetupMenuTexts kEnglishMenu = {
+    20, 7, 60, 18, "VELDORIN Setup - ESC to quit",
+    {"     1 - Menu colors", "     2 - Menu titles", "     3 - Printer configuration", "     4 - Test printer"},
+    "     Your choice <1 - 4> : "};
+constexpr SetupMenuTexts kFrenchMenu = {
+    15, 7, 65, 18, "Configuration VELDORIN - ESC pour terminer",
+    {"        1 - Couleurs des menus", "        2 - Titres des menus", "        3 - Configuration d'imprimante",
+     "        4 - Test d'imprimante"},
+    "        Votre choix <1 - 4> : "};
+
+struct SetupChoice {
+  uint8_t key;
+  void (*dialogue)();
+};
+
+constexpr SetupChoice kChoices[] = {
+    {'1', ChooseColours}, {'2', EditTitles}, {'3', ConfigurePrinter}, {'4', TestPrinter}};
+
+constexpr uint8_t kEsc = 27;
+
+// One pass: the menu drawn anew, one key read. False when the key was Esc.
+bool SetupMenuPass() {
+  const SetupMenuTexts& texts = SetupIsEnglish() ? kEnglishMenu : kFrenchMenu;
+  ActiveAttribute() = 7;
+  ClearWindow();
+  OpenTitledWindow(texts.left, texts.top, texts.right, texts.bottom, texts.title);
+  NewLine();
+  NewLine();
+  for (const std::string_view choice : texts.choices) {
+    WriteText(choice);
+    NewLine();
+  }
+  NewLine();
+  NewLine();
+  WriteText(texts.prompt);
+  // An extended key gives 0 (nothing: the menu is drawn again) and then its second code,
+  // which acts as the character of that code.
+  const uint8_t key = GetKey();
+  if (key == kEsc) return false;
+  for (const SetupChoice& choice : kChoices) {
+    if (choice.key == key) choice.dialogue();
+  }
+  return true;
+}
+
+}  // namespace
+
+char LanguageOfParameter(std::string_view firstParameter) {
+  for (const ParameterMeaning& meaning : kParameters) {
+    if (meaning.word == firstParameter) return meaning.language;
+  }
+  return 0;
+}
+
+void HelpNotice() {
+  Beep();
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  for (const std::string_view row : kHelpNoticeRows) {
+    WriteText(row);
+    NewLine();
+  }
+}
+
+void SetupMenu() {
+  while (SetupMenuPass()) {
+  }
+}
+
+void SaveSetup() {
+  if (IsMonochrome()) {
+    const bool blackBackground = setup.monochromeAnswer == '1';
+    setup.config.mainColor = blackBackground ? 7 : 112;
+    setup.config.helpColor = blackBackground ? 112 : 7;
+  }
+  SaveConfig(setup.config);
+}
+
+void RunSetupProgram() {
+  SetBreakCheck(false);
+  const char language = LanguageOfParameter(FirstParameter());
+  if (language == 0) {
+    HelpNotice();
+    // The notice stays on the terminal, with the cursor at the start of row 19.
+    PresentScreen();
+    EndProgram(0, "");
+  }
+  setup.config.language = language;
+  ActiveAttribute() = 7;
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  LoadSetupConfig(setup.config, IsMonochrome());
+  SetupMenu();
+  SaveSetup();
+  SetWindow(1, 1, 80, 25);
+  ActiveAttribute() = 7;
+  ClearWindow();
+  PresentScreen();
+  EndProgram(0, "");
+}

@@ -1,0 +1,169 @@
+// The terminal key decoder: byte strings of the usual terminals to PC key codes, the Esc
+// timing, sequences arriving in pieces, and bytes that must never turn into characters.
+#include "foundations/host/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+PcKey Char(uint8_t code) { return {code, 0}; }
+PcKey Ext(uint8_t scan) { return {0, scan}; }
+
+std::vector<PcKey> Drain(KeyDecoder& decoder) {
+  std::vector<PcKey> keys;
+  while (decoder.HasEvent()) {
+    const InputEvent event = decoder.TakeEvent();
+    EXPECT_EQ(event.kind, InputKind::Key);
+    keys.push_back(event.key);
+  }
+  return keys;
+}
+
+// All bytes at once, then enough quiet time for anything unfinished to be resolved.
+std::vector<PcKey> DecodeAll(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes, 1000);
+  decoder.Expire(1000 + kEscapeTimeoutMs);
+  return Drain(decoder);
+}
+
+std::string Show(const std::vector<PcKey>& keys) {
+  std::string text;
+  for (const PcKey& key : keys) text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan) + "}";
+  return text;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<PcKey> keys;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"letters and digits", "aZ7 ", {Char('a'), Char('Z'), Char('7'), Char(' ')}},
+      {"Enter as CR", "\r", {Char(13)}},
+      {"Enter as LF", "\n", {Char(13)}},
+      {"Backspace as DEL", "\x7f", {Char(8)}},
+      {"Backspace as BS", "\b", {Char(8)}},
+      {"Tab", "\t", {Char(9)}},
+      {"Ctrl-C", "\x03", {Char(3)}},
+      {"Ctrl-A and Ctrl-Z", "\x01\x1a", {Char(1), Char(26)}},
+      {"Esc alone", "\x1b", {Char(27)}},
+      {"two Esc alone", "\x1b\x1b", {Char(27), Char(27)}},
+      {"Alt+N", "\x1bn", {Ext(49)}},
+      {"Alt+shifted N", "\x1bN", {Ext(49)}},
+      {"Alt+A and Alt+Z", "\x1b" "a\x1bz", {Ext(30), Ext(44)}},
+      {"Alt+1 and Alt+0", "\x1b" "1\x1b" "0", {Ext(120), Ext(129)}},
+      {"Alt+O alone", "\x1bO", {Ext(24)}},
+      {"Alt with a key without a PC code", "\x1b;x", {Char('x')}},
+      {"F1 xterm", "\x1bOP", {Ext(59)}},
+      {"F1 vt220", "\x1b[11~", {Ext(59)}},
+      {"F1 linux console", "\x1b[[A", {Ext(59)}},
+      {"F1 with Shift, xterm", "\x1b[1;2P", {Ext(59)}},
+      {"F4 xterm", "\x1bOS", {Ext(62)}},
+      {"F5 vt220 and linux console", "\x1b[15~\x1b[[E", {Ext(63), Ext(63)}},
+      {"F6 to F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68)}},
+      {"F10 with Ctrl", "\x1b[21;5~", {Ext(68)}},
+      {"F11 and F12", "\x1b[23~\x1b[24~", {Ext(133), Ext(134)}},
+      {"Up normal, application, modified", "\x1b[A\x1bOA\x1b[1;5A", {Ext(72), Ext(72), Ext(72)}},
+      {"Up rxvt Ctrl, Shift, Alt", "\x1bOa\x1b[a\x1b\x1b[A", {Ext(72), Ext(72), Ext(72)}},
+      {"Down Left Right", "\x1b[B\x1b[D\x1bOC", {Ext(80), Ext(75), Ext(77)}},
+      {"Home in four forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {Ext(71), Ext(71), Ext(71), Ext(71)}},
+      {"End in four forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~", {Ext(79), Ext(79), Ext(79), Ext(79)}},
+      {"PgUp plain, Ctrl xterm, Ctrl rxvt", "\x1b[5~\x1b[5;5~\x1b[5^", {Ext(73), Ext(73), Ext(73)}},
+      {"PgDn", "\x1b[6~", {Ext(81)}},
+      {"Ins plain and rxvt Shift", "\x1b[2~\x1b[2$", {Ext(82), Ext(82)}},
+      {"Del plain and with Shift", "\x1b[3~\x1b[3;2~", {Ext(83), Ext(83)}},
+      {"Shift-Tab", "\x1b[Z", {Ext(15)}},
+      {"application keypad", "\x1bOM\x1bOp\x1bOy\x1bOk", {Char(13), Char('0'), Char('9'), Char('+')}},
+      {"UTF-8 e acute", "\xc3\xa9", {Char(130)}},
+      {"UTF-8 u umlaut and box corner", "\xc3\xbc\xe2\x94\x8c", {Char(129), Char(218)}},
+      {"a character code page 437 lacks", "\xe2\x82\xac" "x", {Char('x')}},
+      {"unknown CSI dropped whole", "\x1b[99~x", {Char('x')}},
+      {"terminal reply dropped whole", "\x1b[?1;2cx", {Char('x')}},
+      {"cursor report is not F3", "\x1b[12;40Rx", {Char('x')}},
+      {"mouse report dropped whole", "\x1b[<0;10;5Mx", {Char('x')}},
+      {"focus report dropped whole", "\x1b[Ix", {Char('x')}},
+      {"bracketed paste keeps the text", "\x1b[200~hi\x1b[201~", {Char('h'), Char('i')}},
+      {"unknown SS3 dropped whole", "\x1bOzx", {Char('x')}},
+      {"Alt with a UTF-8 character dropped whole", "\x1b\xc3\xa9x", {Char('x')}},
+      {"a sequence broken off by Ctrl-C", "\x1b[1\x03", {Char(3)}},
+      {"stray continuation byte", "\xa9x", {Char('x')}},
+      {"invalid lead byte", "\xffx", {Char('x')}},
+      {"lead byte without its continuation", "\xc3x", {Char('x')}},
+      {"overlong encoding of a slash", "\xc0\xafx", {Char('x')}},
+      {"unfinished CSI at the end", "\x1b[1;", {}},
+      {"overlong sequence dropped whole", "\x1b[" + std::string(100, '1') + "~x", {Char('x')}},
+  };
+  return cases;
+}
+
+TEST(KeyDecoder, DecodesTheTerminalsSequencesToPcKeys) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(Show(DecodeAll(c.bytes)), Show(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EscAloneIsSeenOnlyAfterTheQuietTime) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 100);
+  ASSERT_TRUE(decoder.Deadline().has_value());
+  EXPECT_EQ(*decoder.Deadline(), 100 + kEscapeTimeoutMs);
+  decoder.Expire(100 + kEscapeTimeoutMs - 1);
+  EXPECT_FALSE(decoder.HasEvent());
+  decoder.Expire(100 + kEscapeTimeoutMs);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char(27)}));
+  EXPECT_FALSE(decoder.Deadline().has_value());
+  decoder.Feed("x", 200);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char('x')}));
+}
+
+TEST(KeyDecoder, EscFollowedQuicklyIsAlt) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 100);
+  decoder.Expire(110);
+  decoder.Feed("x", 110);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Ext(45)}));
+}
+
+TEST(KeyDecoder, EscFollowedAfterTheQuietTimeIsTwoKeys) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 100);
+  decoder.Expire(130);
+  decoder.Feed("x", 140);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char(27), Char('x')}));
+}
+
+TEST(KeyDecoder, JoinsSequencesThatArriveInPieces) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 0);
+  decoder.Expire(5);
+  decoder.Feed("[2", 5);
+  decoder.Expire(15);
+  decoder.Feed("4", 15);
+  decoder.Expire(30);  // 15 ms after the last byte: still waiting
+  EXPECT_FALSE(decoder.HasEvent());
+  decoder.Feed("~", 35);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Ext(134)}));
+
+  decoder.Feed("\xc3", 100);
+  decoder.Expire(110);
+  decoder.Feed("\xa9", 110);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char(130)}));
+}
+
+TEST(KeyDecoder, AnUnfinishedSequenceLeavesNothingBehindAfterTheQuietTime) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;", 0);
+  decoder.Expire(kEscapeTimeoutMs);
+  EXPECT_FALSE(decoder.HasEvent());
+  EXPECT_FALSE(decoder.Deadline().has_value());
+  decoder.Feed("A", 100);  // typed on its own later: the letter
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char('A')}));
+}
+
+}  // namespace

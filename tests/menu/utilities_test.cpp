@@ -1,0 +1,410 @@
+// The utilities menu (F5): its window and choices, the printer utilities, the setup program,
+// the sort, the DOS shell and the language switch, through the whole menu program.
+#include "menu/utilities.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundations/console.h"
+#include "foundations/control_string.h"
+#include "foundations/dos.h"
+#include "tests/menu/menu_test.h"
+#include "tests/support/screen_dump.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+class UtilitiesTest : public MenuTest {
+ protected:
+  UtilitiesTest() { WriteConfig(); }
+
+  // The main screen as the menu shows it with no key pressed yet.
+  std::string MainScreen() {
+    FakeMachine quiet;
+    InstallMachine(&quiet);
+    ResetConsole();
+    ResetMenuState();
+    quiet.After(1000);
+    RunMenu();
+    const std::string screen = ScreenText();
+    InstallMachine(&machine);
+    ResetConsole();
+    ResetMenuState();
+    return screen;
+  }
+
+  // The screen with row 21 (prompt and clock) left out: after utilities 5 and 6 the clock is
+  // drawn again only when its minute next changes.
+  static std::string WithoutClockRow(const std::string& screen) {
+    size_t start = 0;
+    for (int row = 1; row < 21; ++row) start = screen.find('\n', start) + 1;
+    return screen.substr(0, start) + screen.substr(screen.find('\n', start));
+  }
+};
+
+TEST_F(UtilitiesTest, TheWindowOffersEightChoices) {
+  machine.Press("F5").After(1000);
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(ScreenCells(7, 10, 70).substr(0, 3), "╔");
+  EXPECT_NE(ScreenRow(7).find(" Utilities - ESC to quit "), std::string::npos) << ScreenRow(7);
+  EXPECT_EQ(ScreenCells(20, 10, 12), "╚══");
+  const std::vector<std::string> rows = {
+      "",
+      " 1 - Send initial setup string to printer",
+      " 2 - Change printer configuration",
+      " 3 - Printer form feed",
+      " 4 - Number of files to backup",
+      " 5 - Change program setup",
+      " 6 - Sort menu alphabetically",
+      " 7 - Access DOS temporarily",
+      " 8 - Switch to french menu",
+      "",
+      "",
+      " Your choice <1 - 8> :",
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string cells = ScreenCells(8 + static_cast<int>(i), 12, 68);
+    cells.erase(cells.find_last_not_of(' ') + 1);
+    EXPECT_EQ(cells, rows[i]) << "inner row " << i + 1;
+  }
+  EXPECT_TRUE(CellsHaveAttribute(9, 12, 68, 27)) << "in the help colour";
+  EXPECT_EQ(CursorRow(), 12);
+  EXPECT_EQ(CursorColumn(), 24) << "after the prompt";
+}
+
+TEST_F(UtilitiesTest, TheFrenchWindow) {
+  WriteConfig('F');
+  machine.Press("F5").After(1000);
+  RunMenu();
+  EXPECT_NE(ScreenRow(7).find(" Utilitaires - ESC pour terminer "), std::string::npos);
+  EXPECT_EQ(ScreenCells(9, 12, 63), " 1 - Envoi de l'instruction originale à l'imprimante");
+  EXPECT_EQ(ScreenCells(14, 12, 49), " 6 - Ordonner alphabétiquement le menu");
+  EXPECT_EQ(ScreenCells(16, 12, 40), " 8 - Utiliser le menu anglais");
+  EXPECT_EQ(ScreenCells(19, 12, 34), " Votre choix <1 - 8> : ");
+}
+
+TEST_F(UtilitiesTest, EscClosesTheWindowAndOtherKeysShowTheChoicesAgain) {
+  const std::string before = MainScreen();
+  machine.Press("F5").Type("9").Type("x").Press("F1").Press("Down").Press("Esc").After(1000);
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_EQ(machine.KeysLeft(), 0u);
+  EXPECT_TRUE(machine.PrinterBytes().empty());
+  EXPECT_TRUE(machine.Children().empty());
+  EXPECT_EQ(Console().window.left, 2);
+  EXPECT_EQ(Console().window.bottom, 24);
+}
+
+TEST_F(UtilitiesTest, UtilitiesOneTwoAndThreeSendTheirBytesAndTheWindowStaysOpen) {
+  machine.Press("F5").Type("1").Type("2").Type("27,19,15").Press("Enter").Type("3").After(1000);
+  RunMenu();
+  std::vector<uint8_t> expected = {0, 27, 19, 15};
+  const std::vector<uint8_t> testLine = Bytes(kEnglishTestLine);
+  expected.insert(expected.end(), testLine.begin(), testLine.end());
+  expected.insert(expected.end(), {10, 13, 13, 10, 12});
+  EXPECT_EQ(machine.PrinterBytes(), expected);
+  EXPECT_EQ(ScreenCells(19, 12, 34), " Your choice <1 - 8> : ") << "the choices are offered again";
+  EXPECT_EQ(menu.config.printerString, "0,") << "the typed string is used once";
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "E\r\n113\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
+}
+
+TEST_F(UtilitiesTest, UtilityOneSendsTheConfiguredString) {
+  WriteConfig('E', 113, 27, "MAIN MENU", "", "27,$1b,-1,");
+  machine.Press("F5").Type("1").Press("Esc");
+  RunMenu();
+  EXPECT_EQ(machine.PrinterBytes(), (std::vector<uint8_t>{27, 27, 255}));
+}
+
+TEST_F(UtilitiesTest, UtilityTwoExplainsAndAsksForTheString) {
+  machine.Press("F5").Type("2").Type("27").After(1000);
+  RunMenu();
+  const std::vector<std::string> rows = {
+      "",
+      "PRINTER CONFIGURATION FACILITY",
+      "",
+      "Printer configuration string must be given in decimal",
+      "form and each command separated by a comma. Press",
+      "ENTER when done.",
+      "",
+      "For example : 27,19,15",
+      "",
+      "Configuration string : 27",
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string cells = ScreenCells(8 + static_cast<int>(i), 12, 68);
+    cells.erase(cells.find_last_not_of(' ') + 1);
+    EXPECT_EQ(cells, rows[i]) << "inner row " << i + 1;
+  }
+  EXPECT_TRUE(machine.PrinterBytes().empty()) << "nothing before Enter";
+}
+
+TEST_F(UtilitiesTest, UtilityTwoInFrench) {
+  WriteConfig('F');
+  machine.Press("F5").Type("2").Type("12").Press("Enter").After(1000);
+  RunMenu();
+  std::vector<uint8_t> expected = {12};
+  const std::vector<uint8_t> testLine = Bytes(kFrenchTestLine);
+  expected.insert(expected.end(), testLine.begin(), testLine.end());
+  expected.insert(expected.end(), {10, 13, 13, 10});
+  EXPECT_EQ(machine.PrinterBytes(), expected);
+}
+
+TEST_F(UtilitiesTest, UtilityTwoReportsAnInvalidFieldInTheMenusFrench) {
+  WriteConfig('F');
+  machine.Press("F5").Type("2").Type("27,x").Press("Enter").After(1000);
+  RunMenu();
+  EXPECT_EQ(ScreenCells(10, 12, 67), "La chaîne d'instructions est erronée. Pressez une clé...");
+  EXPECT_EQ(machine.PrinterBytes(), (std::vector<uint8_t>{27}));
+}
+
+TEST_F(UtilitiesTest, ANotReadyPrinterShowsTheReasonsAndItsEscClosesTheWindow) {
+  const std::string before = MainScreen();
+  for (const char* choice : {"1", "3"}) {
+    FakeMachine off;
+    InstallMachine(&off);
+    ResetConsole();
+    ResetMenuState();
+    off.SetPrinterStatus(0x30);
+    off.Press("F5").Type(choice).Type("1").Type("a").After(1000);
+    RunMenu();
+    EXPECT_EQ(ScreenCells(9, 12, 32), "Either your printer :") << choice;
+    EXPECT_EQ(ScreenCells(11, 12, 25), "  - is not on.");
+    EXPECT_EQ(ScreenCells(14, 12, 30), "  - does not exist.");
+    EXPECT_EQ(off.Bells(), 1);
+
+    FakeMachine offThenEsc;
+    InstallMachine(&offThenEsc);
+    ResetConsole();
+    ResetMenuState();
+    offThenEsc.SetPrinterStatus(0x30);
+    offThenEsc.Press("F5").Type(choice).Type("x").Press("Esc").After(1000);
+    RunMenu();
+    EXPECT_EQ(ScreenText(), before) << "Esc ended the message and closed the window";
+    EXPECT_TRUE(offThenEsc.PrinterBytes().empty());
+  }
+  InstallMachine(&machine);
+}
+
+TEST_F(UtilitiesTest, TheRunSetupUtilityStartsSetupWithTheLanguageAndRereadsTheConfiguration) {
+  directory.Write("SETUPVLD.sh", "exit 0\n");
+  std::string directoryWhileRunning;
+  machine.OnChild([&](const ChildRequest&) {
+    directoryWhileRunning = CurrentDirectory(0, 70);
+    WriteConfig('F', 113, 27, "NOUVEAU TITRE");
+    return 0;
+  });
+  machine.Press("F5").Type("5").After(1000);
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded);
+  ASSERT_EQ(machine.Children().size(), 1u);
+  const ChildRequest& child = machine.Children()[0].request;
+  EXPECT_EQ(child.argv, (std::vector<std::string>{"/bin/sh", directory.PathOf("SETUPVLD.sh"), "E"}));
+  EXPECT_EQ(directoryWhileRunning, "C:\\");
+  EXPECT_EQ(menu.config.language, 'F');
+  EXPECT_EQ(ScreenCells(3, 34, 46), "NOUVEAU TITRE");
+  EXPECT_NE(ScreenRow(21).find("Votre choix <A - Z> :"), std::string::npos);
+  EXPECT_EQ(ScreenCells(7, 3, 20), "   A -" + std::string(12, ' ')) << "the utilities window is gone";
+}
+
+TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) {
+  machine.SetProgramDirectory(directory.PathOf("nowhere"));
+  machine.Press("F5").Type("5").After(1000);
+  const std::string before = MainScreen();
+  RunMenu();
+  EXPECT_TRUE(machine.Children().empty());
+  EXPECT_EQ(WithoutClockRow(ScreenText()), WithoutClockRow(before));
+  EXPECT_EQ(ScreenRow(21).find("Time"), std::string::npos) << "the clock waits for the next minute";
+}
+
+TEST_F(UtilitiesTest, SetupIsFoundBesideTheMenuProgram) {
+  directory.Write("bin/setupvld", "#!/bin/sh\n");
+  machine.SetProgramDirectory(directory.PathOf("bin"));
+  machine.Press("F5").Type("5").After(1000);
+  RunMenu();
+  ASSERT_EQ(machine.Children().size(), 1u);
+  EXPECT_EQ(machine.Children()[0].request.argv, (std::vector<std::string>{directory.PathOf("bin/setupvld"), "E"}));
+}
+
+class SortTest : public UtilitiesTest {};
+
+TEST_F(SortTest, TheExampleTable) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Payroll", "C", "\\PAY", "PAY"},
+                                          {'B', "dos", "D", "\\DOS", "COMMAND"},
+                                          {'D', "Accounts", "E", "", "ACC"}}));
+  machine.Press("F5").Type("6").After(1000);
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Accounts", "E", "", "ACC"},
+                                                    {'B', "Payroll", "C", "\\PAY", "PAY"},
+                                                    {'C', "dos", "D", "\\DOS", "COMMAND"}}));
+  EXPECT_EQ(ScreenCells(7, 10, 39), "Accounts" + std::string(22, ' '));
+  EXPECT_EQ(ScreenCells(8, 10, 39), "Payroll" + std::string(23, ' '));
+  EXPECT_EQ(ScreenCells(9, 10, 39), "dos" + std::string(27, ' '));
+  EXPECT_EQ(ScreenCells(10, 10, 39), std::string(30, ' '));
+  EXPECT_EQ(SlotOf('A').drive, 'E');
+  EXPECT_EQ(SlotOf('C').program, "COMMAND");
+  EXPECT_EQ(SlotOf('D').definition, " ");
+  EXPECT_EQ(SlotOf('D').letter, 'D');
+  EXPECT_EQ(ScreenRow(7).find("Utilities"), std::string::npos) << "the main screen was drawn anew";
+}
+
+TEST_F(SortTest, ByteOrderWithCapitalsBracesAndAccentsAndTheOrderOfEqualDefinitions) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "\x82t\x82", "C", "\\1", "ONE"},  // "été" in code page 437
+                                          {'B', "{Undefined}", "C", "\\2", "TWO"},
+                                          {'C', "apple", "C", "\\3", "THREE"},
+                                          {'D', "Zoo", "C", "\\4", "FOUR"},
+                                          {'E', "Zo", "C", "\\5", "FIVE"},
+                                          {'F', "", "C", "\\6", "SIX"},
+                                          {'G', "Zo", "C", "\\7", "SEVEN"}}));
+  machine.Press("F5").Type("6").After(1000);
+  RunMenu();
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "", "C", "\\6", "SIX"},
+                                                    {'B', "Zo", "C", "\\5", "FIVE"},
+                                                    {'C', "Zo", "C", "\\7", "SEVEN"},
+                                                    {'D', "Zoo", "C", "\\4", "FOUR"},
+                                                    {'E', "apple", "C", "\\3", "THREE"},
+                                                    {'F', "{Undefined}", "C", "\\2", "TWO"},
+                                                    {'G', "\x82t\x82", "C", "\\1", "ONE"}}));
+}
+
+TEST_F(SortTest, AnAlreadySortedTableIsStillWrittenAndTheScreenDrawnAgain) {
+  const std::string sorted = ArrayFile({{'A', "Alpha", "C", "\\A", "A"}, {'B', "Beta", "C", "\\B", "B"}});
+  directory.Write("ARRAY.VLD", sorted + "left over\r\n");
+  const std::string before = MainScreen();
+  machine.Press("F5").Type("6").After(1000);
+  RunMenu();
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), sorted) << "rewritten whole";
+  EXPECT_EQ(WithoutClockRow(ScreenText()), WithoutClockRow(before));
+  EXPECT_EQ(ScreenRow(21).find("Time"), std::string::npos) << "drawn anew, not put back";
+}
+
+TEST_F(SortTest, ADefinitionOfCode255IsBlankAfterTheSort) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "\xFF", "C", "\\X", "X"}, {'B', "Zebra", "C", "\\Z", "Z"}}));
+  machine.Press("F5").Type("6").After(1000);
+  RunMenu();
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Zebra", "C", "\\Z", "Z"}, {'B', " ", "C", "\\X", "X"}}));
+  for (const MenuItem& item : menu.items) EXPECT_NE(item.definition, "\xFF");
+}
+
+TEST_F(SortTest, TheKeyAfterTheSortDoesNotLaunchAndTheNextLetterDoes) {
+  directory.Write("ZZ.sh", "exit 0\n");
+  directory.Write("ARRAY.VLD", ArrayFile({{'Z', "Last", "C", "", "ZZ"}}));
+  machine.Press("F5").Type("6").Type("a").After(1000);
+  RunMenu();
+  ASSERT_EQ(machine.Children().size(), 1u) << "A holds the entry now";
+  EXPECT_EQ(machine.Children()[0].request.argv.back(), directory.PathOf("ZZ.sh"));
+}
+
+class DosShellTest : public UtilitiesTest {};
+
+TEST_F(DosShellTest, RunsTheShellUnderTheYellowLineAndPutsTheDirectoryBack) {
+  directory.MakeDirectory("menu");
+  directory.MakeDirectory("elsewhere");
+  directory.Write("menu/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
+  host::StartAtHostDirectory(directory.PathOf("menu"));
+  machine.SetEnvironment("SHELL", "/bin/bash");
+  std::string screenWhileRunning;
+  uint8_t attributeWhileRunning = 0;
+  machine.OnChild([&](const ChildRequest&) {
+    screenWhileRunning = ScreenRow(1) + "|" + ScreenRow(2);
+    attributeWhileRunning = CellAttribute(1, 1);
+    ChangeDirectory("C:\\elsewhere");  // what the user does in the shell
+    return 0;
+  });
+  const std::string before = MainScreen();
+  machine.Press("F5").Type("7").After(1000);
+  RunMenu();
+  ASSERT_EQ(machine.Children().size(), 1u);
+  EXPECT_EQ(machine.Children()[0].request.argv, (std::vector<std::string>{"/bin/bash"}));
+  EXPECT_EQ(machine.Children()[0].request.workingDirectory, directory.PathOf("menu"));
+  EXPECT_EQ(screenWhileRunning, "Type EXIT to return to VELDORIN...|");
+  EXPECT_EQ(attributeWhileRunning, 14);
+  EXPECT_EQ(CurrentDirectory(0, 70), "C:\\menu");
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd), directory.PathOf("menu")) << "children start there again";
+  EXPECT_EQ(ScreenText(), before) << "the screen comes back as it was";
+}
+
+TEST_F(DosShellTest, TheFrenchLine) {
+  WriteConfig('F');
+  std::string line;
+  machine.OnChild([&](const ChildRequest&) {
+    line = ScreenRow(1);
+    return 0;
+  });
+  machine.Press("F5").Type("7").After(1000);
+  RunMenu();
+  EXPECT_EQ(line, "Tapez EXIT pour retourner à VELDORIN...");
+}
+
+TEST_F(DosShellTest, ARemovedDirectoryEndsTheProgramWithAnError) {
+  directory.MakeDirectory("gone");
+  directory.Write("gone/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
+  host::StartAtHostDirectory(directory.PathOf("gone"));
+  machine.OnChild([&](const ChildRequest&) {
+    ChangeDirectory("C:\\");
+    std::remove(directory.PathOf("gone/VELDORIN.VLD").c_str());
+    rmdir(directory.PathOf("gone").c_str());
+    return 0;
+  });
+  machine.Press("F5").Type("7").After(1000);
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.ended->exitCode, 3);
+}
+
+class LanguageSwitchTest : public UtilitiesTest {};
+
+TEST_F(LanguageSwitchTest, TheMainScreenHelpAndClockFollowTheNewLanguageInMemoryOnly) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"}}));
+  directory.Write("HELP.VLD", "English help\r\n");
+  directory.Write("AIDE.VLD", "Aide en fran\x87" "ais\r\n");
+  machine.SetTime({2026, 3, 2, 1, 10, 30, 0, 0});  // a Monday
+  machine.Press("F5").Type("8").Press("F1").After(1000);
+  RunMenu();
+  EXPECT_EQ(menu.config.language, 'F');
+  EXPECT_NE(ScreenRow(21).find("Votre choix <A - Z> :"), std::string::npos);
+  EXPECT_NE(ScreenRow(21).find("Heure"), std::string::npos) << "the clock was drawn again: " << ScreenRow(21);
+  EXPECT_NE(ScreenRow(5).find("Lundi"), std::string::npos) << ScreenRow(5);
+  EXPECT_NE(ScreenRow(23).find("Aide"), std::string::npos);
+  EXPECT_EQ(ScreenCells(7, 10, 23), "Word processor") << "definitions as stored";
+  EXPECT_NE(ScreenText().find("Aide en français"), std::string::npos) << "F1 opens AIDE.VLD";
+  EXPECT_EQ(ScreenText().find("English help"), std::string::npos);
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "E\r\n113\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n") << "not written";
+}
+
+TEST_F(LanguageSwitchTest, SwitchingTwiceGivesEnglishAgainAndARestartTheConfiguredLanguage) {
+  machine.Press("F5").Type("8").Press("F5").Type("8").After(1000);
+  RunMenu();
+  EXPECT_EQ(menu.config.language, 'E');
+  EXPECT_NE(ScreenRow(21).find("Your choice <A - Z> :"), std::string::npos);
+
+  FakeMachine restart;
+  InstallMachine(&restart);
+  ResetConsole();
+  ResetMenuState();
+  WriteConfig('F');
+  restart.Press("F5").Type("8").After(1000);
+  Run([] { RunMenuProgram(); });
+  EXPECT_EQ(menu.config.language, 'E');
+  FakeMachine again;
+  InstallMachine(&again);
+  ResetConsole();
+  ResetMenuState();
+  again.After(1000);
+  Run([] { RunMenuProgram(); });
+  EXPECT_EQ(menu.config.language, 'F') << "the file's language at the next start";
+  InstallMachine(&machine);
+}
+
+}  // namespace
