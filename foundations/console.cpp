@@ -47,6 +47,15 @@ bool IsWholeScreen(const ConsoleWindow& w) {
   return w.left == 1 && w.top == 1 && w.right == kScreenColumns && w.bottom == kScreenRows;
 }
 
+// The whole buffer is about to be shown again. Only when a child program's output stands on
+// the terminal must the terminal be drawn anew; otherwise the changed cells are enough, and
+// the screen does not flash blank between two frames.
+void EndTeletype() {
+  if (!console.teletype) return;
+  console.teletype = false;
+  console.needFullRedraw = true;
+}
+
 // The line editor's Backspace: one cell back (to the end of the row above when the line has
 // wrapped) and a blank there.
 void EraseBackward() {
@@ -108,11 +117,7 @@ void ClearWindow() {
   }
   console.cursorX = w.left;
   console.cursorY = w.top;
-  if (IsWholeScreen(w)) {
-    // The whole screen is drawn anew: the terminal shows the buffer again.
-    console.teletype = false;
-    console.needFullRedraw = true;
-  }
+  if (IsWholeScreen(w)) EndTeletype();
 }
 
 void ClearToLineEnd() {
@@ -178,8 +183,7 @@ void EnterTeletype() {
 
 void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer) {
   console.buffer = buffer;
-  console.teletype = false;
-  console.needFullRedraw = true;
+  EndTeletype();
 }
 
 uint8_t GetKey() {

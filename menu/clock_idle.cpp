@@ -13,15 +13,11 @@ constexpr int kIdleStepMs = 250;
 }  // namespace
 
 void ShowClock(bool english) {
+  if constexpr (!kBilingual) english = kEdition == 'E';  // a single-language edition has one clock
   const DosTime now = NowTime();
   if (now.minute != menu.clockMinute) {
-    if (english) {
-      MoveCursor(61, 20);
-      WriteText("Time  = ");
-    } else {
-      MoveCursor(60, 20);
-      WriteText("Heure = ");
-    }
+    MoveCursor(english ? 61 : 60, 20);
+    WriteText(EN_FR_BY(english, "Time  = ", "Heure = "));
     if (now.hour < 10) WriteChar(' ');
     WriteNumber(now.hour, 0);
     WriteChar(english ? ':' : 'h');

@@ -26,15 +26,19 @@ struct TextPair {
 inline std::string_view Say(const TextPair& text) { return MenuIsEnglish() ? text.english : text.french; }
 
 // The English or the French form of a text (code page 437 literals: EN_FR("Help"_cp,
-// "Aide"_cp)), and the same for table entries. A single-language edition compiles in only the
-// form of its language.
+// "Aide"_cp)), and the same for table entries. EN_FR_BY takes the language from a flag the
+// caller holds instead (the clock is told its language). A single-language edition compiles in
+// only the form of its language, whatever the flag says.
 #if VELDORIN_EDITION == 'E'
 #define EN_FR(english, french) (std::string_view(english))
 #define TEXT_PAIR(english, french) (TextPair{english, english})
+#define EN_FR_BY(isEnglish, english, french) (static_cast<void>(isEnglish), std::string_view(english))
 #elif VELDORIN_EDITION == 'F'
 #define EN_FR(english, french) (std::string_view(french))
 #define TEXT_PAIR(english, french) (TextPair{french, french})
+#define EN_FR_BY(isEnglish, english, french) (static_cast<void>(isEnglish), std::string_view(french))
 #else
 #define EN_FR(english, french) (MenuIsEnglish() ? std::string_view(english) : std::string_view(french))
 #define TEXT_PAIR(english, french) (TextPair{english, french})
+#define EN_FR_BY(isEnglish, english, french) ((isEnglish) ? std::string_view(english) : std::string_view(french))
 #endif

@@ -32,18 +32,20 @@ const std::string kBlankMarker(1, '\xFF');
 constexpr int kWindowTop = kBilingual ? 7 : 8;
 constexpr char kLastChoice = kBilingual ? '8' : '7';
 
-constexpr std::string_view kSortChoiceEnglish =
-    kEdition == 'E' ? " 6 - Sort menu definitions alphabetically" : " 6 - Sort menu alphabetically";
+// The English edition names the sort more fully than the bilingual edition's English form.
+consteval std::string_view SortChoiceEnglish() {
+  if constexpr (kEdition == 'E') return " 6 - Sort menu definitions alphabetically";
+  return " 6 - Sort menu alphabetically";
+}
 
-const std::array<TextPair, 8> kChoices = {
+const std::array<TextPair, 7> kChoices = {
     TEXT_PAIR(" 1 - Send initial setup string to printer", " 1 - Envoi de l'instruction originale à l'imprimante"_cp),
     TEXT_PAIR(" 2 - Change printer configuration ", " 2 - Modifier la configuration de l'imprimante"),
     TEXT_PAIR(" 3 - Printer form feed", " 3 - Imprimante - Sauter une page (form feed)"),
     TEXT_PAIR(" 4 - Number of files to backup ", " 4 - Nombre de fichiers à archiver (backup)"_cp),
     TEXT_PAIR(" 5 - Change program setup ", " 5 - Modifier la configuration du programme"),
-    TEXT_PAIR(kSortChoiceEnglish, " 6 - Ordonner alphabétiquement le menu"_cp),
+    TEXT_PAIR(SortChoiceEnglish(), " 6 - Ordonner alphabétiquement le menu"_cp),
     TEXT_PAIR(" 7 - Access DOS temporarily", " 7 - Accéder temporairement au DOS"_cp),
-    TEXT_PAIR(" 8 - Switch to french menu ", " 8 - Utiliser le menu anglais"),
 };
 
 // Utility 2's explanation, one row each; "" is an empty row.
@@ -63,8 +65,13 @@ const std::array<TextPair, 8> kTypedStringRows = {
 void ShowChoices() {
   ClearWindow();
   NewLine();
-  for (char choice = '1'; choice <= kLastChoice; ++choice) {
-    WriteText(Say(kChoices[static_cast<size_t>(choice - '1')]));
+  for (const TextPair& choice : kChoices) {
+    WriteText(Say(choice));
+    NewLine();
+  }
+  // The language switch, and its text, exist in the bilingual edition only.
+  if constexpr (kBilingual) {
+    WriteText(EN_FR(" 8 - Switch to french menu ", " 8 - Utiliser le menu anglais"));
     NewLine();
   }
   NewLine();
