@@ -225,7 +225,8 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
   };
   auto figure = [&](const std::string& label, const std::string& subject, Unit unit) {
     std::optional<double> value = median(label, subject);
-    return subject + " " + (value ? Number(*value, unit) + " " + UnitName(unit) : "–");
+    const std::string name = UnitName(unit);
+    return subject + " " + (value ? Number(*value, unit) + (name.empty() ? "" : " " + name) : "–");
   };
   // The menu's figure below every peer's (each compared on the rows named).
   auto belowPeers = [&](const std::string& what, const std::string& menuRow,

@@ -236,6 +236,11 @@ Subject FloorSubject() {
   subject.ready = [](const e2e::TerminalSession& session) {
     return session.Text(1, 1, 1) == "╔" && session.Text(25, 80, 1) == "╝";
   };
+  // The terminal's own echo of a key, with no program woken at all: the round trip through
+  // the pseudo-terminal and the emulator that every key to frame also pays.
+  subject.interactions = {
+      {"letter x: echoed by the pty", Keys("x"), {}, true, false, false},
+  };
   return subject;
 }
 
