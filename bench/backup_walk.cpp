@@ -1,6 +1,11 @@
 // The backup count's walk against find on the same tree: builds 200,000 files in a temporary
 // directory, then times CountBackupFiles (utility 4) and `find ROOT -xdev -type f | wc -l`,
 // several runs each after a warm-up, and prints the medians. Prints figures; never fails.
+//
+//   backup_walk [--tree DIR] [--markdown FILE]
+//
+// --tree: walk DIR instead, building the files in it first when it is empty, and keep it.
+#include <dirent.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -8,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -46,7 +53,7 @@ class QuietMachine : public Platform {
 constexpr int kTopDirectories = 20;
 constexpr int kSubdirectories = 20;
 constexpr int kFilesPerDirectory = 500;  // 20 × 20 × 500 = 200,000 files
-constexpr int kRuns = 5;
+constexpr int kRuns = 11;
 
 void BuildTree(const std::string& root) {
   for (int top = 0; top < kTopDirectories; ++top) {
@@ -66,9 +73,27 @@ void BuildTree(const std::string& root) {
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
-double Median(std::vector<double> values) {
+struct Summary {
+  double median, min, max;
+};
+
+Summary Summarise(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+bool Empty(const std::string& directory) {
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return true;
+  bool empty = true;
+  while (dirent* entry = readdir(listing)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(listing);
+  return empty;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -102,23 +127,35 @@ long TimeFind(const std::string& root, double& seconds) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string tree, markdown;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--tree") == 0) tree = argv[i + 1];
+    if (std::strcmp(argv[i], "--markdown") == 0) markdown = argv[i + 1];
+  }
   QuietMachine machine;
   InstallMachine(&machine);
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/backup_walk.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::printf("could not make a temporary directory\n");
-    return 0;
+  std::string pattern = tree;
+  if (tree.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/backup_walk.XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::printf("could not make a temporary directory\n");
+      return 0;
+    }
+  } else {
+    mkdir(tree.c_str(), 0755);
   }
   char real[PATH_MAX];
   const std::string root = realpath(pattern.c_str(), real) != nullptr ? std::string(real) : pattern;
 
-  std::printf("building %d files in %s ...\n", kTopDirectories * kSubdirectories * kFilesPerDirectory, root.c_str());
-  const auto buildStart = std::chrono::steady_clock::now();
-  BuildTree(root);
-  std::printf("built in %.2f s\n", SecondsSince(buildStart));
+  if (Empty(root)) {
+    std::printf("building %d files in %s ...\n", kTopDirectories * kSubdirectories * kFilesPerDirectory, root.c_str());
+    const auto buildStart = std::chrono::steady_clock::now();
+    BuildTree(root);
+    std::printf("built in %.2f s\n", SecondsSince(buildStart));
+  }
 
   double seconds = 0;
   TimeWalk(root, seconds);  // warm-up: the tree in the page cache for both
@@ -131,13 +168,30 @@ int main() {
     findCount = TimeFind(root, seconds);
     findTimes.push_back(seconds);
   }
-  const double walk = Median(walkTimes);
-  const double find = Median(findTimes);
-  std::printf("backup count walk: %ld files, median of %d runs %.3f s\n", walkCount, kRuns, walk);
-  std::printf("find -xdev -type f: %ld files, median of %d runs %.3f s\n", findCount, kRuns, find);
-  std::printf("walk / find: %.2f\n", find > 0 ? walk / find : 0.0);
+  const Summary walk = Summarise(walkTimes);
+  const Summary find = Summarise(findTimes);
+  const double ratio = find.median > 0 ? walk.median / find.median : 0.0;
+  std::printf("backup count walk:  %ld files, median of %d runs %.3f s (%.3f-%.3f)\n", walkCount, kRuns,
+              walk.median, walk.min, walk.max);
+  std::printf("find -xdev -type f: %ld files, median of %d runs %.3f s (%.3f-%.3f)\n", findCount, kRuns,
+              find.median, find.min, find.max);
+  std::printf("walk / find: %.2f (target at most 1.00)\n", ratio);
+  if (!markdown.empty()) {
+    std::ofstream out(markdown);
+    out << "Tree of " << findCount << " files; medians of " << kRuns << " runs after a warm-up, (min–max).\n\n"
+        << "| | files | seconds |\n|---|--:|--:|\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "| backup count walk | %ld | %.3f (%.3f–%.3f) |\n", walkCount, walk.median,
+                  walk.min, walk.max);
+    out << line;
+    std::snprintf(line, sizeof line, "| `find ROOT -xdev -type f \\| wc -l` | %ld | %.3f (%.3f–%.3f) |\n", findCount,
+                  find.median, find.min, find.max);
+    out << line;
+    std::snprintf(line, sizeof line, "| walk ÷ find | | %.2f× |\n", ratio);
+    out << line;
+  }
 
   if (chdir("/") != 0) std::printf("could not leave the tree\n");
-  nftw(root.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
+  if (tree.empty()) nftw(root.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
   return 0;
 }

@@ -92,7 +92,11 @@ struct SearchRecord {
   size_t next = 0;
   uint8_t mask = 0;
 };
-int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record);  // 0 or 18
+// A search for a caller that never looks at the read-only bit of a file (the backup count)
+// may leave it out: the host then asks one question a file fewer. Directories are whole.
+enum class SearchDetail : uint8_t { Every, FilesWithoutReadOnly };
+int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record,
+                SearchDetail detail = SearchDetail::Every);  // 0 or 18
 int SearchNext(SearchRecord& record);
 // How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.
 bool DosPatternMatches(std::string_view pattern, std::string_view name);

@@ -49,7 +49,7 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record) {
+int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record, SearchDetail detail) {
   record = SearchRecord{};
   record.mask = mask;
   size_t split = pattern.find_last_of("\\/:");
@@ -61,7 +61,8 @@ int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record) {
   auto entries = std::make_shared<SearchEntries>();
   bool listed = host::ListDirectory(
       resolved.hostPath, !resolved.parts.empty(),
-      [names](std::string_view name) { return DosPatternMatches(names, name); }, mask, entries->list);
+      [names](std::string_view name) { return DosPatternMatches(names, name); }, mask, entries->list,
+      detail == SearchDetail::FilesWithoutReadOnly ? host::FileDetail::WithoutReadOnly : host::FileDetail::Every);
   if (!listed) return kNoMoreFiles;
   record.entries = std::move(entries);
   return SearchNext(record);

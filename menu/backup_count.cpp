@@ -19,6 +19,9 @@ constexpr uint8_t kEnteredAttribute = 16;
 constexpr uint8_t kCountedFrom = 32;
 constexpr std::string_view kEveryName = "*.*";
 constexpr size_t kWholeDirectory = std::string::npos;
+// The entry rules never look at a file's read-only bit (1 and 0 are passed over alike, 33 and
+// 32 counted alike): the search need not ask for it.
+constexpr SearchDetail kDetail = SearchDetail::FilesWithoutReadOnly;
 
 SearchRecord& Level(int depth) {
   const size_t index = static_cast<size_t>(depth) < kSearchLevels ? static_cast<size_t>(depth) - 1 : kSearchLevels - 1;
@@ -36,7 +39,7 @@ size_t& SharedPosition(int depth) {
 
 int First(int depth) {
   if (Shared(depth)) SharedPosition(depth) = 1;
-  return SearchFirst(kEveryName, kSearchMask, Level(depth));
+  return SearchFirst(kEveryName, kSearchMask, Level(depth), kDetail);
 }
 
 int Next(int depth) {
@@ -49,7 +52,7 @@ int Next(int depth) {
 void ResumeSharedLevel(int depth) {
   if (!Shared(depth)) return;
   const size_t position = SharedPosition(depth);
-  int result = SearchFirst(kEveryName, kSearchMask, Level(depth));
+  int result = SearchFirst(kEveryName, kSearchMask, Level(depth), kDetail);
   for (size_t handedOut = 1; handedOut < position && result == 0; ++handedOut) result = SearchNext(Level(depth));
   if (result != 0) Level(depth) = SearchRecord{};  // the directory changed meanwhile: its search ends
 }

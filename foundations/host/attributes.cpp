@@ -7,11 +7,15 @@
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+
+#include "foundations/host/worker_pool.h"
 
 namespace host {
 namespace {
@@ -42,6 +46,39 @@ struct ArchiveSource {
   size_t directoryLength = 0;
 };
 
+// getxattrat (Linux 6.13) reads an attribute by directory and name: no path is resolved
+// again from the root for each entry, which makes it the cheapest question a file. New
+// system calls have one number on every architecture but alpha.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__linux__) && !defined(__alpha__)
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+std::atomic<bool> relativeXattrCalls{kGetXattrAt >= 0};  // cleared when the kernel has no such call
+
+struct XattrArguments {  // the kernel's struct xattr_args
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+
+constexpr const char* kDosAttrib = "user.DOSATTRIB";
+
+// The value of user.DOSATTRIB of the entry (after links), or -1 with errno.
+ssize_t ReadDosAttrib(ArchiveSource& source, int directoryFd, const char* name, char* value, size_t size) {
+  if (relativeXattrCalls) {
+    XattrArguments arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    const long result = syscall(kGetXattrAt, directoryFd, name, 0, kDosAttrib, &arguments, sizeof arguments);
+    if (result >= 0 || errno != ENOSYS) return static_cast<ssize_t>(result);
+    relativeXattrCalls = false;
+  }
+  source.pathBuffer.resize(source.directoryLength);
+  source.pathBuffer += name;
+  return getxattr(source.pathBuffer.c_str(), kDosAttrib, value, size);
+}
+
 // The archive bit of an entry that is a regular file or a directory (after links).
 uint8_t ArchiveBit(ArchiveSource& source, int directoryFd, const char* name, bool regular) {
   uint8_t unstored = regular ? kAttributeArchive : 0;
@@ -55,10 +92,8 @@ uint8_t ArchiveBit(ArchiveSource& source, int directoryFd, const char* name, boo
     return static_cast<uint8_t>(attributes & kAttributeArchive);
   }
   if (!source.xattrs) return unstored;
-  source.pathBuffer.resize(source.directoryLength);
-  source.pathBuffer += name;
   char value[256];
-  ssize_t size = getxattr(source.pathBuffer.c_str(), "user.DOSATTRIB", value, sizeof value);
+  const ssize_t size = ReadDosAttrib(source, directoryFd, name, value, sizeof value);
   if (size < 0) {
     if (errno == ENOTSUP) source.xattrs = false;  // ask no more in this directory
     return unstored;
@@ -100,7 +135,7 @@ bool MaskAdmits(uint8_t mask, uint8_t attribute) {
 
 bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
-                   std::vector<ListedEntry>& entries) {
+                   std::vector<ListedEntry>& entries, FileDetail detail) {
   entries.clear();
   int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -125,6 +160,7 @@ bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
     for (const char* dot : {".", ".."})
       if (nameMatches(dot)) entries.push_back({dot, kAttributeDirectory});
   }
+  std::vector<size_t> archivePending;  // entries whose archive bit is still to be asked for
   while (dirent* entry = readdir(directory)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -145,6 +181,13 @@ bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
     }
     if (!MaskAdmits(mask, known) || !nameMatches(name)) continue;
 
+    if (entry->d_type == DT_REG && detail == FileDetail::WithoutReadOnly) {
+      // The entry type is all there is to know of the file but its archive bit, asked for
+      // below with those of the other files.
+      archivePending.push_back(entries.size());
+      entries.push_back({std::string(name), known});
+      continue;
+    }
     struct stat st {};
     if (fstatat(dirfd(directory), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool linked = S_ISLNK(st.st_mode);
@@ -163,6 +206,16 @@ bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
       attribute |= ArchiveBit(source, dirfd(directory), entry->d_name, S_ISREG(st.st_mode));
     entries.push_back({std::string(name), attribute});
   }
+  // One question a file, shared out over the processors: in a large directory they are
+  // what the listing waits for.
+  const int directoryFd = dirfd(directory);
+  ShareOut(archivePending.size(), source.fat ? 1 : UsefulThreads(), [&](size_t begin, size_t end) {
+    ArchiveSource own = source;  // a path buffer of its own
+    for (size_t i = begin; i < end; ++i) {
+      ListedEntry& file = entries[archivePending[i]];
+      file.attribute |= ArchiveBit(own, directoryFd, file.name.c_str(), true);
+    }
+  });
   closedir(directory);
   return true;
 }

@@ -39,12 +39,17 @@ struct ListedEntry {
 // and directory entries only when the mask has their bit.
 bool MaskAdmits(uint8_t mask, uint8_t attribute);
 
+// What a listing tells of a regular file: every attribute bit, or only hidden and archive
+// (for a caller that never looks at the read-only bit of a file, as the backup count): the
+// file's mode is then not asked for. Directories and everything else are told whole.
+enum class FileDetail : uint8_t { Every, WithoutReadOnly };
+
 // Lists a host directory in the order the filesystem gives, "." and ".." first (attribute 16)
 // when `withDotEntries`, keeping the entries whose name `nameMatches` and whose attribute
 // the mask admits. Reads the directory once and asks no more about an entry than its
 // attribute needs. False when the directory cannot be read.
 bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
-                   std::vector<ListedEntry>& entries);
+                   std::vector<ListedEntry>& entries, FileDetail detail = FileDetail::Every);
 
 }  // namespace host

@@ -135,6 +135,8 @@ struct Terminal::State {
   bool mouseKnown = false;  // the terminal type reports mouse clicks (kmous)
   bool mouseWanted = false;  // the program asked for clicks
   bool mouseOn = false;      // the terminal was told to report them
+  std::array<uint8_t, kVisibleBytes> drawn{};  // the cells curses was last given
+  bool drawnCells = false;  // false: curses must be given every row
 
   CellLook Look(uint8_t character, uint8_t attribute) const;
   std::string TeletypeAttribute(uint8_t attribute) const;
@@ -225,19 +227,34 @@ void Terminal::State::CheckSize() {
 void Terminal::State::Draw(bool fullRedraw) {
   if (fullRedraw || !drawnWhole) {
     drawnWhole = true;
+    drawnCells = false;
     erase();
     clearok(curscr, TRUE);
   }
   if (tooSmall) {
+    drawnCells = false;
     erase();
     mvaddnstr(0, 0, kTooSmallNotice, COLS);
     refresh();
     return;
   }
+  // Curses compares the rows it is given with what the terminal shows; a row whose cells are
+  // those of the last frame need not be handed over at all.
+  const bool fromScratch = !drawnCells;
+  drawnCells = true;
   std::array<cchar_t, kScreenColumns + 1> row{};
   for (int y = 0; y < kScreenRows; ++y) {
+    const size_t rowOffset = static_cast<size_t>(y * kScreenColumns * 2);
+    const size_t rowBytes = static_cast<size_t>(kScreenColumns * 2);
+    if (!fromScratch && std::memcmp(&cells[rowOffset], &drawn[rowOffset], rowBytes) == 0) continue;
+    std::memcpy(&drawn[rowOffset], &cells[rowOffset], rowBytes);
     for (int x = 0; x < kScreenColumns; ++x) {
       const size_t offset = static_cast<size_t>((y * kScreenColumns + x) * 2);
+      // Frames and blanks come in runs: a cell like the one before it is that cell again.
+      if (x > 0 && cells[offset] == cells[offset - 2] && cells[offset + 1] == cells[offset - 1]) {
+        row[static_cast<size_t>(x)] = row[static_cast<size_t>(x - 1)];
+        continue;
+      }
       const CellLook look = Look(cells[offset], cells[offset + 1]);
       const wchar_t text[2] = {look.glyph, L'\0'};
       setcchar(&row[static_cast<size_t>(x)], text, look.attributes, look.pair, nullptr);
@@ -295,6 +312,10 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   if (Usable(leaveAlternate)) leaveAlternate[0] = '\0';
   refresh();
   WriteAll(undo);
+  // Until curses has once been left and resumed it sends every cursor move at once, one
+  // write a row; afterwards a frame goes out in one piece. Leaving it here costs nothing:
+  // the first frame is drawn whole in any case.
+  endwin();
 
   // Raw mode without signals: Ctrl-C, Ctrl-Z and Ctrl-S reach the program as keys.
   nonl();

@@ -1,5 +1,10 @@
 // DOS attributes as the host keeps them: Samba's and Wine's user.DOSATTRIB values, and which
 // entries a search mask admits.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/host/attributes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -75,4 +81,44 @@ TEST(MaskAdmitsTest, HiddenSystemAndDirectoryEntriesNeedTheirBitInTheMask) {
     EXPECT_EQ(host::MaskAdmits(c.mask, c.attribute), c.admitted) << int(c.mask) << " " << int(c.attribute);
 }
 
+// A listing that leaves out the read-only bit of files tells everything else as the whole one
+// does, also in a directory large enough for its questions to be shared out over threads.
+TEST(ListDirectoryTest, WithoutTheReadOnlyBitOfFilesEverythingElseIsTheSame) {
+  TempDir dir;
+  bool keepsAttributes = true;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    dir.Write(name, "x");
+    if (i % 3 == 0) {
+      const char* value = i % 2 == 0 ? "0x0" : "0x21";
+      keepsAttributes &= setxattr(dir.PathOf(name).c_str(), "user.DOSATTRIB", value, std::strlen(value), 0) == 0;
+    }
+    if (i % 5 == 0) {
+      ASSERT_EQ(chmod(dir.PathOf(name).c_str(), 0444), 0);
+    }
+  }
+  if (!keepsAttributes) GTEST_SKIP() << "the filesystem of the temporary directory refuses user extended attributes";
+  dir.Write(".hidden", "x");
+  dir.MakeDirectory("sub");
+  ASSERT_EQ(symlink("f1", dir.PathOf("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir.PathOf("dangling").c_str()), 0);
+
+  const auto everything = [](std::string_view) { return true; };
+  std::vector<host::ListedEntry> whole, lean;
+  ASSERT_TRUE(host::ListDirectory(dir.Path(), true, everything, 16 | 2, whole));
+  ASSERT_TRUE(host::ListDirectory(dir.Path(), true, everything, 16 | 2, lean, host::FileDetail::WithoutReadOnly));
+  ASSERT_EQ(whole.size(), lean.size());
+  size_t archived = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(whole[i].name, lean[i].name);
+    const bool file = (whole[i].attribute & host::kAttributeDirectory) == 0;
+    const uint8_t expected = file ? whole[i].attribute & ~host::kAttributeReadOnly : whole[i].attribute;
+    EXPECT_EQ(lean[i].attribute, expected) << whole[i].name;
+    if ((lean[i].attribute & host::kAttributeArchive) != 0) ++archived;
+  }
+  // 300 files, of which the 50 with "0x0" lack the archive bit; ".hidden" and "link" have it.
+  EXPECT_EQ(archived, 300u - 50u + 2u);
+}
+
 }  // namespace
+

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The benchmark suite in one invocation: builds the programs optimised, installs the peers the
+# terminal benchmark compares with (dialog, whiptail) when they are missing, then runs the
+# terminal benchmark and the backup count's walk against find. Prints figures and writes them
+# as Markdown to the build directory; never fails on a figure.
+#
+#   bench/run.sh [--quick] [terminal_bench flags...]
+#
+# --quick: 3 runs, 1 warm-up, 10 s at rest and no walk, to try the harness out. Other flags go to
+# terminal_bench (see its --help). VELDORIN_BENCH_DIR sets the build directory.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VELDORIN_BENCH_DIR:-$root/build/bench}
+
+quick=0
+terminal_flags=()
+for argument in "$@"; do
+  if [[ $argument == --quick ]]; then
+    quick=1
+  else
+    terminal_flags+=("$argument")
+  fi
+done
+if ((quick)); then
+  terminal_flags=(--runs 3 --warmup 1 --rest-seconds 10 "${terminal_flags[@]}")
+fi
+
+# The peers: only here, never in the build or the tests.
+missing=()
+for package in dialog whiptail; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ $status == installed ]] || missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  if ((EUID == 0)); then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo -n)
+  else
+    as_root=(false)
+  fi
+  echo "Installing the peers: ${missing[*]}" >&2
+  if ! { DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+           "${missing[@]}"; } >&2; then
+    echo "Could not install ${missing[*]}; the table leaves them out." >&2
+  fi
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF >/dev/null
+cmake --build "$build" --target veldorin terminal_bench backup_walk >/dev/null
+
+results=$build/results
+mkdir -p "$results"
+"$build/bench/terminal/terminal_bench" --menu "$build/menu/veldorin" \
+  --markdown "$results/terminal.md" "${terminal_flags[@]}"
+if ((!quick)); then
+  echo
+  "$build/bench/backup_walk" --markdown "$results/walk.md"
+fi
+echo
+echo "Markdown in $results"

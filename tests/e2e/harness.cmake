@@ -1,0 +1,12 @@
+# The pseudo-terminal harness: a program in a pty read through libvterm. Knows nothing of the
+# programs; the end-to-end tests and the benchmarks both include this file, whichever comes
+# first defines the library.
+include_guard(GLOBAL)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET GLOBAL vterm)
+
+add_library(vld_e2e_harness STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scratch_directory.cpp)
+target_include_directories(vld_e2e_harness PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vld_e2e_harness PUBLIC PkgConfig::VTERM PRIVATE util vld_warnings)

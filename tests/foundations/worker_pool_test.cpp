@@ -1,0 +1,46 @@
+// Sharing out a job: every index is worked on exactly once, whatever the size and the threads,
+// and the call returns only when all of it is done.
+#include "foundations/host/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+TEST(WorkerPoolTest, EveryIndexIsWorkedOnOnceAndBeforeTheCallReturns) {
+  struct Case {
+    size_t count;
+    size_t threads;
+  };
+  const std::vector<Case> cases = {{0, 4}, {1, 4}, {31, 4}, {32, 4}, {33, 4}, {1000, 1}, {1000, 4}, {5000, 8}, {77, 64}};
+  for (const Case& c : cases) {
+    std::vector<std::atomic<int>> visits(c.count);
+    host::ShareOut(c.count, c.threads, [&](size_t begin, size_t end) {
+      ASSERT_LE(begin, end);
+      ASSERT_LE(end, c.count);
+      for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
+    });
+    for (size_t i = 0; i < c.count; ++i) {
+      ASSERT_EQ(visits[i].load(), 1) << "index " << i << " of " << c.count << " with " << c.threads << " threads";
+    }
+  }
+}
+
+TEST(WorkerPoolTest, JobsOneAfterAnotherShareTheSameThreads) {
+  std::atomic<long> sum{0};
+  for (int job = 0; job < 200; ++job) {
+    host::ShareOut(100 + static_cast<size_t>(job), 4, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) sum += static_cast<long>(i);
+    });
+  }
+  long expected = 0;
+  for (int job = 0; job < 200; ++job) {
+    const long n = 100 + job;
+    expected += n * (n - 1) / 2;
+  }
+  EXPECT_EQ(sum.load(), expected);
+}
+
+}  // namespace
