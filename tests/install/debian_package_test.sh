@@ -23,11 +23,19 @@ for file in ./usr/bin/veldorin ./usr/bin/veldorin-fr ./usr/bin/veldorin-en ./usr
     ./usr/share/man/man1/veldorin.1 ./usr/share/man/man1/setupvld.1 ./usr/share/veldorin/samples/ARRAY.VLD; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
+# Every shared library the programs load comes from a package the package depends on:
+# the C library always, curses only where the programs were linked with the shared one.
 depends=$(dpkg-deb --field "$package" Depends)
 case $depends in
-  *libncursesw6*) ;;
-  *) fail "the package does not depend on ncursesw: $depends" ;;
+  *libc6*) ;;
+  *) fail "the package does not depend on the C library: $depends" ;;
 esac
+if objdump -p "$build/menu/veldorin" | grep -q 'NEEDED.*libncursesw'; then
+  case $depends in
+    *libncursesw6*) ;;
+    *) fail "the programs load ncursesw but the package does not depend on it: $depends" ;;
+  esac
+fi
 [ "$(dpkg-deb --field "$package" Package)" = veldorin ] || fail "the package is not named veldorin"
 
 dpkg-deb -x "$package" "$work/root"
