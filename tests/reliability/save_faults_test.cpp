@@ -164,19 +164,31 @@ TEST_F(SaveFaultsTest, AProgramKilledAtRandomMomentsWhileSavingLeavesOldOrNewFil
   int killedWithTemporary = 0;
   std::set<std::string> itemsSeen;
   for (int round = 0; round < kRounds; ++round) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     std::fflush(nullptr);
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-      // Saves both files over and over until it is killed.
-      Run([] {
+      // Saves both files over and over until it is killed; says so after the first pair.
+      close(started[0]);
+      Run([&] {
         for (int variant = 0;; variant ^= 1) {
           kArrayFile.save(variant);
           kConfigFile.save(variant);
+          if (started[1] >= 0) {
+            [[maybe_unused]] const ssize_t written = write(started[1], "s", 1);
+            close(started[1]);
+            started[1] = -1;
+          }
         }
       });
       _exit(1);  // a save failed
     }
+    close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(read(started[0], &byte, 1), 1) << "the writer did not save";
+    close(started[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     kill(writer, SIGKILL);
     int status = 0;
