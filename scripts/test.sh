@@ -33,9 +33,11 @@ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDORIN_WER
 cmake --build "$sanitize"
 (
   cd "$sanitize"
-  export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --output-on-failure -j "$jobs" "$@"
+  # The programs in the terminal tests end through exit() with curses' memory still held, and
+  # curses itself drops a little when it refuses a terminal: leaks are checked in the others.
+  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 ctest --output-on-failure -j "$jobs" -LE e2e "$@"
+  ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1 ctest --output-on-failure -j "$jobs" -L e2e "$@"
 )
 
 section "Fuzz targets, ${fuzz_seconds} s each"

@@ -37,6 +37,18 @@ long ResidentKilobytes(pid_t pid) {
   return -1;
 }
 
+// The address sanitizer keeps freed memory in quarantine, so a program built with it grows
+// whatever it does: its resident memory says nothing about leaks (the sanitizer's own leak
+// check covers those).
+bool UsesAddressSanitizer(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libasan") != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(Resources, AThousandLaunchesLeaveDescriptorsAndMemoryWhereTheyWere) {
   if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built";
   ScratchDirectory directory;
@@ -76,7 +88,9 @@ TEST(Resources, AThousandLaunchesLeaveDescriptorsAndMemoryWhereTheyWere) {
   const long grown = ResidentKilobytes(session.Pid()) - resident;
   std::printf("%d launches: descriptors %d -> %d, resident %ld -> %ld KiB\n", kLaunches, descriptors,
               OpenDescriptors(session.Pid()), resident, ResidentKilobytes(session.Pid()));
-  EXPECT_LT(grown, 512) << "resident memory grew by " << grown << " KiB";
+  if (!UsesAddressSanitizer(session.Pid())) {
+    EXPECT_LT(grown, 512) << "resident memory grew by " << grown << " KiB";
+  }
   session.PressFunction(10);
   const std::optional<ExitStatus> status = session.WaitForExit();
   ASSERT_TRUE(status.has_value());
