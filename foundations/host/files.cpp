@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,31 @@ std::string ReplacementTarget(const std::string& hostPath) {
   return hostPath;
 }
 
+// An exclusive advisory lock on the directory of a file being replaced, held from the creation
+// of the temporary file to the rename, so that two programs replacing files in one directory
+// (the menu and the setup program, or two menus) take turns. The lock is on the directory and
+// not on the file because the rename gives the file a new inode that a waiter would not hold.
+// Where the directory cannot be opened or locked the replacement goes on unlocked: the rename
+// alone still leaves the old file or the new one whole.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::string& directory)
+      : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // closing the only descriptor releases the lock
+  }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 int DosErrorOfErrno(int error, bool writing) {
@@ -127,6 +153,7 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
 
   std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) +
                           std::to_string(getpid()) + ".XXXXXX";
+  const DirectoryLock lock(directory);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOfErrno(errno, true);
   SetPendingTemporary(temporary);
@@ -148,11 +175,7 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
   ClearPendingTemporary();
 
   // The rename itself reaches the disk with the directory.
-  int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd >= 0) {
-    fsync(directoryFd);
-    close(directoryFd);
-  }
+  if (lock.Descriptor() >= 0) fsync(lock.Descriptor());
   return 0;
 }
 

@@ -16,7 +16,9 @@ int DosErrorOfErrno(int error, bool writing);
 int ReadWholeFile(const std::string& hostPath, std::string& bytes);
 
 // Puts `bytes` in place of the file at hostPath (which need not exist yet); 0 or a DOS error
-// number. On failure the old file is untouched and no temporary file is left.
+// number. On failure the old file is untouched and no temporary file is left. While it
+// replaces the file it holds an exclusive flock on the file's directory, so that programs
+// replacing files in one directory do it one at a time.
 int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes);
 
 // Temporary files are named ".vldtmp.<pid>.<random>" in the directory of the file they will

@@ -104,6 +104,7 @@ uint8_t At(std::string_view text, size_t index) { return static_cast<uint8_t>(te
 PcKey PlainKey(uint8_t byte) {
   if (byte == '\n' || byte == '\r') return {13, 0};
   if (byte == 0x7F || byte == 0x08) return {8, 0};
+  if (byte == 0) return Extended(3);  // Ctrl-@: the PC gives Ctrl-2 as 0 and scan code 3
   return {byte, 0};  // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
 }
 

@@ -109,7 +109,10 @@ std::string TextForTerminal(std::string_view cp437) {
   std::string out;
   for (const char byte : cp437) {
     const auto code = static_cast<uint8_t>(byte);
-    if (code < 0x80) {
+    // Line ends stay; every other control byte (from a file or directory name in a run-time
+    // error's location) is shown as its glyph, so none reaches the terminal as a command.
+    const bool control = (code < 0x20 && byte != '\r' && byte != '\n') || code == 0x7F;
+    if (code < 0x80 && !control) {
       out.push_back(byte);
     } else {
       AppendUtf8(out, kCp437Glyphs[code]);

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -45,6 +46,15 @@ int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
   switch (prop) {
     case VTERM_PROP_TITLE:
       session->OnTitle(value->string ? value->string : "");
+      break;
+    case VTERM_PROP_ICONNAME:
+      session->OnIconName(value->string ? value->string : "");
+      break;
+    case VTERM_PROP_REVERSE:
+      session->OnReverseScreen(value->boolean != 0);
+      break;
+    case VTERM_PROP_MOUSE:
+      session->OnMouseMode(value->number);
       break;
     case VTERM_PROP_ALTSCREEN:
       session->OnAlternateScreen(value->boolean != 0);
@@ -333,6 +343,29 @@ bool TerminalSession::Reap(bool block) {
   ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   exit_ = ended;
   return true;
+}
+
+void TerminalSession::Scribble(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+bool TerminalSession::LineSettingsCooked() const {
+  termios settings{};
+  if (master_ < 0 || tcgetattr(master_, &settings) != 0) return false;
+  return (settings.c_lflag & ICANON) != 0 && (settings.c_lflag & ECHO) != 0;
+}
+
+void TerminalSession::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+  if (master_ < 0) return;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
 }
 
 bool TerminalSession::Running() { return pid_ > 0 && !Reap(false); }

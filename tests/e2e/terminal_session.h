@@ -158,6 +158,14 @@ class TerminalSession {
   void Pump(std::chrono::milliseconds duration);
   // Reads until the program has ended and its output is in; nullopt on timeout.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Bytes that reach the emulator as if another program had written them on the terminal
+  // (a shell's notice while the program was stopped, say).
+  void Scribble(std::string_view bytes);
+  // Whether the terminal's line settings are back to a shell's: canonical input with echo.
+  bool LineSettingsCooked() const;
+  // Gives the terminal a new size: the emulator's and the pseudo-terminal's, so that the
+  // program gets SIGWINCH.
+  void Resize(int rows, int columns);
   // Whether the program still runs (reaps it when it has ended).
   bool Running();
 
@@ -177,6 +185,9 @@ class TerminalSession {
   Position Cursor() const;
   bool CursorVisible() const { return cursorVisible_; }
   const std::string& Title() const { return title_; }
+  const std::string& IconName() const { return iconName_; }
+  bool ReverseScreen() const { return reverseScreen_; }
+  int MouseMode() const { return mouseMode_; }  // libvterm's VTERM_PROP_MOUSE_*: 0 is none
   bool AlternateScreen() const { return alternateScreen_; }
   int Bells() const { return bells_; }
 
@@ -187,6 +198,9 @@ class TerminalSession {
   // libvterm's callbacks.
   void OnOutput(const char* bytes, size_t length);
   void OnTitle(std::string_view title) { title_ = title; }
+  void OnIconName(std::string_view name) { iconName_ = name; }
+  void OnReverseScreen(bool reverse) { reverseScreen_ = reverse; }
+  void OnMouseMode(int mode) { mouseMode_ = mode; }
   void OnAlternateScreen(bool active) { alternateScreen_ = active; }
   void OnCursorVisible(bool visible) { cursorVisible_ = visible; }
   void OnBell() { ++bells_; }
@@ -208,6 +222,9 @@ class TerminalSession {
   VTermScreen* screen_ = nullptr;
   std::string received_;
   std::string title_;
+  std::string iconName_;
+  bool reverseScreen_ = false;
+  int mouseMode_ = 0;
   bool alternateScreen_ = false;
   bool cursorVisible_ = true;
   int bells_ = 0;

@@ -166,6 +166,12 @@ TEST(KeyDecoder, AnUnfinishedSequenceLeavesNothingBehindAfterTheQuietTime) {
   EXPECT_EQ(Show(Drain(decoder)), Show({Char('A')}));
 }
 
+TEST(KeyDecoder, CtrlAtIsThePcsCtrl2NotAnExtendedKeyWithoutScanCode) {
+  // A code 0 with scan 0 would leave a 0 pending that the next reader takes for another
+  // extended key, swallowing the key typed after it.
+  EXPECT_EQ(Show(DecodeAll(std::string("\0a", 2))), Show({Ext(3), Char('a')}));
+}
+
 }  // namespace
 
 namespace {

@@ -15,6 +15,7 @@ TEST(TerminalText, CodePage437BytesBecomeTheirGlyphs) {
       {"^C\n", "^C\n"},
       {"\xc9\xcd\xbb\r\n", "╔═╗\r\n"},
       {"caf\x82 \xe1", "café ß"},
+      {"at /tmp/\x1b]0;x\x07\x7f\x9b[2J.\n", "at /tmp/←]0;x•⌂¢[2J.\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(TextForTerminal(c.cp437), c.utf8) << c.utf8;
 }

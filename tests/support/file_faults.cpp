@@ -55,7 +55,8 @@ SmallFilesystem::SmallFilesystem(int kilobytes) {
 }
 
 SmallFilesystem::~SmallFilesystem() {
-  if (active_) umount(path_.c_str());
+  // Detached lazily: a test that left its current directory inside must not keep it mounted.
+  if (active_) umount2(path_.c_str(), MNT_DETACH);
   if (!path_.empty()) rmdir(path_.c_str());
 }
 

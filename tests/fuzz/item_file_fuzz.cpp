@@ -1,0 +1,35 @@
+// The menu program's reader of ARRAY.VLD. Any bytes end in a table (reading a letter, a line
+// or the end of the file cannot fail) whose texts stay within their fields on one line; the
+// table written back has 130 lines and reads back as the same table.
+#include "menu/item_table.h"
+#include "menu/main_screen.h"
+#include "menu/menu_state.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/menu_state_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FakeMachine machine;
+  fuzz::StartInput(machine);
+  ResetMenuState();
+  fuzz::WriteFile("ARRAY.VLD", std::string_view(reinterpret_cast<const char*>(data), size));
+
+  const RunOutcome outcome = fuzz::RunCode([] {
+    DrawMainScreen();
+    ActivateMenuWindow();
+    LoadItems();
+  });
+  fuzz::Require(outcome.returned, "LoadItems did not return");
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    const MenuItem& item = SlotOf(letter);
+    fuzz::Require(item.definition.size() <= kDefinitionMax && item.directory.size() <= kDirectoryMax &&
+                      item.program.size() <= kProgramMax,
+                  "a field longer than its bound: " + fuzz::Describe(item));
+    fuzz::Require(!fuzz::HasLineEnd(item.definition) && !fuzz::HasLineEnd(item.directory) &&
+                      !fuzz::HasLineEnd(item.program),
+                  "a field holds a line end: " + fuzz::Describe(item));
+  }
+  const RunOutcome saved = fuzz::RunCode([] { SaveItems(); });
+  fuzz::Require(saved.returned, "SaveItems did not return");
+  fuzz::RequireItemFileMatchesTable("after a load and a save");
+  return 0;
+}
