@@ -54,20 +54,31 @@ const std::vector<Slot> kHostileSlots = {
     {'G', "\x1bP+q544e\x1b\\\x7f\x08 dcs"},
 };
 
+// The program's own sequences that share a prefix with hostile ones: curses resets the
+// palette (OSC 104, ended by BEL) as it starts, and the menu asks for mouse clicks while its
+// main screen waits. The hostile slot that asks for the mouse also hides the cursor, which
+// shows whether it went through.
+const std::string kPaletteReset = "\x1b]104\x07";
+
+size_t CountOf(const std::string& text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 // `bells`: how many times the program itself rang (the launch's return prompt beeps).
 void ExpectNothingWentThrough(TerminalSession& session, int bells) {
   EXPECT_EQ(session.Title(), "");
   EXPECT_EQ(session.IconName(), "");
   EXPECT_FALSE(session.AlternateScreen());
   EXPECT_FALSE(session.ReverseScreen());
-  EXPECT_EQ(session.MouseMode(), 0);
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.Bells(), bells) << "a BEL byte rang the bell";
   const std::string& bytes = session.Received();
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), bells);
+  EXPECT_EQ(CountOf(bytes, "\a") - CountOf(bytes, kPaletteReset), static_cast<size_t>(bells));
+  EXPECT_EQ(CountOf(bytes, "\x1b]"), CountOf(bytes, kPaletteReset)) << "an operating system command was sent";
   for (const std::string_view sequence :
-       {"\x1b]", "\x1b" "c", "\x1b[6n", "\x1b[c", "\x1bP", "\x0e", "\x1b(0", "\x1b[?1000h", "\x1b[?5h",
-        "\x1b[?25l", "\x9b"}) {
+       {"\x1b" "c", "\x1b[6n", "\x1b[c", "\x1bP", "\x0e", "\x1b(0", "\x1b[?5h", "\x1b[?25l", "\x9b"}) {
     EXPECT_EQ(bytes.find(sequence), std::string::npos) << "sent to the terminal: " << testing::PrintToString(sequence);
   }
 }

@@ -51,10 +51,11 @@ TEST_F(ResourcesTest, AThousandDialoguesLeaveDescriptorsAndHeapWhereTheyWere) {
   ScriptRounds(machine, 10);
   RunOutcome warmUp = RunMenu();
   ASSERT_TRUE(warmUp.ended) << (warmUp.scriptEnded ? warmUp.scriptEnded->waitingFor : "");
+  ScriptRounds(machine, 200);  // five dialogues a round
+  // The baseline is taken with the script in place: its keys are the test's, not the program's.
   const int descriptors = OpenDescriptors();
   const size_t heap = HeapInUse();
 
-  ScriptRounds(machine, 200);  // five dialogues a round
   const RunOutcome outcome = RunMenu();
   ASSERT_TRUE(outcome.ended) << (outcome.scriptEnded ? outcome.scriptEnded->waitingFor : "");
   EXPECT_EQ(outcome.ended->exitCode, 0);
