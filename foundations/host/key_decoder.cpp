@@ -294,8 +294,11 @@ Match Next(std::string_view text, bool final) {
 void KeyDecoder::Feed(std::string_view bytes, long nowMs) {
   for (const char byte : bytes) {
     const auto value = static_cast<uint8_t>(byte);
+    // A quiet time ends an overlong sequence as it ends any other: what comes later is typed.
+    if (discarding_ && nowMs - lastByteMs_ >= kEscapeTimeoutMs) discarding_ = false;
     if (discarding_) {
       // The tail of an overlong sequence: dropped up to its final byte.
+      lastByteMs_ = nowMs;
       if (value >= 0x20 && value <= 0x7E) {
         if (value >= 0x40) discarding_ = false;
         continue;

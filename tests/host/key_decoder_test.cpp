@@ -166,6 +166,14 @@ TEST(KeyDecoder, AnUnfinishedSequenceLeavesNothingBehindAfterTheQuietTime) {
   EXPECT_EQ(Show(Drain(decoder)), Show({Char('A')}));
 }
 
+TEST(KeyDecoder, AnOverlongSequenceStopsBeingDroppedAfterTheQuietTime) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[" + std::string(100, '1'), 0);  // cut off before its final byte
+  decoder.Expire(kEscapeTimeoutMs);
+  decoder.Feed("a", 1000);  // typed on its own much later: the letter, not the sequence's end
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char('a')}));
+}
+
 TEST(KeyDecoder, CtrlAtIsThePcsCtrl2NotAnExtendedKeyWithoutScanCode) {
   // A code 0 with scan 0 would leave a 0 pending that the next reader takes for another
   // extended key, swallowing the key typed after it.
