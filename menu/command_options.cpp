@@ -11,7 +11,7 @@
 namespace {
 
 // Each edition holds only its own language's help and names only the help files it reads.
-consteval std::string_view EnglishHelp() {
+[[maybe_unused]] consteval std::string_view EnglishHelp() {
   return
     "Usage: {} [--check | --help | --version]\n"
     "\n"
@@ -31,7 +31,7 @@ consteval std::string_view EnglishHelp() {
     "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
 }
 
-consteval std::string_view FrenchHelp() {
+[[maybe_unused]] consteval std::string_view FrenchHelp() {
   return
     "Usage : {} [--check | --help | --version]\n"
     "\n"
