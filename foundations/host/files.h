@@ -8,6 +8,9 @@
 
 namespace host {
 
+// Writes every byte, going on after interruptions; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view bytes);
+
 // The DOS error number for a host errno: `writing` chooses 101 over 100 for errors that are
 // neither "not found" nor "access denied".
 int DosErrorOfErrno(int error, bool writing);

@@ -14,6 +14,7 @@
 
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
+#include "foundations/host/files.h"
 #include "foundations/host/signals.h"
 
 namespace {
@@ -172,13 +173,6 @@ std::string HostPlatform::Environment(const std::string& name) { return Environm
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
   terminal_->Restore();
   printer_.Close();
-  const std::string text = TextForTerminal(finalText);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
-  }
+  host::WriteAll(STDOUT_FILENO, TextForTerminal(finalText));
   std::exit(exitCode);
 }

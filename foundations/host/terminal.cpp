@@ -18,6 +18,7 @@
 #include <cwchar>
 
 #include "foundations/cp437.h"
+#include "foundations/host/files.h"
 #include "foundations/platform.h"
 
 namespace {
@@ -86,15 +87,7 @@ std::string Capability(const char* name) {
   return Usable(value) ? value : "";
 }
 
-void WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
-}
+void WriteAll(std::string_view bytes) { host::WriteAll(STDOUT_FILENO, bytes); }
 
 // One cell's look: glyph, curses attributes and colour pair.
 struct CellLook {
