@@ -75,6 +75,8 @@ TEST_F(Mouse, AClickOnADefinitionOrALetterRunsThatEntry) {
 
   session->Click(9, 43);  // on the letter P of "P - " in the right column
   ASSERT_TRUE(session->WaitForText("clicked-P")) << session->ScreenText();
+  // Keys typed while the child runs are discarded: the key goes after the prompt.
+  ASSERT_TRUE(session->WaitForText("Press any key to return to VELDORIN...")) << session->ScreenText();
   session->Send(" ");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
