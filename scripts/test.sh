@@ -56,9 +56,14 @@ for target in "${targets[@]}"; do
   name=${target#fuzz_}
   mkdir -p "$runs/$name"
   # New inputs go to the run's own directory; the committed seeds are only read.
-  (cd "$runs" && TMPDIR=$scratch "$fuzz/tests/fuzz/$target" "$runs/$name" "$root/tests/fuzz/corpus/$name" \
-    -max_total_time="$fuzz_seconds" -max_len=512 -timeout=25 -print_final_stats=1 \
-    >"$runs/$name.log" 2>&1; echo $? >"$runs/$name.status") &
+  # The status is written whatever the target's end, so that a finding is reported, not lost.
+  (
+    status=0
+    cd "$runs" && TMPDIR=$scratch "$fuzz/tests/fuzz/$target" "$runs/$name" "$root/tests/fuzz/corpus/$name" \
+      -max_total_time="$fuzz_seconds" -max_len=512 -timeout=25 -print_final_stats=1 \
+      >"$runs/$name.log" 2>&1 || status=$?
+    echo "$status" >"$runs/$name.status"
+  ) &
 done
 wait
 
@@ -66,7 +71,7 @@ failed=0
 printf '%-14s %12s %10s %8s  %s\n' target executions "exec/s" seconds result
 for target in "${targets[@]}"; do
   name=${target#fuzz_}
-  status=$(cat "$runs/$name.status")
+  status=$(cat "$runs/$name.status" 2>/dev/null || echo "none")
   executions=$(sed -n 's/^stat::number_of_executed_units: //p' "$runs/$name.log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: //p' "$runs/$name.log")
   elapsed=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$runs/$name.log" | grep -o '[0-9]* second' | cut -d' ' -f1)

@@ -169,6 +169,15 @@ std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
   return std::nullopt;
 }
 
+// A report whose place lies off the screen (row or column 0 or less) cannot come from a
+// terminal's own mouse: it is dropped with its bytes.
+Match MouseMatch(const MouseReport& report, size_t consumed) {
+  if (report.column < 1 || report.row < 1) return Drop(consumed);
+  Match match{Outcome::Mouse, consumed, {}, {}};
+  match.mouse = report;
+  return match;
+}
+
 // The SGR mouse report "\e[<" button ";" column ";" row, ended by 'M' (press) or 'm'
 // (release); parameters are what stands between "<" and the final byte.
 Match SgrMouse(std::string_view parameters, char final, size_t consumed) {
@@ -187,9 +196,7 @@ Match SgrMouse(std::string_view parameters, char final, size_t consumed) {
     }
   }
   if (which != 2 || !digits) return Drop(consumed);
-  Match match{Outcome::Mouse, consumed, {}, {}};
-  match.mouse = MouseReport{numbers[0], numbers[1], numbers[2], final == 'M'};
-  return match;
+  return MouseMatch(MouseReport{numbers[0], numbers[1], numbers[2], final == 'M'}, consumed);
 }
 
 // The older report "\e[M" and three bytes, each 32 more than the button, column and row; a
@@ -197,10 +204,9 @@ Match SgrMouse(std::string_view parameters, char final, size_t consumed) {
 Match X10Mouse(std::string_view text, size_t index) {
   if (index + 3 >= text.size()) return Incomplete();
   const int button = At(text, index + 1) - 32;
-  Match match{Outcome::Mouse, index + 4, {}, {}};
   // Button 3 is X10's release of whichever button was down.
-  match.mouse = MouseReport{button, At(text, index + 2) - 32, At(text, index + 3) - 32, (button & 3) != 3};
-  return match;
+  return MouseMatch(MouseReport{button, At(text, index + 2) - 32, At(text, index + 3) - 32, (button & 3) != 3},
+                    index + 4);
 }
 
 // A sequence starting with "\e[" at `start`.

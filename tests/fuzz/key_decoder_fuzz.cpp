@@ -1,8 +1,9 @@
-// The key decoder with any bytes from the terminal. The keys do not depend on how the bytes
-// were cut into reads that came together; after a quiet time the decoder starts afresh, so
-// reads far apart decode as each would alone; every key is a character (scan 0) or an
-// extended key (code 0, a scan code); no read gives more keys than it has bytes; and once the
-// quiet time has passed nothing is left waiting.
+// The key decoder with any bytes from the terminal. The keys and mouse reports do not depend
+// on how the bytes were cut into reads that came together; after a quiet time the decoder
+// starts afresh, so reads far apart decode as each would alone; every key is a character
+// (scan 0) or an extended key (code 0, a scan code); a mouse report has a place on the screen;
+// no read gives more events than it has bytes; and once the quiet time has passed nothing is
+// left waiting.
 #include <random>
 #include <string>
 #include <vector>
@@ -12,10 +13,10 @@
 
 namespace {
 
-using Keys = std::vector<PcKey>;
+using Keys = std::vector<InputEvent>;
 
 void Take(KeyDecoder& decoder, Keys& keys) {
-  while (decoder.HasEvent()) keys.push_back(decoder.TakeEvent().key);
+  while (decoder.HasEvent()) keys.push_back(decoder.TakeEvent());
 }
 
 Keys DecodeAlone(std::string_view bytes) {
@@ -28,10 +29,17 @@ Keys DecodeAlone(std::string_view bytes) {
   return keys;
 }
 
+bool SameEvent(const InputEvent& a, const InputEvent& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == InputKind::Key) return a.key.code == b.key.code && a.key.scan == b.key.scan;
+  return a.mouse.button == b.mouse.button && a.mouse.column == b.mouse.column && a.mouse.row == b.mouse.row &&
+         a.mouse.pressed == b.mouse.pressed;
+}
+
 bool Same(const Keys& a, const Keys& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].code != b[i].code || a[i].scan != b[i].scan) return false;
+    if (!SameEvent(a[i], b[i])) return false;
   }
   return true;
 }
@@ -51,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Keys whole = DecodeAlone(bytes);
   fuzz::Require(whole.size() <= bytes.size(), "more keys than bytes");
-  for (const PcKey& key : whole) {
-    fuzz::Require(key.code != 0 ? key.scan == 0 : key.scan != 0,
-                  "key " + std::to_string(key.code) + "," + std::to_string(key.scan));
+  for (const InputEvent& event : whole) {
+    if (event.kind == InputKind::Mouse) {
+      fuzz::Require(event.mouse.column >= 1 && event.mouse.row >= 1, "a mouse report without a place");
+      continue;
+    }
+    fuzz::Require(event.key.code != 0 ? event.key.scan == 0 : event.key.scan != 0,
+                  "key " + std::to_string(event.key.code) + "," + std::to_string(event.key.scan));
   }
 
   // The same bytes in reads that came at once.

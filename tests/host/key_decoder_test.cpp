@@ -212,6 +212,8 @@ TEST(KeyDecoder, DecodesMouseReportsApartFromKeys) {
       {"SGR with two numbers only is dropped", "\x1b[<0;3Mx", {}, {Char('x')}},
       {"SGR with four numbers is dropped", "\x1b[<0;3;4;5Mx", {}, {Char('x')}},
       {"SGR with an empty number is dropped", "\x1b[<0;;4Mx", {}, {Char('x')}},
+      {"SGR at column 0 lies off the screen: dropped", "\x1b[<0;0;4Mx", {}, {Char('x')}},
+      {"older report below column 1: dropped", "\x1b[M  'x", {}, {Char('x')}},
   };
   for (const MouseCase& c : cases) {
     KeyDecoder decoder;
