@@ -157,25 +157,25 @@ Table BuildTable(const std::vector<std::string>& subjects, const std::string& re
                  const std::vector<std::string>& interactionNames,
                  const std::map<std::string, Samples>& samples, int restSeconds,
                  std::string conditions) {
-  struct Spec {
+  struct RowOfFigures {
     std::string figure;
     std::string label;
     Unit unit;
   };
-  std::vector<Spec> specs = {
+  std::vector<RowOfFigures> rows = {
       {figure::kFirstFrameMs, "first frame", Unit::Milliseconds},
       {figure::kFirstFrameBytes, "first frame", Unit::Bytes},
   };
   for (const std::string& name : interactionNames) {
-    specs.push_back({figure::InteractionMs(name), name, Unit::Milliseconds});
-    specs.push_back({figure::InteractionBytes(name), name, Unit::Bytes});
+    rows.push_back({figure::InteractionMs(name), name, Unit::Milliseconds});
+    rows.push_back({figure::InteractionBytes(name), name, Unit::Bytes});
     if (name == "F1: help opens") {
-      specs.push_back({figure::kBudgetCells, "  cells F1 changes", Unit::Count});
-      specs.push_back({figure::kBudgetBytes, "  ideal repaint of the cells F1 changes", Unit::Bytes});
+      rows.push_back({figure::kBudgetCells, "  cells F1 changes", Unit::Count});
+      rows.push_back({figure::kBudgetBytes, "  ideal repaint of the cells F1 changes", Unit::Bytes});
     }
   }
   const std::string rest = " over " + std::to_string(restSeconds) + " s at rest";
-  std::vector<Spec> tail = {
+  std::vector<RowOfFigures> tail = {
       {figure::kFastestKeyMs, "key to frame, fastest key", Unit::Milliseconds},
       {figure::kSlowestKeyMs, "key to frame, slowest key", Unit::Milliseconds},
       {figure::kLoneEscapeMs, "lone Esc acted on", Unit::Milliseconds},
@@ -189,20 +189,20 @@ Table BuildTable(const std::vector<std::string>& subjects, const std::string& re
       {figure::kChildEndToPromptMs, "child's end to prompt", Unit::Milliseconds},
       {figure::kAnswerToMenuMs, "prompt answered to menu", Unit::Milliseconds},
   };
-  specs.insert(specs.end(), tail.begin(), tail.end());
+  rows.insert(rows.end(), tail.begin(), tail.end());
 
   Table table;
   table.subjects = subjects;
   table.reference = reference;
   table.conditions = std::move(conditions);
-  for (const Spec& spec : specs) {
+  for (const RowOfFigures& wanted : rows) {
     Row row;
-    row.label = Label(spec.label, spec.unit);
-    row.unit = spec.unit;
+    row.label = Label(wanted.label, wanted.unit);
+    row.unit = wanted.unit;
     for (const std::string& subject : subjects) {
       auto bySubject = samples.find(subject);
       if (bySubject == samples.end()) continue;
-      auto values = bySubject->second.find(spec.figure);
+      auto values = bySubject->second.find(wanted.figure);
       if (values == bySubject->second.end()) continue;
       if (std::optional<Summary> summary = Summarise(values->second)) row.bySubject[subject] = *summary;
     }
