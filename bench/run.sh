@@ -11,7 +11,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VELDORIN_BENCH_DIR:-$root/build/bench}
+build=${VELDORIN_BENCH_DIR:-$root/build/benchmarks}
 
 quick=0
 terminal_flags=()

@@ -137,20 +137,4 @@ inline std::vector<std::string> UtilitiesRows(char language) {
   return rows;
 }
 
-class EditionTest : public MenuTest {
- protected:
-  // The main screen as the menu shows it with this configuration and no key pressed.
-  std::string QuietMainScreen() {
-    FakeMachine quiet;
-    InstallMachine(&quiet);
-    ResetConsole();
-    ResetMenuState();
-    quiet.After(1000);
-    RunMenu();
-    const std::string screen = ScreenText();
-    InstallMachine(&machine);
-    ResetConsole();
-    ResetMenuState();
-    return screen;
-  }
-};
+using EditionTest = MenuTest;

@@ -48,19 +48,6 @@ inline void StartInput(FakeMachine& machine) {
   ResetConsole();
 }
 
-inline RunOutcome RunCode(const std::function<void()>& code) {
-  RunOutcome outcome;
-  try {
-    code();
-    outcome.returned = true;
-  } catch (const ProgramEnded& ended) {
-    outcome.ended = ended;
-  } catch (const ScriptEnded& stopped) {
-    outcome.scriptEnded = stopped;
-  }
-  return outcome;
-}
-
 // A reader ends in a value (it returned) or in the run-time error report of a bad number in
 // that file: "Runtime error 106 at NAME, line N." and exit code 106.
 inline void RequireValueOrNumberReport(const RunOutcome& outcome, std::string_view file) {

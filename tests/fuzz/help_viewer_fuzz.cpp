@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartInput(machine);
   ResetMenuState();
   fuzz::WriteFile("HELP.VLD", std::string_view(reinterpret_cast<const char*>(data), size));
-  const RunOutcome drawn = fuzz::RunCode([] {
+  const RunOutcome drawn = RunToItsEnd([] {
     DrawMainScreen();
     ActivateMenuWindow();
   });
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ConsoleState before = Console();
 
   // What the viewer writes, looked at while the window is open.
-  const RunOutcome shown = fuzz::RunCode([] {
+  const RunOutcome shown = RunToItsEnd([] {
     OpenTitledWindow(10, 8, 70, 20, "Help");
     ShowTextFile("HELP.VLD");
   });
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole dialogue, one key to leave it.
   Console() = before;
   machine.Type("x");
-  const RunOutcome dialogue = fuzz::RunCode([] { ShowHelp(); });
+  const RunOutcome dialogue = RunToItsEnd([] { ShowHelp(); });
   fuzz::Require(dialogue.returned, "the help window did not close on one key");
   fuzz::Require(std::memcmp(Console().buffer.data(), before.buffer.data(), kVisibleBytes) == 0,
                 "the help window left the screen changed");

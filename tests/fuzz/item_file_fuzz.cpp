@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetMenuState();
   fuzz::WriteFile("ARRAY.VLD", std::string_view(reinterpret_cast<const char*>(data), size));
 
-  const RunOutcome outcome = fuzz::RunCode([] {
+  const RunOutcome outcome = RunToItsEnd([] {
     DrawMainScreen();
     ActivateMenuWindow();
     LoadItems();
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       !fuzz::HasLineEnd(item.program),
                   "a field holds a line end: " + fuzz::Describe(item));
   }
-  const RunOutcome saved = fuzz::RunCode([] { SaveItems(); });
+  const RunOutcome saved = RunToItsEnd([] { SaveItems(); });
   fuzz::Require(saved.returned, "SaveItems did not return");
   fuzz::RequireItemFileMatchesTable("after a load and a save");
   return 0;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MenuConfig config;
   bool missing = true;
-  const RunOutcome outcome = fuzz::RunCode([&] { missing = LoadConfig(config, rules); });
+  const RunOutcome outcome = RunToItsEnd([&] { missing = LoadConfig(config, rules); });
   fuzz::RequireValueOrNumberReport(outcome, "VELDORIN.VLD");
   if (!outcome.returned) return 0;
   fuzz::Require(!missing, "a file that is there was read as missing");

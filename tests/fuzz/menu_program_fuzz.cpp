@@ -92,7 +92,7 @@ std::string DifferentRows(const ConsoleState& shown, const ConsoleState& expecte
 void RequireMainScreen(const std::string& where, bool dayChanged) {
   const ConsoleState shown = Console();
   const MenuState held = menu;
-  const RunOutcome drawn = fuzz::RunCode([] {
+  const RunOutcome drawn = RunToItsEnd([] {
     DrawMainScreen();
     ActivateMenuWindow();
     for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("ADDHELP.VLD", "Add help\r\n");
   Script(machine, data + 1, size - 1);
 
-  const RunOutcome outcome = fuzz::RunCode([] { RunMenuProgram(); });
+  const RunOutcome outcome = RunToItsEnd([] { RunMenuProgram(); });
   fuzz::Require(!outcome.returned, "the menu program returned instead of ending");
   if (outcome.ended) {
     const ProgramEnded& ended = *outcome.ended;

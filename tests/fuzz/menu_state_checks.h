@@ -35,7 +35,7 @@ inline void RequireItemFileMatchesTable(const std::string& where) {
           where + ": ARRAY.VLD does not have 130 lines");
   const MenuState held = menu;
   const ConsoleState console = Console();
-  const RunOutcome outcome = RunCode([] {
+  const RunOutcome outcome = RunToItsEnd([] {
     ActivateMenuWindow();
     LoadItems();
   });

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("VELDORIN.VLD", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
   MenuConfig config;
-  const RunOutcome outcome = fuzz::RunCode([&] { LoadSetupConfig(config, monochrome); });
+  const RunOutcome outcome = RunToItsEnd([&] { LoadSetupConfig(config, monochrome); });
   fuzz::RequireValueOrNumberReport(outcome, "VELDORIN.VLD");
   if (!outcome.returned) return 0;
   fuzz::Require(config.mainColor >= -32768 && config.mainColor <= 32767, "main colour out of 16 bits");
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a text holds a line end");
 
   MenuConfig again;
-  const RunOutcome saved = fuzz::RunCode([&] {
+  const RunOutcome saved = RunToItsEnd([&] {
     SaveConfig(config);
     LoadSetupConfig(again, monochrome);
   });

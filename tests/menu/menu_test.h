@@ -9,6 +9,7 @@
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 #include "tests/support/machine_test.h"
+#include "tests/support/screen_dump.h"
 #include "tests/support/temp_dir.h"
 
 // One defined entry of an ARRAY.VLD fixture.
@@ -52,6 +53,22 @@ class MenuTest : public MachineTest {
   // Runs the whole menu program until it ends or the key script runs out.
   RunOutcome RunMenu() {
     return Run([] { RunMenuProgram(); });
+  }
+
+  // The main screen as the menu shows it with this configuration and no key pressed, drawn on
+  // a machine of its own; the test's machine and a clean console are back afterwards.
+  std::string QuietMainScreen() {
+    FakeMachine quiet;
+    InstallMachine(&quiet);
+    ResetConsole();
+    ResetMenuState();
+    quiet.After(1000);
+    RunMenu();
+    const std::string screen = ScreenText();
+    InstallMachine(&machine);
+    ResetConsole();
+    ResetMenuState();
+    return screen;
   }
 
   TempDir directory;

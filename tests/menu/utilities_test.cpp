@@ -25,21 +25,6 @@ class UtilitiesTest : public MenuTest {
  protected:
   UtilitiesTest() { WriteConfig(); }
 
-  // The main screen as the menu shows it with no key pressed yet.
-  std::string MainScreen() {
-    FakeMachine quiet;
-    InstallMachine(&quiet);
-    ResetConsole();
-    ResetMenuState();
-    quiet.After(1000);
-    RunMenu();
-    const std::string screen = ScreenText();
-    InstallMachine(&machine);
-    ResetConsole();
-    ResetMenuState();
-    return screen;
-  }
-
   // The screen with row 21 (prompt and clock) left out: after utilities 5 and 6 the clock is
   // drawn again only when its minute next changes.
   static std::string WithoutClockRow(const std::string& screen) {
@@ -92,7 +77,7 @@ TEST_F(UtilitiesTest, TheFrenchWindow) {
 }
 
 TEST_F(UtilitiesTest, EscClosesTheWindowAndOtherKeysShowTheChoicesAgain) {
-  const std::string before = MainScreen();
+  const std::string before = QuietMainScreen();
   machine.Press("F5").Type("9").Type("x").Press("F1").Press("Down").Press("Esc").After(1000);
   const RunOutcome outcome = RunMenu();
   ASSERT_TRUE(outcome.scriptEnded);
@@ -167,7 +152,7 @@ TEST_F(UtilitiesTest, UtilityTwoReportsAnInvalidFieldInTheMenusFrench) {
 }
 
 TEST_F(UtilitiesTest, ANotReadyPrinterShowsTheReasonsAndItsEscClosesTheWindow) {
-  const std::string before = MainScreen();
+  const std::string before = QuietMainScreen();
   for (const char* choice : {"1", "3"}) {
     FakeMachine off;
     InstallMachine(&off);
@@ -218,7 +203,7 @@ TEST_F(UtilitiesTest, TheRunSetupUtilityStartsSetupWithTheLanguageAndRereadsTheC
 TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) {
   machine.SetProgramDirectory(directory.PathOf("nowhere"));
   machine.Press("F5").Type("5").After(1000);
-  const std::string before = MainScreen();
+  const std::string before = QuietMainScreen();
   RunMenu();
   EXPECT_TRUE(machine.Children().empty());
   EXPECT_EQ(WithoutClockRow(ScreenText()), WithoutClockRow(before));
@@ -279,7 +264,7 @@ TEST_F(SortTest, ByteOrderWithCapitalsBracesAndAccentsAndTheOrderOfEqualDefiniti
 TEST_F(SortTest, AnAlreadySortedTableIsStillWrittenAndTheScreenDrawnAgain) {
   const std::string sorted = ArrayFile({{'A', "Alpha", "C", "\\A", "A"}, {'B', "Beta", "C", "\\B", "B"}});
   directory.Write("ARRAY.VLD", sorted + "left over\r\n");
-  const std::string before = MainScreen();
+  const std::string before = QuietMainScreen();
   machine.Press("F5").Type("6").After(1000);
   RunMenu();
   EXPECT_EQ(directory.Read("ARRAY.VLD"), sorted) << "rewritten whole";
@@ -320,7 +305,7 @@ TEST_F(DosShellTest, RunsTheShellUnderTheYellowLineAndPutsTheDirectoryBack) {
     ChangeDirectory("C:\\elsewhere");  // what the user does in the shell
     return 0;
   });
-  const std::string before = MainScreen();
+  const std::string before = QuietMainScreen();
   machine.Press("F5").Type("7").After(1000);
   RunMenu();
   ASSERT_EQ(machine.Children().size(), 1u);

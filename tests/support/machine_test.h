@@ -17,6 +17,21 @@ struct RunOutcome {
   std::optional<ScriptEnded> scriptEnded;  // it waited for a key after the script
 };
 
+// Runs `code` on the installed fake machine, catching the two ways it stops a run: the
+// program ended, or it waited for a key after the script.
+inline RunOutcome RunToItsEnd(const std::function<void()>& code) {
+  RunOutcome outcome;
+  try {
+    code();
+    outcome.returned = true;
+  } catch (const ProgramEnded& ended) {
+    outcome.ended = ended;
+  } catch (const ScriptEnded& stopped) {
+    outcome.scriptEnded = stopped;
+  }
+  return outcome;
+}
+
 class MachineTest : public ::testing::Test {
  protected:
   MachineTest() {
@@ -26,18 +41,7 @@ class MachineTest : public ::testing::Test {
   ~MachineTest() override { InstallMachine(nullptr); }
 
   // Runs `code`, catching the two ways the fake machine stops a run.
-  static RunOutcome Run(const std::function<void()>& code) {
-    RunOutcome outcome;
-    try {
-      code();
-      outcome.returned = true;
-    } catch (const ProgramEnded& ended) {
-      outcome.ended = ended;
-    } catch (const ScriptEnded& stopped) {
-      outcome.scriptEnded = stopped;
-    }
-    return outcome;
-  }
+  static RunOutcome Run(const std::function<void()>& code) { return RunToItsEnd(code); }
 
   FakeMachine machine;
 };
