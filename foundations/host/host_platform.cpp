@@ -34,16 +34,21 @@ std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
   }
   std::unique_ptr<Terminal> terminal = Terminal::Open(error);
   if (terminal == nullptr) return nullptr;
-  PrinterTarget printer = ChoosePrinterTarget(getenv("VELDORIN_LPT1"), SearchPath());
-  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal), std::move(printer)));
+  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
 }
 
-HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal, PrinterTarget printer)
-    : terminal_(std::move(terminal)), printer_(std::move(printer)) {}
+HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal) : terminal_(std::move(terminal)) {}
 
 HostPlatform::~HostPlatform() {
   terminal_->Restore();
-  printer_.Close();
+  if (printer_) printer_->Close();
+}
+
+// LPT1 is chosen when a program first asks for it, not at start: most runs never print, and
+// the choice may search the PATH for a print command.
+PrinterPort& HostPlatform::Printer() {
+  if (!printer_) printer_.emplace(ChoosePrinterTarget(getenv("VELDORIN_LPT1"), SearchPath()));
+  return *printer_;
 }
 
 void HostPlatform::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) {
@@ -149,9 +154,9 @@ void HostPlatform::Sleep(int ms) {
 
 void HostPlatform::Bell() { terminal_->Bell(); }
 
-uint8_t HostPlatform::PrinterStatus() { return printer_.Status(); }
+uint8_t HostPlatform::PrinterStatus() { return Printer().Status(); }
 
-PrinterResult HostPlatform::PrinterWrite(uint8_t byte) { return printer_.Write(byte); }
+PrinterResult HostPlatform::PrinterWrite(uint8_t byte) { return Printer().Write(byte); }
 
 int HostPlatform::RunChild(const ChildRequest& request) {
   // From the moment the terminal sends signals again until it is taken back, not only while
@@ -172,7 +177,7 @@ std::string HostPlatform::Environment(const std::string& name) { return Environm
 
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
   terminal_->Restore();
-  printer_.Close();
+  if (printer_) printer_->Close();
   host::WriteAll(STDOUT_FILENO, TextForTerminal(finalText));
   std::exit(exitCode);
 }

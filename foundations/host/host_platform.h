@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ class HostPlatform final : public Platform {
   [[noreturn]] void EndProgram(int exitCode, const std::string& finalText) override;
 
  private:
-  HostPlatform(std::unique_ptr<Terminal> terminal, PrinterTarget printer);
+  explicit HostPlatform(std::unique_ptr<Terminal> terminal);
+  PrinterPort& Printer();
   // Waits up to `timeoutMs` (-1: no limit) for keyboard bytes or a signal and deals with
   // what came: bytes to the decoder, a resize repainted, a request to end honoured.
   void Pump(int timeoutMs, bool readKeyboard);
@@ -53,7 +55,7 @@ class HostPlatform final : public Platform {
   void TakeDecodedInput();
 
   std::unique_ptr<Terminal> terminal_;
-  PrinterPort printer_;
+  std::optional<PrinterPort> printer_;  // chosen at the first use
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
   std::vector<ClickTarget> clickTargets_;
