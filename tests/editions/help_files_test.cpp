@@ -29,9 +29,7 @@ TEST_F(HelpFilesTest, EachWindowShowsTheFileOfTheEditionsLanguage) {
     const LanguageTexts& texts = TextsOf(LanguageAfterReading(fileLetter));
     for (const auto& [window, expectedFile] : {std::pair{kF1Help, texts.helpFile}, std::pair{kAddHelp, texts.addHelpFile}}) {
       FakeMachine run;
-      InstallMachine(&run);
-      ResetConsole();
-      ResetMenuState();
+      UseMachine(run);
       WriteConfig(fileLetter);
       for (const char* name : kHelpFiles) directory.Write(name, std::string("this is ") + name + "\r\n");
       run.Press(window.key).After(1000);
@@ -48,9 +46,7 @@ TEST_F(HelpFilesTest, TheOtherLanguagesFilesAreNeverTakenInstead) {
     const LanguageTexts& texts = TextsOf(LanguageAfterReading(fileLetter));
     for (const HelpWindow& window : {kF1Help, kAddHelp}) {
       FakeMachine run;
-      InstallMachine(&run);
-      ResetConsole();
-      ResetMenuState();
+      UseMachine(run);
       WriteConfig(fileLetter);
       // Only the files of the language this run does not show.
       for (const char* name : kHelpFiles) {

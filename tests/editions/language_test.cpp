@@ -27,9 +27,7 @@ void ExpectMainScreen(const LanguageTexts& texts, const std::string& title1, con
 TEST_F(LanguageTest, TheFilesLetterDecidesOnlyInTheBilingualEdition) {
   for (const char fileLetter : {'E', 'F', 'e', 'X'}) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(fileLetter, 113, 27, "TITLE ONE");
     run.After(1000);
     ASSERT_TRUE(RunMenu().scriptEnded);
@@ -55,9 +53,7 @@ TEST_F(LanguageTest, WithoutTheFileTheEditionsDefaultsAndTheEnglishSetupNotice) 
 
   // Once the notice has taken its key, the main screen in the edition's language.
   FakeMachine dismissed;
-  InstallMachine(&dismissed);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(dismissed);
   dismissed.Type(" ").After(1000);
   ASSERT_TRUE(RunMenu().scriptEnded);
   ExpectMainScreen(TextsOf(edition.languageWithoutFile), edition.title1WithoutFile, "no VELDORIN.VLD");
@@ -73,9 +69,7 @@ TEST_F(LanguageTest, TheSetupProgramGetsTheEditionsLetterAndTheLanguageIsReadAga
   } cases[] = {{'E', '\0'}, {'F', '\0'}, {'E', 'F'}, {'F', 'E'}};
   for (const auto& c : cases) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(c.fileLetter);
     directory.Write("SETUPVLD.sh", "exit 0\n");
     std::string given;
@@ -109,9 +103,7 @@ TEST_F(LanguageTest, TheIdleMessageCreepsToTheRightEdgeInTheEditionsLanguage) {
     // after the last column starts again at column 1.
     for (const int step : {1, texts.idleLastColumn, texts.idleLastColumn + 1}) {
       FakeMachine run;
-      InstallMachine(&run);
-      ResetConsole();
-      ResetMenuState();
+      UseMachine(run);
       WriteConfig(fileLetter);
       run.SetTime(DateTime{1989, 12, 4, 1, 9, 5, 0, 0});
       run.After(10 * kMinute + 250L * (step - 1) + 1);

@@ -36,9 +36,7 @@ void ExpectUtilitiesWindow(char language, const std::string& context) {
 TEST_F(EditionUtilitiesTest, TheWindowItsChoicesAndItsPrompt) {
   for (const char fileLetter : {'E', 'F'}) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(fileLetter);
     run.Press("F5").After(1000);
     ASSERT_TRUE(RunMenu().scriptEnded);
@@ -66,9 +64,7 @@ TEST_F(EditionUtilitiesTest, EightSwitchesTheLanguageOnlyInTheBilingualEdition) 
   // Esc after "8" closes the window of a single-language edition and puts the screen back.
   if (!edition.eightSwitchesLanguage) {
     FakeMachine escape;
-    InstallMachine(&escape);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(escape);
     escape.Press("F5").Type("8").Press("Esc").After(1000);
     ASSERT_TRUE(RunMenu().scriptEnded);
     EXPECT_EQ(ScreenText(), before);
@@ -80,9 +76,7 @@ TEST_F(EditionUtilitiesTest, EightSwitchesTheLanguageOnlyInTheBilingualEdition) 
 TEST_F(EditionUtilitiesTest, TheBackupCountsWaitingMessage) {
   for (const char fileLetter : {'E', 'F'}) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(fileLetter);
     run.Press("F5").Type("4").After(1000);
     ASSERT_TRUE(RunMenu().scriptEnded);  // the count waits for its key
@@ -98,9 +92,7 @@ TEST_F(EditionUtilitiesTest, TheBackupCountsWaitingMessage) {
 TEST_F(EditionUtilitiesTest, TheTypedStringIsFollowedByTheTestLineOfTheEditionsLanguage) {
   for (const char fileLetter : {'E', 'F'}) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(fileLetter);
     run.Press("F5").Type("2").Type("12").Press("Enter").After(1000);
     ASSERT_TRUE(RunMenu().scriptEnded);
@@ -116,9 +108,7 @@ TEST_F(EditionUtilitiesTest, TheTypedStringIsFollowedByTheTestLineOfTheEditionsL
 TEST_F(EditionUtilitiesTest, ANotReadyPrinterIsReportedInTheEditionsLanguage) {
   for (const char fileLetter : {'E', 'F'}) {
     FakeMachine run;
-    InstallMachine(&run);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(run);
     WriteConfig(fileLetter);
     run.SetPrinterStatus(0x30);
     run.Press("F5").Type("1").After(1000);

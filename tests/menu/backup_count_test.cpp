@@ -244,9 +244,7 @@ TEST_F(BackupCountTest, TheKeyAfterTheCountDecidesWhetherTheWindowStays) {
   EXPECT_EQ(ScreenCells(19, 12, 34), " Your choice <1 - 8> : ") << "another key: the choices again";
 
   FakeMachine esc;
-  InstallMachine(&esc);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(esc);
   esc.Press("F5").Type("4").Press("Esc").After(1000);
   RunMenu();
   EXPECT_EQ(ScreenRow(7).find("Utilities"), std::string::npos) << "Esc closed the window";

@@ -79,9 +79,7 @@ TEST_F(IdleTest, StartsTenMinutesOnFromTheMinuteOfTheLastKey) {
   for (const auto& c : cases) {
     for (const long extra : {0L, 2000L}) {
       FakeMachine fresh;
-      InstallMachine(&fresh);
-      ResetConsole();
-      ResetMenuState();
+      UseMachine(fresh);
       WriteConfig();
       fresh.SetTime(c.lastKey);
       fresh.After(c.quietUntilJustBefore + extra);
@@ -104,9 +102,7 @@ TEST_F(IdleTest, TheMessageCreepsToTheRightEdgeThenStartsAgain) {
     // Stop the run during step k of the idle screen: the message then stands at column k.
     for (const int step : {1, 2, c.lastColumn, c.lastColumn + 1}) {
       FakeMachine fresh;
-      InstallMachine(&fresh);
-      ResetConsole();
-      ResetMenuState();
+      UseMachine(fresh);
       WriteConfig(c.language);
       fresh.SetTime(At(9, 5, 0));
       fresh.After(10 * kMinute + 250L * (step - 1) + 1);

@@ -101,9 +101,7 @@ TEST_F(HelpTest, ClosingKeyIsDroppedAndTheMainScreenComesBackExactly) {
   const std::string mainScreen = ScreenText();
 
   FakeMachine second;
-  InstallMachine(&second);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(second);
   second.Press("F1").Type("z").After(1000);
   Run([] { RunMenuProgram(); });
   EXPECT_EQ(ScreenText(), mainScreen);

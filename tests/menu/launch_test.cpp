@@ -55,9 +55,7 @@ TEST_F(LaunchTest, AKeyAtThePromptBringsTheMainScreenBackExactly) {
   const auto attributesBefore = Console().buffer;
 
   FakeMachine second;
-  InstallMachine(&second);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(second);
   host::StartAtHostDirectory(directory.PathOf("menu"));
   second.Type("A").Type(" ").After(1000);  // upper case works the same
   Run([] { RunMenuProgram(); });
@@ -103,9 +101,7 @@ TEST_F(LaunchTest, AMissingDirectoryIsReportedAndNothingRuns) {
   };
   for (const auto& c : cases) {
     FakeMachine fresh;
-    InstallMachine(&fresh);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(fresh);
     host::StartAtHostDirectory(directory.PathOf("menu"));
     WriteEntries({c.entry});
     fresh.Type("a").After(1000);
@@ -132,9 +128,7 @@ TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsHalfTaken) {
   EXPECT_EQ(machine.Children().size(), 2u);
   // F1 at the prompt: its second code 59 is ';', which is no choice.
   FakeMachine second;
-  InstallMachine(&second);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(second);
   second.Type("a").Press("F1");
   Run([] { RunMenuProgram(); });
   EXPECT_EQ(second.Children().size(), 1u);

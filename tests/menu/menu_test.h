@@ -32,6 +32,13 @@ inline std::string ArrayFile(std::initializer_list<Entry> entries) {
   return bytes;
 }
 
+// Makes `other` the machine the menu runs on, from a clean console and menu state.
+inline void UseMachine(FakeMachine& other) {
+  InstallMachine(&other);
+  ResetConsole();
+  ResetMenuState();
+}
+
 class MenuTest : public MachineTest {
  protected:
   MenuTest() {
@@ -59,15 +66,11 @@ class MenuTest : public MachineTest {
   // a machine of its own; the test's machine and a clean console are back afterwards.
   std::string QuietMainScreen() {
     FakeMachine quiet;
-    InstallMachine(&quiet);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(quiet);
     quiet.After(1000);
     RunMenu();
     const std::string screen = ScreenText();
-    InstallMachine(&machine);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(machine);
     return screen;
   }
 

@@ -155,9 +155,7 @@ TEST_F(UtilitiesTest, ANotReadyPrinterShowsTheReasonsAndItsEscClosesTheWindow) {
   const std::string before = QuietMainScreen();
   for (const char* choice : {"1", "3"}) {
     FakeMachine off;
-    InstallMachine(&off);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(off);
     off.SetPrinterStatus(0x30);
     off.Press("F5").Type(choice).Type("1").Type("a").After(1000);
     RunMenu();
@@ -167,9 +165,7 @@ TEST_F(UtilitiesTest, ANotReadyPrinterShowsTheReasonsAndItsEscClosesTheWindow) {
     EXPECT_EQ(off.Bells(), 1);
 
     FakeMachine offThenEsc;
-    InstallMachine(&offThenEsc);
-    ResetConsole();
-    ResetMenuState();
+    UseMachine(offThenEsc);
     offThenEsc.SetPrinterStatus(0x30);
     offThenEsc.Press("F5").Type(choice).Type("x").Press("Esc").After(1000);
     RunMenu();
@@ -375,17 +371,13 @@ TEST_F(LanguageSwitchTest, SwitchingTwiceGivesEnglishAgainAndARestartTheConfigur
   EXPECT_NE(ScreenRow(21).find("Your choice <A - Z> :"), std::string::npos);
 
   FakeMachine restart;
-  InstallMachine(&restart);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(restart);
   WriteConfig('F');
   restart.Press("F5").Type("8").After(1000);
   Run([] { RunMenuProgram(); });
   EXPECT_EQ(menu.config.language, 'E');
   FakeMachine again;
-  InstallMachine(&again);
-  ResetConsole();
-  ResetMenuState();
+  UseMachine(again);
   again.After(1000);
   Run([] { RunMenuProgram(); });
   EXPECT_EQ(menu.config.language, 'F') << "the file's language at the next start";
