@@ -74,6 +74,8 @@ void RemoveLeftoverTemporaryFiles();
 
 // Drives and directories. Drive 0 is the current drive, 1 is A:, 3 is C:.
 std::string CurrentDirectory(int drive, size_t max);
+// As `max`: the whole path, however long, for a directory that is to be changed back to.
+inline constexpr size_t kWholeDirectory = std::string::npos;
 void ChangeDirectory(std::string_view path);    // failure: run-time error
 int TryChangeDirectory(std::string_view path);  // 0 or the DOS error, nothing changed then
 std::string FullPath(std::string_view name);

@@ -18,7 +18,6 @@ constexpr uint8_t kSearchMask = 16;
 constexpr uint8_t kEnteredAttribute = 16;
 constexpr uint8_t kCountedFrom = 32;
 constexpr std::string_view kEveryName = "*.*";
-constexpr size_t kWholeDirectory = std::string::npos;
 // The entry rules never look at a file's read-only bit (1 and 0 are passed over alike, 33 and
 // 32 counted alike): the search need not ask for it.
 constexpr SearchDetail kDetail = SearchDetail::FilesWithoutReadOnly;

@@ -25,7 +25,6 @@ namespace {
 constexpr uint8_t kEsc = 27;
 constexpr size_t kControlStringMax = 255;
 // The directory kept across the shell is kept whole: a cut one could not be entered again.
-constexpr size_t kWholeDirectory = std::string::npos;
 const std::string kBlankMarker(1, '\xFF');
 
 // The window and its choices: eight in the bilingual edition, seven in the others.
