@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -14,6 +15,14 @@ volatile sig_atomic_t resizeRequested = 0;
 volatile sig_atomic_t continueRequested = 0;
 volatile sig_atomic_t terminationSignal = 0;
 int wakeRead = -1;
+
+// The terminal's restore, for the abnormal ends; read by handlers, so plain storage only.
+constexpr size_t kRestoreBytesMax = 512;
+volatile sig_atomic_t restoreSet = 0;
+int restoreDescriptor = -1;
+termios restoreModes{};
+char restoreBytes[kRestoreBytesMax];
+size_t restoreLength = 0;
 int wakeWrite = -1;
 
 void Wake() {
@@ -94,3 +103,13 @@ bool TakeContinueRequest() {
 }
 
 int TerminationSignal() { return terminationSignal; }
+
+void SetTerminalRestore(int descriptor, const termios* modes, std::string_view resetBytes) {
+  restoreSet = 0;
+  if (modes == nullptr) return;
+  restoreDescriptor = descriptor;
+  restoreModes = *modes;
+  restoreLength = std::min(resetBytes.size(), kRestoreBytesMax);
+  std::copy_n(resetBytes.data(), restoreLength, restoreBytes);
+  restoreSet = 1;
+}
