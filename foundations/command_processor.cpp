@@ -1,15 +1,18 @@
 // Running programs: RunProgram and the command processor it stands in for. The command
-// processor runs the program a DOS path names directly, without a shell parsing the line, or
-// an interactive shell; any other program is looked up in the current directory and, for a
-// bare name, beside the running program (SETUPVLD.EXE is installed there as setupvld).
+// processor runs a program directly, without a shell parsing the line (the entry's directory
+// first, then the search path for a bare name), or an interactive shell; any other program is
+// looked up in the current directory and, for a bare name, beside the running program
+// (SETUPVLD.EXE is installed there as setupvld).
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "foundations/command_words.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/host/drives.h"
@@ -20,73 +23,89 @@ namespace {
 constexpr size_t kMaxProgramPath = 79;
 constexpr size_t kMaxCommandTail = 126;
 
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while ((start = text.find_first_not_of(' ', start)) != std::string_view::npos) {
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    words.emplace_back(text.substr(start, end - start));
-    start = end;
-  }
-  return words;
-}
-
 std::string_view TrimLeadingBlanks(std::string_view text) {
   size_t start = text.find_first_not_of(' ');
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
-}
-
-bool IsRegularFile(const std::string& hostPath) {
-  struct stat st {};
-  return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool EndsWithShellExtension(std::string_view name) {
   return name.size() > 3 && host::SameDosName(name.substr(name.size() - 3), ".sh");
 }
 
-// The host file a DOS name stands for, trying each candidate name in turn; "" when none.
-std::string FindProgram(const std::vector<std::string>& candidates) {
-  for (const std::string& candidate : candidates) {
-    host::ResolvedPath resolved = host::ResolveDosPath(candidate);
-    if (resolved.error == 0 && IsRegularFile(resolved.hostPath)) return resolved.hostPath;
-  }
-  return std::string();
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-void RunFound(const std::string& hostPath, const std::vector<std::string>& arguments) {
+// What a host file is worth as a program: run directly, run by /bin/sh, or in the way.
+enum class Runnable { No, Directly, ByShell, InTheWay };
+
+Runnable RunnableFile(const std::string& hostPath) {
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0) return Runnable::No;
+  if (!S_ISREG(st.st_mode)) return Runnable::InTheWay;
+  if (access(hostPath.c_str(), X_OK) == 0) return Runnable::Directly;
+  return EndsWithShellExtension(hostPath) ? Runnable::ByShell : Runnable::InTheWay;
+}
+
+// Takes the first candidate that can be run; notes one that is in the way.
+bool TakeRunnable(CommandProgram& program, const std::string& hostPath) {
+  switch (RunnableFile(hostPath)) {
+    case Runnable::Directly: program.hostPath = hostPath; return true;
+    case Runnable::ByShell:
+      program.hostPath = hostPath;
+      program.byShell = true;
+      return true;
+    case Runnable::InTheWay: program.blocked = true; return false;
+    case Runnable::No: return false;
+  }
+  return false;
+}
+
+// The host file a DOS path names, trying the path as given and then with ".sh".
+void FindInDosDirectory(CommandProgram& program, const std::string& dosPath) {
+  for (const std::string& candidate : {dosPath, dosPath + ".sh"}) {
+    const host::ResolvedPath resolved = host::ResolveDosPath(candidate);
+    if (resolved.error == 0 && TakeRunnable(program, resolved.hostPath)) return;
+  }
+}
+
+// The DOS path a program word names: below the program directory unless it names a drive or
+// begins at a root.
+std::string ProgramPathText(std::string_view programDirectory, const std::string& word) {
+  if (programDirectory.empty() || word.front() == '\\' || word.front() == '/' || HasDrive(word)) return word;
+  return std::string(programDirectory) + "\\" + word;
+}
+
+void SayBadCommand() {
+  // As the command processor says it, on the screen the child would have written to.
+  WriteText("Bad command or file name");
+  NewLine();
+}
+
+int StartError(int status) { return status < 0 ? -status : 0; }
+
+CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::string>& arguments) {
   ChildRequest request;
-  if (EndsWithShellExtension(hostPath)) request.argv.push_back("/bin/sh");
-  request.argv.push_back(hostPath);
+  if (program.byShell) request.argv.push_back("/bin/sh");
+  request.argv.push_back(program.hostPath);
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
   request.workingDirectory = host::CurrentHostDirectory();
   PresentScreen();
-  Machine().RunChild(request);
+  const int status = Machine().RunChild(request);
   EnterTeletype();
-}
-
-// " /C path args": the path ends at the first blank after its last backslash.
-size_t CommandPathEnd(std::string_view line) {
-  size_t lastBackslash = line.rfind('\\');
-  return line.find(' ', lastBackslash == std::string_view::npos ? 0 : lastBackslash);
-}
-
-void RunCommand(std::string_view line) {
-  line = TrimLeadingBlanks(line);
-  if (line.empty()) return;
-  size_t blank = CommandPathEnd(line);
-  std::vector<std::string> arguments = blank == std::string_view::npos ? std::vector<std::string>() : Words(line.substr(blank));
-  std::string found = CommandProgramFile(line);
-  if (found.empty()) {
-    // As the command processor says it, on the screen the child would have written to.
-    WriteText("Bad command or file name");
-    NewLine();
-    PresentScreen();
-    EnterTeletype();
-    return;
+  CommandOutcome outcome{CommandResult::Ran, status, program.program};
+  if (const int error = StartError(status); error != 0) {
+    outcome.result = error == EACCES || error == EPERM || error == EISDIR ? CommandResult::AccessDenied
+                                                                          : CommandResult::CannotStart;
   }
-  RunFound(found, arguments);
+  return outcome;
+}
+
+// Nothing ran: the screen so far is shown, and what follows goes below it as after a child.
+CommandOutcome NotRun(CommandResult result, std::string program) {
+  PresentScreen();
+  EnterTeletype();
+  return CommandOutcome{result, 0, std::move(program)};
 }
 
 std::string InteractiveShell() {
@@ -99,13 +118,14 @@ std::string InteractiveShell() {
   return "/bin/sh";
 }
 
-void RunShell() {
+CommandOutcome RunShell() {
   ChildRequest request;
   request.argv.push_back(InteractiveShell());
   request.workingDirectory = host::CurrentHostDirectory();
   PresentScreen();
-  Machine().RunChild(request);
+  const int status = Machine().RunChild(request);
   EnterTeletype();
+  return CommandOutcome{CommandResult::Ran, status, request.argv.front()};
 }
 
 // The names a DOS program name may have on the host: as given, without a DOS program
@@ -127,48 +147,96 @@ std::vector<std::string> ProgramCandidates(const std::string& path) {
   return candidates;
 }
 
-void RunOtherProgram(const std::string& path, std::string_view tail) {
-  std::vector<std::string> candidates = ProgramCandidates(path);
-  std::string found = FindProgram(candidates);
-  if (found.empty() && path.find_first_of("\\/:") == std::string::npos) {
-    std::string directory = Machine().ProgramDirectory();
+CommandOutcome RunOtherProgram(const std::string& path, std::string_view tail) {
+  const std::vector<std::string> candidates = ProgramCandidates(path);
+  CommandProgram program;
+  program.program = path;
+  for (const std::string& candidate : candidates) {
+    const host::ResolvedPath resolved = host::ResolveDosPath(candidate);
+    if (resolved.error == 0 && TakeRunnable(program, resolved.hostPath)) break;
+  }
+  const std::string directory = Machine().ProgramDirectory();
+  if (program.hostPath.empty() && !directory.empty() && path.find_first_of("\\/:") == std::string::npos) {
     for (const std::string& candidate : candidates) {
-      if (directory.empty()) break;
-      std::string name = host::FindName(directory, candidate);
-      if (!name.empty() && IsRegularFile(directory + "/" + name)) {
-        found = directory + "/" + name;
-        break;
-      }
+      const std::string name = host::FindName(directory, candidate);
+      if (!name.empty() && TakeRunnable(program, directory + "/" + name)) break;
     }
   }
-  if (found.empty()) return;  // DOS could not start it; no caller reports that
-  RunFound(found, Words(tail));
+  // DOS could not start it; its callers say so if they wish.
+  if (program.hostPath.empty()) {
+    return CommandOutcome{program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, 0, path};
+  }
+  return RunFound(program, CommandWords(tail));
 }
 
 }  // namespace
 
-std::string CommandProgramFile(std::string_view line) {
-  line = TrimLeadingBlanks(line);
-  if (line.empty()) return std::string();
-  std::string path(line.substr(0, CommandPathEnd(line)));
-  return FindProgram({path, path + ".sh"});
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::string();
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(searchPath.find(':', start), searchPath.size());
+    std::string directory(searchPath.substr(start, end - start));
+    if (directory.empty()) directory = ".";
+    const std::string candidate = directory + "/" + std::string(name);
+    if (RunnableFile(candidate) == Runnable::Directly) return candidate;
+    if (end == searchPath.size()) return std::string();
+    start = end + 1;
+  }
+}
+
+std::string CommandSearchPath() { return Machine().Environment("PATH"); }
+
+CommandProgram FindCommandProgram(std::string_view programDirectory, std::string_view command,
+                                  std::string_view searchPath) {
+  CommandProgram program;
+  const std::vector<std::string> words = CommandWords(command);
+  if (words.empty() || words.front().empty()) return program;
+  const std::string& word = words.front();
+  if (word.front() == '/') {
+    program.program = word;
+    TakeRunnable(program, word);
+    return program;
+  }
+  program.program = ProgramPathText(programDirectory, word);
+  FindInDosDirectory(program, program.program);
+  if (program.hostPath.empty() && word.find_first_of("\\/") == std::string::npos) {
+    const std::string onPath = FindOnSearchPath(word, searchPath);
+    if (!onPath.empty()) {
+      program.hostPath = onPath;
+      program.blocked = false;
+    }
+  }
+  return program;
+}
+
+CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view command) {
+  if (HoldsControlByte(command)) {
+    return NotRun(CommandResult::ControlCharacter, ProgramPathText(programDirectory, std::string(TrimLeadingBlanks(command))));
+  }
+  std::vector<std::string> words = CommandWords(command);
+  if (words.empty()) return CommandOutcome{CommandResult::Nothing, 0, std::string()};
+  const CommandProgram program = FindCommandProgram(programDirectory, command, CommandSearchPath());
+  if (program.hostPath.empty()) {
+    if (program.blocked) return NotRun(CommandResult::AccessDenied, program.program);
+    SayBadCommand();
+    return NotRun(CommandResult::NotFound, program.program);
+  }
+  words.erase(words.begin());
+  return RunFound(program, words);
 }
 
 bool IsCommandProcessor(std::string_view path) {
   return host::SameDosName(path, EnvironmentValue("COMSPEC")) || host::SameDosName(path, kCommandProcessorName);
 }
 
-void RunProgram(std::string_view path, std::string_view tail) {
+CommandOutcome RunProgram(std::string_view path, std::string_view tail) {
   path = path.substr(0, std::min(path.size(), kMaxProgramPath));
   tail = tail.substr(0, std::min(tail.size(), kMaxCommandTail));
-  if (!IsCommandProcessor(path)) {
-    RunOtherProgram(std::string(path), tail);
-    return;
-  }
+  if (!IsCommandProcessor(path)) return RunOtherProgram(std::string(path), tail);
   std::string_view switches = TrimLeadingBlanks(tail);
   if (switches.size() >= 2 && switches[0] == '/' && (switches[1] == 'C' || switches[1] == 'c')) {
-    RunCommand(switches.substr(2));
-    return;
+    return RunCommandIn("", switches.substr(2));
   }
-  RunShell();  // " /E" and anything else: the command processor stays for the user
+  return RunShell();  // " /E" and anything else: the command processor stays for the user
 }

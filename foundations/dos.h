@@ -103,17 +103,52 @@ int SearchNext(SearchRecord& record);
 // How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.
 bool DosPatternMatches(std::string_view pattern, std::string_view name);
 
+// What running a program came to.
+enum class CommandResult : uint8_t {
+  Ran,               // it ran; `status` is its exit status
+  Nothing,           // an empty command: nothing to run
+  NotFound,          // no such program ("Bad command or file name" is on the screen for " /C")
+  AccessDenied,      // there is a file or directory of that name, but it may not be run
+  CannotStart,       // the host could not start it for another reason (a missing "#!" interpreter)
+  ControlCharacter,  // the command holds a control byte: nothing was run
+};
+struct CommandOutcome {
+  CommandResult result = CommandResult::Ran;
+  int status = 0;
+  std::string program;  // the program as the command named it ("D:\WP\WP", "/bin/ls"), for messages
+};
+
 // Runs a program (a DOS path) with a command tail and waits; the child inherits the
 // environment, the current directory and the screen. When `path` names the command processor
-// (the value of COMSPEC), " /C path args" runs that program and " /E" an interactive shell.
-void RunProgram(std::string_view path, std::string_view tail);
+// (the value of COMSPEC), " /C command" runs that command (see RunCommandIn, with the command's
+// own first word as the whole path) and " /E" an interactive shell.
+CommandOutcome RunProgram(std::string_view path, std::string_view tail);
+// The command processor's " /C" for a program and its arguments, in the current directory:
+// the first word of `command` is the program, looked up below `programDirectory` (a DOS
+// directory, "D:\WP"; "" takes the word as a DOS path of its own) as given and then with
+// ".sh", where only an executable file or a ".sh" file counts; when that finds nothing and the
+// word has no backslash or slash, on the search path. A word beginning with "/" is a host path
+// taken as it is. The other words are its arguments (command_words.h).
+CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view command);
 // The name COMSPEC has where the host does not set it, as DOS always sets it.
 inline constexpr std::string_view kCommandProcessorName = "C:\\COMMAND.COM";
 // Whether `path` names the command processor (the value of COMSPEC, or the name above).
 bool IsCommandProcessor(std::string_view path);
-// The host file that the command processor's " /C" runs for `line` (a DOS path and the words
-// after it): the path as given, else with ".sh"; "" when it names no file.
-std::string CommandProgramFile(std::string_view line);
+
+// The program a command names, as RunCommandIn finds it with that search path.
+struct CommandProgram {
+  std::string hostPath;  // the file to run; "" when nothing counts
+  bool byShell = false;  // a ".sh" file without the execute bit: /bin/sh runs it
+  bool blocked = false;  // nothing counts, but a file or directory of that name is in the way
+  std::string program;   // the program as the command named it, for messages
+};
+CommandProgram FindCommandProgram(std::string_view programDirectory, std::string_view command,
+                                  std::string_view searchPath);
+// The executable file `name` on a search path (directories separated by ":", an empty one is
+// the current directory, as shells take PATH); "" when none.
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath);
+// The search path programs are looked for on: the host's PATH.
+std::string CommandSearchPath();
 
 // The value of an environment variable, the name compared in capitals; "" when absent.
 // COMSPEC always has a value.

@@ -88,7 +88,8 @@ class Platform {
   virtual PrinterResult PrinterWrite(uint8_t byte) = 0;
 
   // Runs a child program with the terminal handed over, waits for it and takes the terminal
-  // back; gives its exit status, or -1 when it could not be started.
+  // back; gives its exit status, or minus the host's reason (an errno value) when it could not
+  // be started.
   virtual int RunChild(const ChildRequest& request) = 0;
   // Host path of the running program's own executable directory ("" when unknown).
   virtual std::string ProgramDirectory() = 0;

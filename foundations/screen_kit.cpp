@@ -49,9 +49,9 @@ constexpr std::string_view kFrenchMonths[12] = {
 
 }  // namespace
 
+// The speaker is the terminal's bell, which sounds on its own: nothing waits for the tone.
 void Beep() {
   ToneOn(500);
-  Pause(50);
   ToneOff();
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "foundations/config.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr size_t kTitleMax = 80;
 constexpr size_t kCentredTitleMax = 76;
 constexpr size_t kPrinterStringMax = 255;
-constexpr size_t kProgramPathMax = 70;
 constexpr size_t kWhole = std::string::npos;
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -49,6 +49,12 @@ std::string Quoted(std::string_view cp437) {
   std::string out = "'";
   for (const char byte : cp437) AppendUtf8(out, kCp437Glyphs[static_cast<uint8_t>(byte)]);
   return out + "'";
+}
+
+// The check runs before any machine is installed: the search path is the host's own.
+std::string SearchPathOfHost() {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : "";
 }
 
 std::string Letter(uint8_t code) { return std::string(1, static_cast<char>(code)); }
@@ -318,19 +324,15 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
                                       ", does not exist: the launch says \"Path not found\"");
     return;
   }
-  std::string programPath = drive + ":" + item.directory + "\\" + item.program;
-  if (programPath.size() > kProgramPathMax) programPath.resize(kProgramPathMax);
-  const std::string found = CommandProgramFile(programPath);
-  if (found.empty()) {
-    findings.Add(lines.program, "the program" + of + ", " + Quoted(programPath) +
-                                    " (or the same with .sh), does not exist: the launch says \"Bad command "
-                                    "or file name\"");
+  const CommandProgram found = FindCommandProgram(target, item.program, SearchPathOfHost());
+  if (found.hostPath.empty()) {
+    const std::string problem = found.blocked ? ", cannot be run (it is not executable, nor a .sh file): the launch says \"Access denied\""
+                                              : " (or the same with .sh, or on the PATH), does not exist: the launch says \"Bad command or file name\"";
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + problem);
     return;
   }
-  const bool script = found.size() > 3 && host::SameDosName(std::string_view(found).substr(found.size() - 3), ".sh");
-  if (access(found.c_str(), script ? R_OK : X_OK) != 0) {
-    findings.Add(lines.program, "the program" + of + ", " + Quoted(programPath) + ", cannot be " +
-                                    (script ? "read by /bin/sh" : "run (it is not executable)"));
+  if (found.byShell && access(found.hostPath.c_str(), R_OK) != 0) {
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + ", cannot be read by /bin/sh");
   }
 }
 

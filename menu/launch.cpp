@@ -1,22 +1,31 @@
-// Launching an entry. A drive or directory that does not exist is reported on the launch
-// screen and nothing is run: one mistyped entry must not end the whole menu.
+// Launching an entry. A drive or directory that does not exist, and a program that cannot be
+// started, are reported on the launch screen: one mistyped entry must not end the whole menu,
+// nor pass in silence.
 #include "menu/launch.h"
 
 #include <string>
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/host/drives.h"
 #include "foundations/screen_kit.h"
 #include "menu/edition.h"
+#include "menu/menu_directory.h"
 #include "menu/menu_state.h"
 
 namespace {
 
+// The program path a command processor of the host's own gets in its " /C" tail.
 constexpr size_t kPathMax = 70;
 
 std::string Cut(std::string text, size_t max) {
   if (text.size() > max) text.resize(max);
   return text;
+}
+
+void SayAccessDenied(const std::string& what) {
+  WriteText(EN_FR("Access denied - ", "Accès refusé - "_cp));
+  WriteText(what);
 }
 
 void ReportUnreachableDirectory(int error, const std::string& target) {
@@ -25,16 +34,41 @@ void ReportUnreachableDirectory(int error, const std::string& target) {
       WriteText(EN_FR("Invalid drive - ", "Lecteur invalide - "));
       WriteText(target.substr(0, 2));
       break;
-    case kAccessDenied:
-      WriteText(EN_FR("Access denied - ", "Accès refusé - "_cp));
-      WriteText(target);
-      break;
+    case kAccessDenied: SayAccessDenied(target); break;
     default:
       WriteText(EN_FR("Path not found - ", "Répertoire introuvable - "_cp));
       WriteText(target);
       break;
   }
   NewLine();
+}
+
+// What the command processor could not do, in the menu's language; it says "Bad command or
+// file name" itself.
+void ReportOutcome(const CommandOutcome& outcome) {
+  switch (outcome.result) {
+    case CommandResult::AccessDenied: SayAccessDenied(outcome.program); break;
+    case CommandResult::CannotStart:
+      WriteText(EN_FR("Cannot be started - ", "Lancement impossible - "));
+      WriteText(outcome.program);
+      break;
+    case CommandResult::ControlCharacter:
+      WriteText(EN_FR("Not run: the program field holds a control character",
+                      "Non lancé : le champ du programme contient un caractère de contrôle"_cp));
+      break;
+    case CommandResult::Ran:
+    case CommandResult::Nothing:
+    case CommandResult::NotFound: return;
+  }
+  NewLine();
+}
+
+// Our own command processor gets the directory and the program field apart, so that neither
+// is cut nor split at a blank; one the host names gets the tail DOS gives it.
+CommandOutcome RunEntry(const MenuItem& item, const std::string& target) {
+  const std::string comspec = EnvironmentValue("COMSPEC");
+  if (host::SameDosName(comspec, kCommandProcessorName)) return RunCommandIn(target, item.program);
+  return RunProgram(comspec, " /C " + Cut(target + "\\" + item.program, kPathMax));
 }
 
 }  // namespace
@@ -46,21 +80,23 @@ void LaunchItem() {
   ClearWindow();
 
   const MenuItem& item = SlotOf(menu.currentLetter);
-  const std::string drive(1, static_cast<char>(item.drive));
-  const std::string programPath = Cut(drive + ":" + item.directory + "\\" + item.program, kPathMax);
-  const std::string target = drive + ":" + item.directory;
-  const std::string savedDirectory = CurrentDirectory(0, kPathMax);
+  const std::string target = std::string(1, static_cast<char>(item.drive)) + ":" + item.directory;
+  const std::string savedDirectory = CurrentDirectory(0, kWholeDirectory);
 
   const int error = TryChangeDirectory(target);
   if (error == 0) {
-    RunProgram(EnvironmentValue("COMSPEC"), " /C " + programPath);
+    ReportOutcome(RunEntry(item, target));
   } else {
     ReportUnreachableDirectory(error, target);
   }
+  const bool moved = ReturnToMenuDirectory(savedDirectory);
   ReturnPrompt();
-  ChangeDirectory(savedDirectory);
 
   ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+  if (moved) {
+    ReloadMenuFiles();
+    return;
+  }
   ActivateMenuWindow();
   RestoreScreen(snapshot);
 }

@@ -7,6 +7,7 @@
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
 #include "menu/edition.h"
+#include "menu/item_table.h"
 #include "menu/menu_state.h"
 
 namespace {
@@ -71,4 +72,11 @@ void DrawMainScreen() {
     MoveCursor(label.column, 22);
     WriteText(Say(label.text));
   }
+}
+
+void RedrawMainScreen() {
+  SetWindow(1, 1, 80, 25);
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
 }

@@ -2,3 +2,6 @@
 #pragma once
 
 void DrawMainScreen();
+
+// The main screen and the entries drawn anew, after a utility changed them or their language.
+void RedrawMainScreen();

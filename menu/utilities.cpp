@@ -13,8 +13,10 @@
 #include "menu/backup_count.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
+#include "menu/launch.h"
 #include "menu/main_loop.h"
 #include "menu/main_screen.h"
+#include "menu/menu_directory.h"
 #include "menu/menu_state.h"
 #include "menu/printer_texts.h"
 
@@ -115,14 +117,6 @@ void Exchange(MenuItem& a, MenuItem& b) {
   std::swap(a.program, b.program);
 }
 
-// The main screen and the entries drawn anew after a utility changed them or their language.
-void RedrawMainScreen() {
-  SetWindow(1, 1, 80, 25);
-  DrawMainScreen();
-  ActivateMenuWindow();
-  LoadItems();
-}
-
 void RunUtility(char choice) {
   switch (choice) {
     case '1': SendConfiguredString(); break;
@@ -156,16 +150,23 @@ void UtilitiesMenu() {
   if (restoreOnExit) RestoreScreen(snapshot);
 }
 
+// The setup program speaks the language the menu's screen shows; a configuration with another
+// letter would start it with a parameter it refuses.
+char SetupLanguageLetter() {
+  if constexpr (!kBilingual) return kEdition;
+  return MenuIsEnglish() ? 'E' : 'F';
+}
+
 void RunSetup() {
   menu.lastKey = kEsc;
+  const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
-  const char letter = kBilingual ? menu.config.language : kEdition;
-  RunProgram("SETUPVLD.EXE", std::string(1, letter));
+  const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
+  const bool moved = ReturnToMenuDirectory(menuDirectory);
+  // A setup program that failed (a save refused) leaves its report standing until a key.
+  if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt();
   menu.launchAllowed = false;
-  LoadMenuConfig();
-  DrawMainScreen();
-  ActivateMenuWindow();
-  LoadItems();
+  ReloadMenuFiles();
   restoreOnExit = false;
 }
 
@@ -203,7 +204,12 @@ void DosShell() {
   WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
   NewLine();
   RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
-  ChangeDirectory(keptDirectory);
+  if (ReturnToMenuDirectory(keptDirectory)) {
+    ReturnPrompt();
+    menu.launchAllowed = false;
+    ReloadMenuFiles();
+    restoreOnExit = false;
+  }
 }
 
 void SwitchLanguage() {

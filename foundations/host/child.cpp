@@ -41,9 +41,10 @@ KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
 }
 
-pid_t StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                   const ChildStreams& streams) {
-  if (argv.empty() || argv[0].empty()) return -1;
+namespace {
+
+int Spawn(pid_t& process, const std::vector<std::string>& argv, const std::string& workingDirectory,
+          const ChildStreams& streams) {
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
@@ -67,10 +68,28 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
   }
   if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
-  pid_t process = -1;
   const int failure = posix_spawn(&process, arguments[0], &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  return failure;
+}
+
+}  // namespace
+
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                   const ChildStreams& streams, int* startError) {
+  if (argv.empty() || argv[0].empty()) {
+    if (startError != nullptr) *startError = ENOENT;
+    return -1;
+  }
+  pid_t process = -1;
+  int failure = Spawn(process, argv, workingDirectory, streams);
+  if (failure == ENOEXEC) {
+    std::vector<std::string> byShell{"/bin/sh"};
+    byShell.insert(byShell.end(), argv.begin(), argv.end());
+    failure = Spawn(process, byShell, workingDirectory, streams);
+  }
+  if (startError != nullptr) *startError = failure;
   return failure == 0 ? process : -1;
 }
 

@@ -30,9 +30,11 @@ class KeyboardSignalsIgnored {
 };
 
 // Starts argv[0] (a host path; PATH is not searched) in `workingDirectory` ("" keeps ours).
-// Gives the process id, or -1 when it could not be started.
+// A file the kernel does not know how to run (ENOEXEC: no "#!" line, not a binary) is run by
+// /bin/sh, as POSIX shells do. Gives the process id, or -1 when it could not be started, with
+// the host's reason (errno) in `startError` when given.
 pid_t StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                   const ChildStreams& streams);
+                   const ChildStreams& streams, int* startError = nullptr);
 
 // Waits for the process to end: SIGINT, SIGQUIT and SIGTSTP are ignored meanwhile, a child
 // that stops is continued, and a request to end this program is passed on to the child.

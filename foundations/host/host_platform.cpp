@@ -164,8 +164,9 @@ int HostPlatform::RunChild(const ChildRequest& request) {
   // menu's to act on.
   const KeyboardSignalsIgnored ignored;
   terminal_->HandOver();
-  const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{});
-  const int status = process < 0 ? -1 : WaitForProcess(process);
+  int startError = 0;
+  const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{}, &startError);
+  const int status = process < 0 ? -startError : WaitForProcess(process);
   terminal_->TakeBack();
   HandleSignals();  // a request to end that came while the child ran
   return status;

@@ -50,7 +50,7 @@ TEST_F(CommandProcessorTest, ComSpecNamesOurOwnCommandProcessorWhereTheHostSetsN
   EXPECT_FALSE(IsCommandProcessor("SETUPVLD.EXE"));
 }
 
-TEST_F(CommandProcessorTest, SlashCRunsAShellScriptByShWithTheWordsAfterThePathAsArguments) {
+TEST_F(CommandProcessorTest, SlashCRunsAShellScriptWithoutTheExecuteBitBySh) {
   dir.Write("WP/GO.sh", "echo hi\n");
   RunProgram(ComSpec(), " /C C:\\WP\\GO first  second");
   const ChildRequest& child = OnlyChild();
@@ -66,16 +66,18 @@ TEST_F(CommandProcessorTest, SlashCRunsAProgramDirectlyFoundWithoutRegardToCase)
   EXPECT_EQ(OnlyChild().argv, (Argv{dir.PathOf("WP/wp")}));
 }
 
-TEST_F(CommandProcessorTest, ThePathEndsAtTheFirstBlankAfterItsLastBackslash) {
+TEST_F(CommandProcessorTest, ThePathEndsWhereTheFirstWordEndsAndQuotesGroupWords) {
   dir.MakeDirectory("MY PROGS");
   Executable("MY PROGS/run");
-  RunProgram(ComSpec(), " /C C:\\MY PROGS\\RUN -x \"quoted words\" $HOME;rm");
-  EXPECT_EQ(OnlyChild().argv, (Argv{dir.PathOf("MY PROGS/run"), "-x", "\"quoted", "words\"", "$HOME;rm"}));
+  RunProgram(ComSpec(), " /C \"C:\\MY PROGS\\RUN\" -x \"quoted words\" \"\" C:\\tmp $HOME;rm *");
+  EXPECT_EQ(OnlyChild().argv,
+            (Argv{dir.PathOf("MY PROGS/run"), "-x", "quoted words", "", "C:\\tmp", "$HOME;rm", "*"}));
 }
 
 TEST_F(CommandProcessorTest, APathThatNamesNothingSaysBadCommandOrFileName) {
   MoveCursor(1, 3);
-  RunProgram(ComSpec(), " /C C:\\WP\\NOTHERE");
+  const CommandOutcome outcome = RunProgram(ComSpec(), " /C C:\\WP\\NOTHERE");
+  EXPECT_EQ(outcome.result, CommandResult::NotFound);
   EXPECT_TRUE(machine.Children().empty());
   EXPECT_EQ(ScreenRow(3), "Bad command or file name");
   EXPECT_EQ(CursorRow(), 4);
@@ -83,11 +85,78 @@ TEST_F(CommandProcessorTest, APathThatNamesNothingSaysBadCommandOrFileName) {
   EXPECT_TRUE(Console().teletype);
 }
 
-TEST_F(CommandProcessorTest, ADirectoryIsNoProgram) {
+TEST_F(CommandProcessorTest, AFileOrDirectoryThatCannotRunIsAccessDeniedAndRunsNothing) {
   dir.MakeDirectory("WP/TOOLS");
-  RunProgram(ComSpec(), " /C C:\\WP\\TOOLS");
+  dir.Write("WP/NOTES", "data\n");
+  for (const char* command : {"TOOLS", "NOTES"}) {
+    const CommandOutcome outcome = RunCommandIn("C:\\WP", command);
+    EXPECT_EQ(outcome.result, CommandResult::AccessDenied) << command;
+    EXPECT_EQ(outcome.program, std::string("C:\\WP\\") + command);
+  }
   EXPECT_TRUE(machine.Children().empty());
-  EXPECT_EQ(ScreenRow(1), "Bad command or file name");
+  EXPECT_EQ(ScreenRow(1), "") << "the menu says it, in its own language";
+}
+
+TEST_F(CommandProcessorTest, AControlByteRunsNothing) {
+  Executable("WP/go");
+  for (const std::string& command : {std::string("go\0rm", 5), std::string("go\tx"), std::string("go \x1b[2J")}) {
+    EXPECT_EQ(RunCommandIn("C:\\WP", command).result, CommandResult::ControlCharacter);
+  }
+  EXPECT_TRUE(machine.Children().empty());
+}
+
+TEST_F(CommandProcessorTest, TheEntrysDirectoryComesFirstThenTheSearchPathForABareWord) {
+  TempDir bin;
+  for (const char* name : {"ls", "hostname", "tool"}) {
+    bin.Write(name, "#!/bin/sh\n");
+    chmod(bin.PathOf(name).c_str(), 0755);
+  }
+  machine.SetEnvironment("PATH", "/nonexistent:" + bin.Path());
+  dir.MakeDirectory("etc");
+  dir.Write("etc/hostname", "myhost\n");  // a data file named like the program does not shadow it
+  dir.Write("WP/ls.sh", "echo mine\n");   // an entry's own script wins over the search path
+  Executable("WP/tool");
+  const struct {
+    const char* directory;
+    std::string command;
+    Argv argv;
+  } cases[] = {
+      {"C:\\etc", "ls -l /etc", {bin.PathOf("ls"), "-l", "/etc"}},
+      {"C:\\etc", "hostname", {bin.PathOf("hostname")}},
+      {"C:\\WP", "ls", {"/bin/sh", dir.PathOf("WP/ls.sh")}},
+      {"C:\\WP", "TOOL x", {dir.PathOf("WP/tool"), "x"}},
+      {"C:\\etc", bin.PathOf("tool") + " a", {bin.PathOf("tool"), "a"}},
+  };
+  for (const auto& c : cases) {
+    ChangeDirectory(c.directory);
+    const size_t before = machine.Children().size();
+    const CommandOutcome outcome = RunCommandIn(c.directory, c.command);
+    EXPECT_EQ(outcome.result, CommandResult::Ran) << c.command;
+    ASSERT_EQ(machine.Children().size(), before + 1) << c.command;
+    EXPECT_EQ(machine.Children().back().request.argv, c.argv) << c.command;
+    EXPECT_EQ(machine.Children().back().request.workingDirectory, HostWorkingDirectory()) << c.command;
+  }
+  // A word with a backslash or slash is a path: never looked for on the search path.
+  EXPECT_EQ(RunCommandIn("C:\\etc", "sub\\ls").result, CommandResult::NotFound);
+  EXPECT_EQ(RunCommandIn("C:\\etc", "sub/ls").result, CommandResult::NotFound);
+}
+
+TEST(SearchPathTest, FindsTheFirstExecutableFileOfThatNameOnly) {
+  TempDir first;
+  TempDir second;
+  first.Write("prog", "not executable\n");
+  first.MakeDirectory("dir");
+  second.Write("prog", "#!/bin/sh\n");
+  chmod(second.PathOf("prog").c_str(), 0755);
+  second.Write("dir", "#!/bin/sh\n");
+  chmod(second.PathOf("dir").c_str(), 0755);
+  const std::string path = first.Path() + ":" + second.Path();
+  EXPECT_EQ(FindOnSearchPath("prog", path), second.PathOf("prog"));
+  EXPECT_EQ(FindOnSearchPath("dir", path), second.PathOf("dir"));
+  EXPECT_EQ(FindOnSearchPath("PROG", path), "") << "host names keep their case";
+  EXPECT_EQ(FindOnSearchPath("none", path), "");
+  EXPECT_EQ(FindOnSearchPath("prog", ""), "");
+  EXPECT_EQ(FindOnSearchPath("x/prog", second.Path() + "/.."), "");
 }
 
 TEST_F(CommandProcessorTest, SlashEChoosesComSpecThenShellThenTheLoginShell) {

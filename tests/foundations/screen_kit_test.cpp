@@ -81,11 +81,11 @@ TEST_F(ScreenKitTest, SnapshotsPutBackTheScreenAndTheCursor) {
   EXPECT_EQ(CursorRow(), 20);
 }
 
-TEST_F(ScreenKitTest, BeepRingsOnceAndTakesFiftyMilliseconds) {
+TEST_F(ScreenKitTest, BeepRingsOnceAndWaitsForNothing) {
   const long before = machine.ElapsedMs();
   Beep();
   EXPECT_EQ(machine.Bells(), 1);
-  EXPECT_EQ(machine.ElapsedMs() - before, 50);
+  EXPECT_EQ(machine.ElapsedMs() - before, 0) << "the terminal sounds its bell on its own";
 }
 
 TEST_F(ScreenKitTest, LongDates) {

@@ -2,6 +2,7 @@
 // the sort, the DOS shell and the language switch, through the whole menu program.
 #include "menu/utilities.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,45 @@ TEST_F(UtilitiesTest, TheRunSetupUtilityStartsSetupWithTheLanguageAndRereadsTheC
   EXPECT_EQ(ScreenCells(7, 3, 20), "   A -" + std::string(12, ' ')) << "the utilities window is gone";
 }
 
+TEST_F(UtilitiesTest, TheSetupProgramGetsTheLanguageTheScreenShows) {
+  directory.Write("SETUPVLD.sh", "exit 0\n");
+  const struct {
+    char configured;
+    const char* passed;
+  } cases[] = {{'E', "E"}, {'F', "F"}, {'X', "F"}, {'e', "F"}};
+  for (const auto& c : cases) {
+    FakeMachine fresh;
+    UseMachine(fresh);
+    WriteConfig(c.configured);
+    fresh.Press("F5").Type("5").After(1000);
+    Run([] { RunMenuProgram(); });
+    ASSERT_EQ(fresh.Children().size(), 1u) << c.configured;
+    EXPECT_EQ(fresh.Children()[0].request.argv.back(), c.passed) << c.configured;
+  }
+  InstallMachine(&machine);
+}
+
+TEST_F(UtilitiesTest, AFailingSetupProgramLeavesItsReportUnderTheReturnPrompt) {
+  directory.Write("SETUPVLD.sh", "exit 0\n");
+  machine.OnChild([&](const ChildRequest&) {
+    return 101;  // its save failed, and it said so on the screen
+  });
+  machine.Press("F5").Type("5").After(1000);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_NE(machine.TeletypeText().find("\r\nPress any key to return to VELDORIN..."), std::string::npos)
+      << "the report stands until a key";
+  EXPECT_EQ(machine.Bells(), 1);
+
+  FakeMachine succeeding;
+  UseMachine(succeeding);
+  succeeding.Press("F5").Type("5").After(1000);
+  ASSERT_TRUE(Run([] { RunMenuProgram(); }).scriptEnded);
+  ASSERT_EQ(succeeding.Children().size(), 1u);
+  EXPECT_EQ(succeeding.TeletypeText().find("Press any key"), std::string::npos) << "a good end goes straight back";
+  EXPECT_NE(ScreenRow(21).find("Your choice <A - Z> :"), std::string::npos);
+  InstallMachine(&machine);
+}
+
 TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) {
   machine.SetProgramDirectory(directory.PathOf("nowhere"));
   machine.Press("F5").Type("5").After(1000);
@@ -208,6 +248,7 @@ TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) 
 
 TEST_F(UtilitiesTest, SetupIsFoundBesideTheMenuProgram) {
   directory.Write("bin/setupvld", "#!/bin/sh\n");
+  chmod(directory.PathOf("bin/setupvld").c_str(), 0755);
   machine.SetProgramDirectory(directory.PathOf("bin"));
   machine.Press("F5").Type("5").After(1000);
   RunMenu();
@@ -328,22 +369,47 @@ TEST_F(DosShellTest, TheFrenchLine) {
   EXPECT_EQ(line, "Tapez EXIT pour retourner à VELDORIN...");
 }
 
-TEST_F(DosShellTest, ARemovedDirectoryEndsTheProgramWithAnError) {
-  directory.MakeDirectory("gone");
-  directory.Write("gone/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
-  host::StartAtHostDirectory(directory.PathOf("gone"));
+TEST_F(DosShellTest, ARemovedDirectoryTakesTheMenuToItsParentWhoseFilesItReads) {
+  directory.MakeDirectory("menu");
+  directory.MakeDirectory("menu/gone");
+  directory.Write("menu/gone/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
+  directory.Write("menu/ARRAY.VLD", ArrayFile({{'A', "Left behind", "C", "", "X"}}));
+  host::StartAtHostDirectory(directory.PathOf("menu/gone"));
   machine.OnChild([&](const ChildRequest&) {
-    ChangeDirectory("C:\\");
-    std::remove(directory.PathOf("gone/VELDORIN.VLD").c_str());
-    rmdir(directory.PathOf("gone").c_str());
+    // cd .. && rm -rf gone && exit
+    ChangeDirectory("C:\\menu");
+    std::remove(directory.PathOf("menu/gone/VELDORIN.VLD").c_str());
+    rmdir(directory.PathOf("menu/gone").c_str());
     return 0;
   });
   machine.Press("F5").Type("7").After(1000);
-  const RunOutcome outcome = RunMenu();
-  ASSERT_TRUE(outcome.ended);
-  EXPECT_EQ(outcome.ended->exitCode, 3);
-}
+  const RunOutcome waiting = RunMenu();
+  ASSERT_TRUE(waiting.scriptEnded) << "the menu goes on";
+  EXPECT_NE(machine.TeletypeText().find("Directory C:\\menu\\gone no longer exists - menu now in C:\\menu\r\n"),
+            std::string::npos)
+      << machine.TeletypeText();
+  EXPECT_NE(machine.TeletypeText().find("Press any key to return to VELDORIN..."), std::string::npos)
+      << "the notice waits for a key";
 
+  FakeMachine second;
+  UseMachine(second);
+  directory.MakeDirectory("menu/gone");
+  directory.Write("menu/gone/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
+  host::StartAtHostDirectory(directory.PathOf("menu/gone"));
+  second.OnChild([&](const ChildRequest&) {
+    ChangeDirectory("C:\\menu");
+    std::remove(directory.PathOf("menu/gone/VELDORIN.VLD").c_str());
+    rmdir(directory.PathOf("menu/gone").c_str());
+    return 0;
+  });
+  second.Press("F5").Type("7").Type(" ").After(1000);
+  const RunOutcome after = Run([] { RunMenuProgram(); });
+  ASSERT_TRUE(after.scriptEnded);
+  EXPECT_EQ(CurrentDirectory(0, 70), "C:\\menu");
+  EXPECT_EQ(ScreenCells(7, 10, 39), "Left behind" + std::string(19, ' ')) << "the entries of C:\\menu are shown";
+  EXPECT_TRUE(menu.configMissing) << "C:\\menu holds no configuration: the defaults hold";
+  InstallMachine(&machine);
+}
 class LanguageSwitchTest : public UtilitiesTest {};
 
 TEST_F(LanguageSwitchTest, TheMainScreenHelpAndClockFollowTheNewLanguageInMemoryOnly) {
