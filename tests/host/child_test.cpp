@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,67 @@ TEST(Child, GivesTheExitStatus) {
 TEST(Child, AProgramThatCannotStartGivesMinusOne) {
   EXPECT_EQ(StartProcess({"/nonexistent/program"}, "", ChildStreams{}), -1);
   EXPECT_EQ(StartProcess({}, "", ChildStreams{}), -1);
+}
+
+// A scratch directory of its own for each test, removed at the end.
+class ChildFiles : public ::testing::Test {
+ protected:
+  ChildFiles() { std::filesystem::create_directories(directory_); }
+  ~ChildFiles() override { std::filesystem::remove_all(directory_); }
+
+  std::string File(const std::string& name, const std::string& text, std::filesystem::perms mode) const {
+    const std::filesystem::path path = directory_ / name;
+    std::ofstream(path) << text;
+    std::filesystem::permissions(path, mode);
+    return path.string();
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(directory_ / name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string Directory() const { return directory_.string(); }
+
+ private:
+  std::filesystem::path directory_ =
+      std::filesystem::temp_directory_path() / ("vld_child_files_" + std::to_string(getpid()));
+};
+
+constexpr auto kExecutable = std::filesystem::perms::owner_all;
+constexpr auto kReadable = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+int RunFile(const std::vector<std::string>& argv, const std::string& directory, int* error = nullptr) {
+  const pid_t process = StartProcess(argv, directory, ChildStreams{}, error);
+  return process < 0 ? -1 : WaitForProcess(process);
+}
+
+TEST_F(ChildFiles, AHashBangLineChoosesTheInterpreter) {
+  // [[ ]] is no POSIX shell's: only bash runs this to the end.
+  const std::string script = File("bashy", "#!/bin/bash\n[[ -n x ]] && echo \"$0 $1\" > out\n", kExecutable);
+  EXPECT_EQ(RunFile({script, "one"}, Directory()), 0);
+  EXPECT_EQ(Read("out"), script + " one\n");
+}
+
+TEST_F(ChildFiles, AnExecutableWithoutAHashBangLineRunsUnderTheShell) {
+  const std::string script = File("plain", "echo \"$0 $1 $2\" > out\n", kExecutable);
+  EXPECT_EQ(RunFile({script, "a b", "c"}, Directory()), 0);
+  EXPECT_EQ(Read("out"), script + " a b c\n");
+}
+
+TEST_F(ChildFiles, AProgramThatCannotStartGivesTheHostsReason) {
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {File("data", "echo no\n", kReadable), EACCES},
+      {Directory(), EACCES},
+      {File("broken", "#!/nonexistent/interpreter\n", kExecutable), ENOENT},
+      {Directory() + "/missing", ENOENT},
+  };
+  for (const auto& c : cases) {
+    int error = 0;
+    EXPECT_EQ(RunFile({c.path}, Directory(), &error), -1) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
 }
 
 TEST(Child, StartsInTheWorkingDirectory) {

@@ -1,5 +1,12 @@
 // Launching an entry: what runs, where, the return prompt, and the way back to the menu.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
@@ -21,8 +28,24 @@ class LaunchTest : public MenuTest {
     host::StartAtHostDirectory(directory.PathOf("menu"));
   }
 
-  void WriteEntries(std::initializer_list<Entry> entries) { directory.Write("menu/ARRAY.VLD", ArrayFile(entries)); }
+  void WriteEntries(std::initializer_list<Entry> entries) { directory.Write(home + "ARRAY.VLD", ArrayFile(entries)); }
+
+  static void MakeExecutable(const TempDir& where, const std::string& name, const std::string& text) {
+    where.Write(name, text);
+    chmod(where.PathOf(name).c_str(), 0755);
+  }
+
+  // Runs entry A on a fresh machine up to its return prompt.
+  void LaunchOnFreshMachine(FakeMachine& fresh, char language = 'E') {
+    UseMachine(fresh);
+    WriteConfig(language);
+    host::StartAtHostDirectory(directory.PathOf(home));
+    fresh.Type("a").After(1000);
+    ASSERT_TRUE(Run([] { RunMenuProgram(); }).scriptEnded) << "the menu waits at the return prompt";
+  }
 };
+
+using Argv = std::vector<std::string>;
 
 TEST_F(LaunchTest, RunsTheProgramInItsDirectoryAndComesBack) {
   std::string directoryWhileRunning;
@@ -132,6 +155,125 @@ TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsHalfTaken) {
   second.Type("a").Press("F1");
   Run([] { RunMenuProgram(); });
   EXPECT_EQ(second.Children().size(), 1u);
+  InstallMachine(&machine);
+}
+
+// What each kind of program field runs, with which arguments, and what the launch screen shows.
+TEST_F(LaunchTest, ProgramFieldsAndWhatTheyRun) {
+  TempDir bin;  // the search path
+  for (const char* name : {"ls", "listdir", "args"}) MakeExecutable(bin, name, "#!/bin/sh\n");
+  directory.MakeDirectory("etc");
+  directory.Write("etc/hostname", "myhost\n");
+  MakeExecutable(directory, "WP/bashy", "#!/bin/bash\n[[ -n x ]]\n");
+  MakeExecutable(directory, "WP/plain", "echo no hash-bang line\n");
+  directory.Write("WP/NOTES", "not a program\n");
+  directory.MakeDirectory("WP/TOOLS");
+  directory.Write("WP/ls.sh", "echo the entry's own\n");
+  const std::string prompt = "Press any key to return to VELDORIN...";
+  const struct {
+    const char* directory;
+    std::string program;
+    Argv argv;         // empty: nothing runs
+    std::string line;  // row 1 of the launch screen
+    char language = 'E';
+  } cases[] = {
+      {"\\etc", "ls", {bin.PathOf("ls")}, ""},
+      {"\\etc", "ls -l /etc", {bin.PathOf("ls"), "-l", "/etc"}, ""},
+      {"\\etc", "/bin/ls -l", {"/bin/ls", "-l"}, ""},
+      {"\\etc", "listdir C:\\tmp", {bin.PathOf("listdir"), "C:\\tmp"}, ""},
+      {"\\etc", "args \"a b\" c \"\"", {bin.PathOf("args"), "a b", "c", ""}, ""},
+      {"\\WP", "bashy", {directory.PathOf("WP/bashy")}, ""},
+      {"\\WP", "plain", {directory.PathOf("WP/plain")}, ""},
+      {"\\WP", "ls", {"/bin/sh", directory.PathOf("WP/ls.sh")}, ""},
+      {"\\WP", "NOTES", {}, "Access denied - C:\\WP\\NOTES"},
+      {"\\WP", "NOTES", {}, "Accès refusé - C:\\WP\\NOTES", 'F'},
+      {"\\WP", "TOOLS", {}, "Access denied - C:\\WP\\TOOLS"},
+      {"\\WP", "nothere", {}, "Bad command or file name"},
+      {"\\WP", std::string("plain\0rm -rf", 12), {}, "Not run: the program field holds a control character"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.directory) + " " + c.program;
+    FakeMachine fresh;
+    fresh.SetEnvironment("PATH", bin.Path());
+    home = "menu/";
+    directory.Write(home + "ARRAY.VLD", ArrayFile({{'A', "Entry", "C", c.directory, c.program}}));
+    LaunchOnFreshMachine(fresh, c.language);
+    if (c.argv.empty()) {
+      EXPECT_TRUE(fresh.Children().empty()) << label;
+      EXPECT_EQ(ScreenRow(1), c.line) << label;
+      EXPECT_EQ(ScreenRow(3).substr(0, 9), c.language == 'E' ? "Press any" : "Pressez u") << label;
+    } else {
+      ASSERT_EQ(fresh.Children().size(), 1u) << label;
+      EXPECT_EQ(fresh.Children()[0].request.argv, c.argv) << label;
+      EXPECT_EQ(fresh.Children()[0].request.workingDirectory, directory.PathOf(std::string(c.directory).substr(1)))
+          << label << ": the program always runs in the entry's directory";
+      EXPECT_EQ(ScreenRow(2), prompt) << label;
+    }
+  }
+  InstallMachine(&machine);
+}
+
+// A directory whose DOS path ("C:\" and the names) is `length` characters long.
+std::string DirectoryOfLength(size_t length) {
+  std::string relative;
+  size_t left = length - 3;
+  for (char name = 'a'; left > 11; ++name, left -= 11) relative += std::string(10, name) + "/";
+  return relative + std::string(left, 'z');
+}
+
+TEST_F(LaunchTest, MenuDirectoriesOfAnyLengthAreReturnedTo) {
+  for (const size_t length : {69u, 70u, 71u, 120u}) {
+    const std::string relative = DirectoryOfLength(length);
+    directory.MakeDirectory(relative);
+    home = relative + "/";
+    WriteEntries({{'A', "Word processor", "C", "\\WP", "WP"}});
+    FakeMachine fresh;
+    UseMachine(fresh);
+    WriteConfig();
+    host::StartAtHostDirectory(directory.PathOf(relative));
+    const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
+    ASSERT_EQ(menuDirectory.size(), length);
+    fresh.Type("a").Type(" ").Type("a").Type(" ").After(1000);
+    const RunOutcome outcome = Run([] { RunMenuProgram(); });
+    ASSERT_TRUE(outcome.scriptEnded) << length << ": the menu goes on";
+    EXPECT_EQ(fresh.Children().size(), 2u) << length;
+    EXPECT_EQ(CurrentDirectory(0, kWholeDirectory), menuDirectory) << length;
+    EXPECT_EQ(ScreenCells(7, 10, 23), "Word processor") << length;
+  }
+  InstallMachine(&machine);
+}
+
+TEST_F(LaunchTest, AMenuDirectoryRemovedByTheProgramTakesTheMenuToItsParent) {
+  directory.MakeDirectory("menu/sub");
+  directory.Write("menu/sub/VELDORIN.VLD", directory.Read("menu/VELDORIN.VLD"));
+  directory.Write("menu/sub/ARRAY.VLD", ArrayFile({{'A', "Tidy up", "C", "\\WP", "WP"}}));
+  WriteEntries({{'B', "In the parent", "C", "\\WP", "WP"}});
+  host::StartAtHostDirectory(directory.PathOf("menu/sub"));
+  machine.OnChild([&](const ChildRequest&) {
+    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"}) std::remove(directory.PathOf(file).c_str());
+    rmdir(directory.PathOf("menu/sub").c_str());
+    return 0;
+  });
+  machine.Type("a").After(1000);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_EQ(ScreenRow(1), "Directory C:\\menu\\sub no longer exists - menu now in C:\\menu");
+  EXPECT_EQ(ScreenRow(3), "Press any key to return to VELDORIN...");
+
+  FakeMachine second;
+  UseMachine(second);
+  directory.Write("menu/sub/VELDORIN.VLD", directory.Read("menu/VELDORIN.VLD"));
+  directory.Write("menu/sub/ARRAY.VLD", ArrayFile({{'A', "Tidy up", "C", "\\WP", "WP"}}));
+  host::StartAtHostDirectory(directory.PathOf("menu/sub"));
+  second.OnChild([&](const ChildRequest&) {
+    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"}) std::remove(directory.PathOf(file).c_str());
+    rmdir(directory.PathOf("menu/sub").c_str());
+    return 0;
+  });
+  second.Type("a").Type(" ").After(1000);
+  ASSERT_TRUE(Run([] { RunMenuProgram(); }).scriptEnded);
+  EXPECT_EQ(CurrentDirectory(0, 70), "C:\\menu");
+  EXPECT_EQ(ScreenCells(8, 10, 22), "In the parent") << "the entries are read from there at once";
+  EXPECT_EQ(ScreenCells(7, 10, 16), "       ");
   InstallMachine(&machine);
 }
 
