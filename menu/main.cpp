@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/drives.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/host/program_start.h"
 #include "menu/check_files.h"
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
     case MenuAction::ShowVersion: return Answer(stdout, MenuVersionText(program), 0);
     case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command.offending), kUsageExitCode);
     case MenuAction::CheckFiles: {
-      host::StartDrivesFromEnvironment();
+      if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
       std::string report;
       const int code = CheckMenuFiles(report);
       return Answer(stdout, report, code);
@@ -52,7 +51,9 @@ int main(int argc, char** argv) {
     case MenuAction::RunMenu: break;
   }
 
-  if (StartedAsLoginShell(argv0)) EnterHomeDirectory();
+  const bool loginShell = StartedAsLoginShell(argv0);
+  if (loginShell) EnterHomeDirectory();
+  if (!StartDrivesAtWorkingDirectory(program, loginShell)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
   if (machine == nullptr) return 1;
   ResetMenuState();

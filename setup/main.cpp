@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     case SetupAction::RunSetup: break;
   }
 
+  if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
   if (machine == nullptr) return 1;
   RunSetupProgram();

@@ -146,9 +146,13 @@ bool StartAtHostDirectory(const std::string& hostPath) {
   return false;
 }
 
-void StartDrivesFromEnvironment() {
+std::string StartingHostDirectory() {
   char cwd[PATH_MAX];
-  std::string start = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+}
+
+bool StartDrivesFromEnvironment() {
+  const std::string start = StartingHostDirectory();
   ResetDrives();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string setting = std::string("VELDORIN_DRIVE_") + letter;
@@ -156,7 +160,7 @@ void StartDrivesFromEnvironment() {
     bool mapped = value != nullptr && *value != '\0' && MapDrive(letter, value);
     if (!mapped && letter == 'C') MapDrive('C', "/");
   }
-  StartAtHostDirectory(start);
+  return StartAtHostDirectory(start);
 }
 
 int CurrentDriveNumber() {

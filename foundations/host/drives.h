@@ -24,8 +24,11 @@ bool MapDrive(char letter, const std::string& hostDirectory);
 // lowest mapped drive from C: on is then current, at its root).
 bool StartAtHostDirectory(const std::string& hostPath);
 // C: to / (or VELDORIN_DRIVE_C), every other letter X to VELDORIN_DRIVE_X where set, and the
-// host's working directory as the current drive and directory.
-void StartDrivesFromEnvironment();
+// host's working directory as the current drive and directory. False when no mapped drive
+// holds the working directory (see StartAtHostDirectory).
+bool StartDrivesFromEnvironment();
+// The host's working directory ("/" when it is unknown).
+std::string StartingHostDirectory();
 
 // --- what the drives hold -----------------------------------------------------------------
 // Drive numbers are DOS's: 1 is A:, 3 is C:.

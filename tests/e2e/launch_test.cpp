@@ -4,6 +4,8 @@
 // runs reaching that program and not the menu.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -200,6 +202,137 @@ TEST_F(Launch, CtrlCWhileTheProgramRunsEndsTheProgramAndNotTheMenu) {
   ASSERT_TRUE(status.has_value()) << session->ScreenText();
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
+}
+
+// --- What a program field runs ---------------------------------------------------------------
+
+struct ProgramFieldCase {
+  const char* name;
+  char drive;
+  std::string directory;
+  std::string program;
+  std::string shown;  // on the launch screen, from column 1 of some row above the prompt
+};
+
+void PrintTo(const ProgramFieldCase& field, std::ostream* out) { *out << field.name; }
+
+class LaunchProgramField : public Launch, public ::testing::WithParamInterface<ProgramFieldCase> {
+ protected:
+  void Executable(const std::string& name, const std::string& text) {
+    directory.Write(name, text);
+    chmod((directory.Path() / name).c_str(), 0755);
+  }
+};
+
+TEST_P(LaunchProgramField, RunsWhatTheFieldNamesWithItsArguments) {
+  const ProgramFieldCase& field = GetParam();
+  directory.Write("work/args.sh", "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
+  directory.Write("work/listdir.sh", "printf 'listing %s' \"$1\"\n");
+  Executable("work/bashy", "#!/bin/bash\n[[ -n x ]] && printf 'bash ran'\n");
+  Executable("work/plain", "printf 'plain ran'\n");
+  directory.Write("work/notes", "not a program\n");
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "The entry", field.drive, field.directory, field.program}}));
+  auto session = Start();
+  ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
+  std::optional<Position> prompt = LaunchAndWaitForPrompt(*session, 'a');
+  ASSERT_TRUE(prompt.has_value()) << session->ScreenText();
+  std::optional<Position> shown = session->Find(field.shown);
+  ASSERT_TRUE(shown.has_value()) << session->ScreenText();
+  EXPECT_LT(shown->row, prompt->row) << session->ScreenText();
+  EXPECT_EQ(session->Find("Bad command").has_value(), field.shown == "Bad command or file name")
+      << session->ScreenText();
+  session->Send(" ");
+  ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
+  EXPECT_TRUE(session->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LaunchProgramField,
+    ::testing::Values(
+        // A program of the search path, run in the entry's directory: ls lists /etc.
+        ProgramFieldCase{"LsInEtc", 'C', "\\etc", "ls -a", "passwd"},
+        ProgramFieldCase{"AbsoluteHostPath", 'D', "\\work", "/bin/echo host path", "host path"},
+        ProgramFieldCase{"BackslashInAnArgument", 'D', "\\work", "listdir C:\\tmp", "listing C:\\tmp"},
+        ProgramFieldCase{"QuotedArguments", 'D', "\\work", "args \"a b\" c \"\"", "[a b][c][]"},
+        ProgramFieldCase{"HashBangBash", 'D', "\\work", "bashy", "bash ran"},
+        ProgramFieldCase{"NoHashBangLine", 'D', "\\work", "plain", "plain ran"},
+        ProgramFieldCase{"NotExecutable", 'D', "\\work", "notes", "Access denied - D:\\work\\notes"},
+        ProgramFieldCase{"ADirectory", 'D', "", "work", "Access denied - D:\\work"},
+        ProgramFieldCase{"Missing", 'D', "\\work", "nothere", "Bad command or file name"}),
+    [](const ::testing::TestParamInfo<ProgramFieldCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Launch, AMenuDirectoryRemovedByTheProgramIsLeftForItsParent) {
+  std::filesystem::create_directory(directory.Path() / "sub");
+  directory.Write("sub/VELDORIN.VLD", DefaultConfigFile());
+  directory.Write("sub/ARRAY.VLD", ArrayFile({{'A', "Remove my menu", 'D', "\\work", "tidy"}}));
+  directory.Write("work/tidy.sh", "rm -r ../sub && printf 'removed'\n");
+  SessionOptions options = ProgramOptions(directory, kVeldorin);
+  options.workingDirectory = directory.Path() / "sub";
+  options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+  TerminalSession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
+  std::optional<Position> prompt = LaunchAndWaitForPrompt(session, 'a');
+  ASSERT_TRUE(prompt.has_value()) << session.ScreenText();
+  EXPECT_TRUE(session.Find("Directory D:\\sub no longer exists - menu now in D:\\").has_value())
+      << session.ScreenText();
+  session.Send(" ");
+  // The parent's own files: the entries of ARRAY.VLD in the scratch directory.
+  ASSERT_TRUE(session.WaitForTextAt(7, 10, "Show where it runs")) << session.ScreenText();
+  ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
+  session.PressFunction(10);
+  std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << session.ScreenText();
+  EXPECT_EQ(status->code, 0);
+}
+
+// --- Starting in a directory that no drive holds -------------------------------------------------
+
+TEST_F(Launch, StartingOnNoDriveSaysSoAndEndsWithTwoTouchingNothing) {
+  std::filesystem::create_directory(directory.Path() / "elsewhere");
+  SessionOptions options = ProgramOptions(directory, kVeldorin);
+  options.setEnvironment["VELDORIN_DRIVE_C"] = (directory.Path() / "elsewhere").string();
+  options.workingDirectory = directory.Path() / "work";
+  TerminalSession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << session.ScreenText();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 2);
+  const std::string work = (directory.Path() / "work").string();
+  EXPECT_TRUE(session.Find("veldorin: the working directory " + work).has_value()) << session.ScreenText();
+  EXPECT_TRUE(session.Find("VELDORIN_DRIVE_C").has_value()) << session.ScreenText();
+  EXPECT_TRUE(std::filesystem::is_empty(directory.Path() / "elsewhere")) << "nothing read or written there";
+}
+
+TEST_F(Launch, ALoginShellOnNoDriveSaysSoAndRunsWithCAtTheRoot) {
+  std::filesystem::create_directory(directory.Path() / "elsewhere");
+  std::filesystem::create_directory(directory.Path() / "home");
+  directory.Write("home/VELDORIN.VLD", DefaultConfigFile());
+  // A login shell's argv[0] is its name with a "-" in front (started from the scratch
+  // directory, where the name is); it starts in the home directory.
+  std::filesystem::create_symlink(kVeldorin, directory.Path() / "-veldorin");
+  SessionOptions options = ProgramOptions(directory, kVeldorin);
+  options.argv[0] = "-veldorin";
+  options.setEnvironment["VELDORIN_DRIVE_C"] = (directory.Path() / "elsewhere").string();
+  options.setEnvironment["HOME"] = (directory.Path() / "home").string();
+  TerminalSession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
+  // The menu of the home directory, on C: mapped to / for the session.
+  session.PressFunction(5);
+  ASSERT_TRUE(session.WaitForTextAt(19, 12, " Your choice <1 - 8> : ") && session.WaitForQuiet())
+      << session.ScreenText();
+  session.Send("7");
+  ASSERT_TRUE(session.WaitForText("Type EXIT to return to VELDORIN...")) << session.ScreenText();
+  session.Send("pwd > where; exit\r");
+  ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
+  EXPECT_EQ(directory.Read("home/where"), std::filesystem::canonical(directory.Path() / "home").string() + "\n");
+  session.PressFunction(10);
+  std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << session.ScreenText();
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(directory.Path() / "elsewhere"));
 }
 
 }  // namespace

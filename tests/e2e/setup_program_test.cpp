@@ -475,5 +475,26 @@ TEST_F(SetupProgram, UtilityFiveWithoutTheSetupProgramReportsNothingAndReadsTheF
   ASSERT_TRUE(EndedWithCodeZero(*menu)) << menu->ScreenText();
 }
 
+TEST_F(SetupProgram, UtilityFiveLeavesAFailedSetupProgramsReportStandingUntilAKey) {
+  directory.Write("VELDORIN.VLD", ConfigFile({"E", "113", "27", "BEFORE", "", "0,"}));
+  // A setup program whose save fails ends with the run-time error report and its number.
+  directory.Write("setupvld.sh", "printf 'Runtime error 101 at VELDORIN.VLD, while writing.'\nexit 101\n");
+  auto menu = Start(directory, kVeldorin);
+  ASSERT_TRUE(MainScreenShown(*menu)) << menu->ScreenText();
+  menu->PressFunction(5);
+  ASSERT_TRUE(menu->WaitForTextAt(19, 12, " Your choice <1 - 8> : ") && menu->WaitForQuiet()) << menu->ScreenText();
+  menu->Send("5");
+  ASSERT_TRUE(menu->WaitForText("Press any key to return to VELDORIN...")) << menu->ScreenText();
+  ASSERT_TRUE(menu->WaitForQuiet());
+  const std::optional<Position> report = menu->Find("Runtime error 101 at VELDORIN.VLD, while writing.");
+  ASSERT_TRUE(report.has_value()) << menu->ScreenText();
+  EXPECT_EQ(menu->Find("Press any key to return to VELDORIN...")->row, report->row + 1) << menu->ScreenText();
+  menu->Send(" ");
+  ASSERT_TRUE(MainScreenShown(*menu)) << menu->ScreenText();
+  EXPECT_FALSE(menu->Find("Runtime error").has_value()) << menu->ScreenText();
+  menu->PressFunction(10);
+  ASSERT_TRUE(EndedWithCodeZero(*menu)) << menu->ScreenText();
+}
+
 }  // namespace
 }  // namespace e2e
