@@ -109,10 +109,10 @@ CommandOutcome NotRun(CommandResult result, std::string program) {
 }
 
 std::string InteractiveShell() {
-  for (const char* name : {"COMSPEC", "SHELL"}) {
-    std::string value = Machine().Environment(name);
-    if (!value.empty()) return value;
+  if (const std::string comspec = EnvironmentValue("COMSPEC"); !host::SameDosName(comspec, kCommandProcessorName)) {
+    return comspec;  // the host's own command processor
   }
+  if (std::string shell = Machine().Environment("SHELL"); !shell.empty()) return shell;
   if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_shell != nullptr && *user->pw_shell != '\0')
     return user->pw_shell;
   return "/bin/sh";
@@ -215,7 +215,6 @@ CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view 
     return NotRun(CommandResult::ControlCharacter, ProgramPathText(programDirectory, std::string(TrimLeadingBlanks(command))));
   }
   std::vector<std::string> words = CommandWords(command);
-  if (words.empty()) return CommandOutcome{CommandResult::Nothing, 0, std::string()};
   const CommandProgram program = FindCommandProgram(programDirectory, command, CommandSearchPath());
   if (program.hostPath.empty()) {
     if (program.blocked) return NotRun(CommandResult::AccessDenied, program.program);

@@ -106,7 +106,6 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name);
 // What running a program came to.
 enum class CommandResult : uint8_t {
   Ran,               // it ran; `status` is its exit status
-  Nothing,           // an empty command: nothing to run
   NotFound,          // no such program ("Bad command or file name" is on the screen for " /C")
   AccessDenied,      // there is a file or directory of that name, but it may not be run
   CannotStart,       // the host could not start it for another reason (a missing "#!" interpreter)

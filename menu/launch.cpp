@@ -57,7 +57,6 @@ void ReportOutcome(const CommandOutcome& outcome) {
                       "Non lancé : le champ du programme contient un caractère de contrôle"_cp));
       break;
     case CommandResult::Ran:
-    case CommandResult::Nothing:
     case CommandResult::NotFound: return;
   }
   NewLine();
