@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -189,6 +190,7 @@ TEST_F(LaunchTest, ProgramFieldsAndWhatTheyRun) {
       {"\\WP", "NOTES", {}, "Accès refusé - C:\\WP\\NOTES", 'F'},
       {"\\WP", "TOOLS", {}, "Access denied - C:\\WP\\TOOLS"},
       {"\\WP", "nothere", {}, "Bad command or file name"},
+      {"\\WP", "\"\"", {}, "Bad command or file name"},
       {"\\WP", std::string("plain\0rm -rf", 12), {}, "Not run: the program field holds a control character"},
   };
   for (const auto& c : cases) {
@@ -274,6 +276,29 @@ TEST_F(LaunchTest, AMenuDirectoryRemovedByTheProgramTakesTheMenuToItsParent) {
   EXPECT_EQ(CurrentDirectory(0, 70), "C:\\menu");
   EXPECT_EQ(ScreenCells(8, 10, 22), "In the parent") << "the entries are read from there at once";
   EXPECT_EQ(ScreenCells(7, 10, 16), "       ");
+  InstallMachine(&machine);
+}
+
+TEST_F(LaunchTest, AProgramTheHostCannotStartIsNamedOnTheLaunchScreen) {
+  MakeExecutable(directory, "WP/broken", "#!/nonexistent/interpreter\n");
+  const struct {
+    int startError;  // what the host said when it tried
+    char language;
+    std::string line;
+  } cases[] = {
+      {ENOENT, 'E', "Cannot be started - C:\\WP\\broken"},
+      {ENOENT, 'F', "Lancement impossible - C:\\WP\\broken"},
+      {EACCES, 'E', "Access denied - C:\\WP\\broken"},  // a filesystem mounted noexec
+  };
+  for (const auto& c : cases) {
+    FakeMachine fresh;
+    fresh.OnChild([&](const ChildRequest&) { return -c.startError; });
+    directory.Write(home + "ARRAY.VLD", ArrayFile({{'A', "Entry", "C", "\\WP", "broken"}}));
+    LaunchOnFreshMachine(fresh, c.language);
+    EXPECT_EQ(fresh.Children().size(), 1u) << c.line;
+    EXPECT_EQ(ScreenRow(1), c.line);
+    EXPECT_EQ(ScreenRow(3).substr(0, 9), c.language == 'E' ? "Press any" : "Pressez u") << c.line;
+  }
   InstallMachine(&machine);
 }
 
