@@ -130,6 +130,12 @@ class CheckFilesTest : public MenuTest, public ::testing::WithParamInterface<Bro
   }
 };
 
+TEST_F(CheckFilesTest, AProgramOnTheSearchPathIsSound) {
+  // sh is on every PATH; the entry's directory holds no such file.
+  WriteFiles("", WithLine(SoundArray(), 5, "sh -c \"exit 0\""));
+  EXPECT_EQ(Listing(Findings()), "");
+}
+
 TEST_F(CheckFilesTest, SoundFilesGiveNothingToReportAndExitCodeZero) {
   WriteFiles("", "");
   EXPECT_EQ(Listing(Findings()), "");

@@ -236,6 +236,26 @@ TEST_F(UtilitiesTest, AFailingSetupProgramLeavesItsReportUnderTheReturnPrompt) {
   InstallMachine(&machine);
 }
 
+TEST_F(UtilitiesTest, ASetupProgramThatRemovedTheMenusDirectoryLeavesTheMenuInItsParent) {
+  directory.MakeDirectory("gone");
+  directory.Write("gone/VELDORIN.VLD", directory.Read("VELDORIN.VLD"));
+  directory.Write("gone/SETUPVLD.sh", "exit 0\n");
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "From the root", "C", "", "X"}}));
+  host::StartAtHostDirectory(directory.PathOf("gone"));
+  machine.OnChild([&](const ChildRequest&) {
+    for (const char* file : {"gone/VELDORIN.VLD", "gone/SETUPVLD.sh"}) std::remove(directory.PathOf(file).c_str());
+    rmdir(directory.PathOf("gone").c_str());
+    return 0;
+  });
+  machine.Press("F5").Type("5").Type(" ").After(1000);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_NE(machine.TeletypeText().find("Directory C:\\gone no longer exists - menu now in C:\\\r\n"),
+            std::string::npos)
+      << machine.TeletypeText();
+  EXPECT_EQ(CurrentDirectory(0, 70), "C:\\");
+  EXPECT_EQ(ScreenCells(7, 10, 22), "From the root");
+}
+
 TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) {
   machine.SetProgramDirectory(directory.PathOf("nowhere"));
   machine.Press("F5").Type("5").After(1000);
