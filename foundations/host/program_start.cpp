@@ -21,13 +21,13 @@ int Answer(std::FILE* stream, const std::string& text, int exitCode) {
 bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) {
   const std::string directory = host::StartingHostDirectory();  // before the drives move the process
   if (host::StartDrivesFromEnvironment()) return true;
-  std::string text = program + ": the working directory " + directory + " is on no drive (C: is " + host::DriveRoot(3) +
+  const std::string text = program + ": the working directory " + directory + " is on no drive (C: is " + host::DriveRoot(3) +
                      "): set VELDORIN_DRIVE_C, or another VELDORIN_DRIVE_ letter, to a directory that holds it";
   if (!loginShell) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Answer(stderr, text + "\n", kNoDriveExitCode);
     return false;
   }
-  std::fprintf(stderr, "%s; C: is mapped to / for this session\n", text.c_str());
+  Answer(stderr, text + "; C: is mapped to / for this session\n", 0);
   host::MapDrive('C', "/");
   return host::StartAtHostDirectory(directory);
 }
