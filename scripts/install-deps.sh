@@ -8,6 +8,7 @@ packages=(
   libncurses-dev libgtest-dev libvterm-dev
   faketime tmux attr
   dpkg-dev                # the Debian package and its library dependencies (cpack)
+  lintian mandoc          # the package's and the manual pages' checks
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build
 )
 
