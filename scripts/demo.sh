@@ -28,18 +28,23 @@ cmake --install "$build" --prefix "$programs" >/dev/null
 
 if ((fresh)) && [[ -d "$demo" ]]; then
   rm -rf "$demo"
-  echo "Starting the demo afresh in $demo"
+  what="started afresh from the samples"
 elif [[ -d "$demo" ]]; then
-  echo "Keeping the demo in $demo as it was left (scripts/demo.sh --fresh starts it anew)"
+  what="kept as the last run left it"
 else
-  echo "Making the demo in $demo from the samples"
+  what="made from the samples"
 fi
 if [[ ! -d "$demo" ]]; then
   mkdir -p "$demo"
   shopt -s nullglob
   cp -R "$root"/samples/* "$demo"/
 fi
+# Said before the menu covers the screen and again after it, where it stays.
+note="The demo in $demo was $what; scripts/demo.sh --fresh starts it anew."
+echo "$note"
 
 export VELDORIN_DRIVE_D=$demo
-cd "$demo"
-exec "$programs/bin/veldorin"
+status=0
+(cd "$demo" && "$programs/bin/veldorin") || status=$?
+echo "$note"
+exit "$status"
