@@ -48,12 +48,17 @@ if ((${#missing[@]} > 0)); then
   fi
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
+  -DVELDORIN_STATIC_PROGRAMS=OFF >/dev/null
 cmake --build "$build" --target veldorin terminal_bench backup_walk >/dev/null
+# The menu linked with its own curses and C++ runtime, beside the shared build a distribution makes.
+cmake -S "$root" -B "$build-static" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
+  -DVELDORIN_BENCH=OFF -DVELDORIN_STATIC_PROGRAMS=ON >/dev/null
+cmake --build "$build-static" --target veldorin >/dev/null
 
 results=$build/results
 mkdir -p "$results"
-"$build/bench/terminal/terminal_bench" --menu "$build/menu/veldorin" \
+"$build/bench/terminal/terminal_bench" --menu "$build/menu/veldorin" --menu-static "$build-static/menu/veldorin" \
   --markdown "$results/terminal.md" "${terminal_flags[@]}"
 if ((!quick)); then
   echo

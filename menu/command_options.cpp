@@ -53,8 +53,9 @@ namespace {
     "Voir veldorin(1).\n";
 }
 
+// In the edition's own language, as its help is.
 constexpr std::string_view EditionName() {
-  if constexpr (kEdition == 'F') return "French edition";
+  if constexpr (kEdition == 'F') return "édition française";
   if constexpr (kEdition == 'E') return "English edition";
   return "bilingual edition";
 }

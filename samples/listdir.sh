@@ -1,2 +1,3 @@
+#!/bin/sh
 # Demo entry: lists the directory the entry runs in.
 ls -la

@@ -1,2 +1,3 @@
+#!/bin/sh
 # Demo entry: today's date and time.
 date

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those that are missing.
-# Quick and silent when everything is present.
+# Quick and silent when everything is present. With --build-only, only what building and
+# running the programs needs (scripts/demo.sh): the test tools stay out.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libncurses-dev libgtest-dev libvterm-dev
+build_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+test_packages=(
+  libgtest-dev libvterm-dev
   faketime tmux attr
   dpkg-dev                # the Debian package and its library dependencies (cpack)
+  lintian mandoc          # the package's and the manual pages' checks
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build
 )
+packages=("${build_packages[@]}")
+if [[ "${1:-}" != --build-only ]]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,8 @@
-// The entry of SETUPVLD: --help and --version before anything else, then the Linux machine,
-// the drives and the command line, then the setup program itself. Wiring only.
+// The entry of SETUPVLD: -h, --help and --version before anything else, the help notice as text
+// where there is no terminal to show it on, then the Linux machine, the drives and the command
+// line, then the setup program itself. Wiring only.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,14 +15,31 @@
 int main(int argc, char** argv) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : "", "setupvld");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  switch (ParseSetupCommand(arguments)) {
+  const SetupCommand command = ParseSetupCommand(arguments);
+  switch (command.action) {
     case SetupAction::ShowHelp: return Answer(stdout, SetupHelpText(program), 0);
     case SetupAction::ShowVersion: return Answer(stdout, SetupVersionText(program), 0);
+    case SetupAction::ShowNotice:
+      if (!isatty(STDOUT_FILENO)) return Answer(stdout, HelpNoticeText(), 0);
+      break;
+    case SetupAction::UsageError: {
+      const std::string message = SetupUsageErrorText(program, command.offending);
+      if (!isatty(STDOUT_FILENO)) return Answer(stderr, message + HelpNoticeText(), kSetupUsageExitCode);
+      std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+      if (machine == nullptr) return Answer(stderr, HelpNoticeText(), kSetupUsageExitCode);
+      ShowHelpNotice();
+      machine.reset();  // the terminal given back, the notice left on it
+      return Answer(stderr, message, kSetupUsageExitCode);
+    }
     case SetupAction::RunSetup: break;
   }
 
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
-  if (machine == nullptr) return 1;
+  if (machine == nullptr) {
+    // A terminal that cannot be used still gets the notice, as text.
+    if (command.action == SetupAction::ShowNotice) return Answer(stdout, HelpNoticeText(), 0);
+    return 1;
+  }
   RunSetupProgram();
 }

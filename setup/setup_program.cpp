@@ -1,10 +1,12 @@
 // The setup program from start to end. A first parameter other than E, e, F, f or ? shows the
-// help notice as "?" does: the menu program takes its English texts only for 'E' and the
-// notice names only these letters, so a file saved with any other letter would help nobody.
+// help notice as "?" does (the program's entry makes it a usage error): the menu program takes
+// its English texts only for 'E' and the notice names only these letters, so a file saved with
+// any other letter would help nobody.
 #include "setup/setup_program.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "foundations/config.h"
@@ -113,6 +115,8 @@ char LanguageOfParameter(std::string_view firstParameter) {
   return 0;
 }
 
+std::span<const std::string_view> HelpNoticeRows() { return kHelpNoticeRows; }
+
 void HelpNotice() {
   Beep();
   SetWindow(1, 1, 80, 25);
@@ -121,6 +125,12 @@ void HelpNotice() {
     WriteText(row);
     NewLine();
   }
+}
+
+void ShowHelpNotice() {
+  HelpNotice();
+  // The notice stays on the terminal, with the cursor at the start of row 19.
+  PresentScreen();
 }
 
 void SetupMenu() {
@@ -141,9 +151,7 @@ void RunSetupProgram() {
   SetBreakCheck(false);
   const char language = LanguageOfParameter(FirstParameter());
   if (language == 0) {
-    HelpNotice();
-    // The notice stays on the terminal, with the cursor at the start of row 19.
-    PresentScreen();
+    ShowHelpNotice();
     EndProgram(0, "");
   }
   setup.config.language = language;

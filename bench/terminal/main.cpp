@@ -20,6 +20,7 @@ namespace {
 
 struct Flags {
   std::string menu;
+  std::string staticMenu;  // a build linked with its own curses and C++ runtime, to compare
   std::string dialog = "/usr/bin/dialog";
   std::string whiptail = "/usr/bin/whiptail";
   int runs = 11;
@@ -31,7 +32,8 @@ struct Flags {
 };
 
 constexpr const char* kUsage =
-    "usage: terminal_bench [--menu PATH] [--dialog PATH] [--whiptail PATH] [--runs N]\n"
+    "usage: terminal_bench [--menu PATH] [--menu-static PATH] [--dialog PATH] [--whiptail PATH]\n"
+    "                      [--runs N]\n"
     "                      [--warmup N] [--rest-seconds S] [--quiet-ms MS] [--markdown FILE]\n"
     "                      [--verbose]\n"
     "A program that is not there is left out of the table.\n";
@@ -47,6 +49,8 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
     const std::string value = argv[++i];
     if (name == "--menu") {
       flags.menu = value;
+    } else if (name == "--menu-static") {
+      flags.staticMenu = value;
     } else if (name == "--dialog") {
       flags.dialog = value;
     } else if (name == "--whiptail") {
@@ -104,6 +108,9 @@ int main(int argc, char** argv) {
   } else {
     notes.push_back("veldorin: not measured (" + (flags.menu.empty() ? std::string("no --menu given")
                                                                       : flags.menu + " is not there") + ")");
+  }
+  if (Executable(flags.staticMenu)) {
+    subjects.push_back(bench::MenuSubject(flags.staticMenu, menuDirectory, "veldorin static"));
   }
   if (Executable(flags.dialog)) {
     subjects.push_back(bench::DialogSubject(flags.dialog));

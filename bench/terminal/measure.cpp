@@ -123,6 +123,7 @@ void MeasureChild(const Subject& subject, const MeasureOptions& options, Samples
   if (std::optional<ProcessStats> stats = ReadProcessStats(session->Pid())) {
     into[figure::kChildResidentKb].push_back(static_cast<double>(stats->residentKb));
     into[figure::kChildPeakKb].push_back(static_cast<double>(stats->peakResidentKb));
+    into[figure::kChildPssKb].push_back(static_cast<double>(stats->proportionalKb));
   }
 
   size_t bytesBefore = session->BytesReceived();
@@ -180,6 +181,7 @@ void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest
         static_cast<double>(sessions[i]->BytesReceived() - bytesBefore[i]));
     samples[figure::kRestResidentKb].push_back(static_cast<double>(after->residentKb));
     samples[figure::kRestPeakKb].push_back(static_cast<double>(after->peakResidentKb));
+    samples[figure::kRestPssKb].push_back(static_cast<double>(after->proportionalKb));
   }
 }
 

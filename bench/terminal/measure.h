@@ -52,6 +52,8 @@ inline const std::string kRestResidentKb = "rest VmRSS kB";
 inline const std::string kRestPeakKb = "rest VmHWM kB";
 inline const std::string kChildResidentKb = "child VmRSS kB";
 inline const std::string kChildPeakKb = "child VmHWM kB";
+inline const std::string kRestPssKb = "rest PSS kB";
+inline const std::string kChildPssKb = "child PSS kB";
 inline const std::string kChildEndToPromptMs = "child end to prompt ms";
 inline const std::string kAnswerToMenuMs = "answer to menu ms";
 }  // namespace figure

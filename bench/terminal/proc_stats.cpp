@@ -45,6 +45,7 @@ std::optional<ProcessStats> ReadProcessStats(pid_t pid) {
   }
   stats.residentKb = StatusField(base + "/status", "VmRSS");
   stats.peakResidentKb = StatusField(base + "/status", "VmHWM");
+  stats.proportionalKb = StatusField(base + "/smaps_rollup", "Pss");
   return stats;
 }
 

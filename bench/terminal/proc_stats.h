@@ -16,6 +16,7 @@ struct ProcessStats {
   uint64_t involuntarySwitches = 0;
   uint64_t residentKb = 0;      // VmRSS
   uint64_t peakResidentKb = 0;  // VmHWM
+  uint64_t proportionalKb = 0;  // Pss: shared pages divided among the processes that map them
 };
 
 // nullopt when the process is gone.

@@ -184,8 +184,10 @@ Table BuildTable(const std::vector<std::string>& subjects, const std::string& re
       {figure::kRestBytes, "bytes" + rest, Unit::Bytes},
       {figure::kRestResidentKb, "VmRSS at rest", Unit::Megabytes},
       {figure::kRestPeakKb, "VmHWM at rest", Unit::Megabytes},
+      {figure::kRestPssKb, "PSS at rest", Unit::Megabytes},
       {figure::kChildResidentKb, "VmRSS while a child runs", Unit::Megabytes},
       {figure::kChildPeakKb, "VmHWM while a child runs", Unit::Megabytes},
+      {figure::kChildPssKb, "PSS while a child runs", Unit::Megabytes},
       {figure::kChildEndToPromptMs, "child's end to prompt", Unit::Milliseconds},
       {figure::kAnswerToMenuMs, "prompt answered to menu", Unit::Milliseconds},
   };
@@ -216,8 +218,9 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
   if (table.reference.empty()) return targets;
   const std::string& menu = table.reference;
   std::vector<std::string> peers;
+  // Another build of the menu program (named after it) is shown beside, not held as a peer.
   for (const std::string& other : Others(table)) {
-    if (other != "floor") peers.push_back(other);
+    if (other != "floor" && !other.starts_with(menu + " ")) peers.push_back(other);
   }
   auto median = [&](const std::string& label, const std::string& subject) -> std::optional<double> {
     const Row* row = FindRow(table, label);

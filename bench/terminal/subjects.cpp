@@ -187,9 +187,10 @@ void WriteMenuFiles(const e2e::ScratchDirectory& directory) {
   directory.Write("HELP.VLD", CrLfLines(std::vector<std::string>(kHelpLines.begin(), kHelpLines.end())));
 }
 
-Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory) {
+Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory,
+                    const std::string& name) {
   Subject subject;
-  subject.name = "veldorin";
+  subject.name = name;
   subject.options = BaseOptions();
   subject.options.argv = {program};
   subject.options.workingDirectory = directory.Path();

@@ -51,7 +51,9 @@ struct Subject {
 // The files the menu program reads (configuration, 26 entries, help) in `directory`.
 void WriteMenuFiles(const e2e::ScratchDirectory& directory);
 
-Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory);
+// `name` tells two builds of the menu program apart in the table.
+Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory,
+                    const std::string& name = "veldorin");
 Subject DialogSubject(const std::string& program);
 Subject WhiptailSubject(const std::string& program);
 Subject FloorSubject();

@@ -1,7 +1,8 @@
 // The programs' command lines as a shell user meets them: --help and --version answer on
-// standard output and touch no file and no terminal (they run here with pipes, no terminal at
-// all), an unknown word is a usage error with exit code 2, --check reports on the files, and a
-// login shell's leading "-" starts the menu in the home directory.
+// standard output in the edition's language and touch no file and no terminal (they run here
+// with pipes, no terminal at all), an unknown word is a usage error with exit code 2, the setup
+// program's help notice is text where there is no terminal, --check reports on the files, and
+// a login shell's leading "-" starts the menu in the home directory.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +85,7 @@ struct Program {
 
 std::vector<Program> Programs() {
   return {{kVeldorin, "veldorin", "veldorin 1.2.0 (bilingual edition)\n"},
-          {kVeldorinFr, "veldorin-fr", "veldorin-fr 1.2.0 (French edition)\n"},
+          {kVeldorinFr, "veldorin-fr", "veldorin-fr 1.2.0 (édition française)\n"},
           {kVeldorinEn, "veldorin-en", "veldorin-en 1.2.0 (English edition)\n"},
           {kSetupvld, "setupvld", "setupvld 1.2.0\n"}};
 }
@@ -111,6 +112,66 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
     EXPECT_EQ(help.err, "");
   }
   EXPECT_EQ(Listing(directory.Path()), before);
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "not read\r\n");
+}
+
+// One command line of one program, without a terminal: what it must end with and write.
+struct AnswerCase {
+  const char* path;
+  std::vector<std::string> words;
+  int exitCode;
+  std::vector<std::string> out;  // texts standard output holds; empty: it stays empty
+  std::vector<std::string> err;  // the same for standard error
+};
+
+constexpr const char* kNoticeFirstLine = "SETUPVLD requires one of the following parameters: \n";
+constexpr const char* kNoticeFrenchLine = "Exemple : setupvld f (pour accéder la version française)\n";
+
+std::vector<AnswerCase> AnswerCases() {
+  return {
+      {kVeldorin, {"--help"}, 0, {"Usage: veldorin [", "show this help", "HELP.VLD, AIDE.VLD"}, {}},
+      {kVeldorinEn, {"--help"}, 0, {"Usage: veldorin-en [", "show this help", "HELP.VLD, ADDHELP.VLD"}, {}},
+      {kVeldorinFr, {"--help"}, 0, {"Usage : veldorin-fr [", "affiche cette aide", "AIDE.VLD, ADDAIDE.VLD"}, {}},
+      {kVeldorinEn, {"--version"}, 0, {"(English edition)"}, {}},
+      {kVeldorinFr, {"--version"}, 0, {"(édition française)"}, {}},
+      {kVeldorinEn, {"-h"}, 2, {}, {"veldorin-en: unknown argument '-h'", "Try 'veldorin-en --help'"}},
+      {kVeldorinFr, {"-h"}, 2, {}, {"veldorin-fr : argument inconnu « -h »", "veldorin-fr --help"}},
+      {kSetupvld, {"--help"}, 0, {"Usage: setupvld E | F | ?", "Règle les couleurs"}, {}},
+      {kSetupvld, {"-h"}, 0, {"Usage: setupvld E | F | ?"}, {}},
+      {kSetupvld, {"--help", "x"}, 0, {"Usage: setupvld"}, {}},
+      {kSetupvld, {"--version"}, 0, {"setupvld 1."}, {}},
+      // The notice where no terminal can show it: on standard output, as text, with code 0.
+      {kSetupvld, {}, 0, {kNoticeFirstLine, "═══", kNoticeFrenchLine}, {}},
+      {kSetupvld, {"?"}, 0, {kNoticeFirstLine, kNoticeFrenchLine}, {}},
+      {kSetupvld, {"?", "x"}, 0, {kNoticeFirstLine}, {}},
+      // Any other first word is a usage error: the word named, the notice, code 2.
+      {kSetupvld, {"x"}, 2, {}, {"setupvld: unknown parameter 'x'", kNoticeFirstLine, kNoticeFrenchLine}},
+      {kSetupvld, {"EN", "e"}, 2, {}, {"setupvld: unknown parameter 'EN'", kNoticeFirstLine}},
+      {kSetupvld, {"--helpme"}, 2, {}, {"unknown parameter '--helpme'"}},
+      // A language needs the terminal: the reason on standard error.
+      {kSetupvld, {"e"}, 1, {}, {"setupvld: "}},
+  };
+}
+
+TEST_F(CommandLine, EveryProgramAndEditionAnswersWithoutATerminal) {
+  directory.Write("VELDORIN.VLD", "not read\r\n");
+  for (const AnswerCase& c : AnswerCases()) {
+    if (!ProgramBuilt(c.path)) continue;
+    std::vector<std::string> argv{c.path};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    std::string described = std::filesystem::path(c.path).filename().string();
+    for (const std::string& word : c.words) described += " '" + word + "'";
+    const Captured captured = RunCaptured(argv, directory.Path());
+    EXPECT_EQ(captured.exitCode, c.exitCode) << described << "\n" << captured.out << captured.err;
+    for (const auto& [written, wanted] : {std::pair{captured.out, c.out}, std::pair{captured.err, c.err}}) {
+      if (wanted.empty()) {
+        EXPECT_EQ(written, "") << described;
+      }
+      for (const std::string& text : wanted) {
+        EXPECT_NE(written.find(text), std::string::npos) << described << " lacks \"" << text << "\":\n" << written;
+      }
+    }
+  }
   EXPECT_EQ(directory.Read("VELDORIN.VLD"), "not read\r\n");
 }
 

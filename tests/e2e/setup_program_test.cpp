@@ -128,6 +128,8 @@ class SetupProgram : public ::testing::Test {
 struct NoticeCase {
   const char* name;
   std::vector<std::string> arguments;
+  int exitCode = 0;
+  std::string belowNotice;  // what stands on row 19 after the program ended
 };
 
 void PrintTo(const NoticeCase& notice, std::ostream* out) { *out << notice.name; }
@@ -135,13 +137,15 @@ void PrintTo(const NoticeCase& notice, std::ostream* out) { *out << notice.name;
 class HelpNotice : public SetupProgram,
                    public ::testing::WithParamInterface<std::tuple<NoticeCase, bool>> {};
 
-TEST_P(HelpNotice, StandsOnTheTerminalAfterACodeZeroEndAndLeavesTheFileAsItWas) {
+TEST_P(HelpNotice, StandsOnTheTerminalAfterTheEndAndLeavesTheFileAsItWas) {
   const auto& [notice, withFile] = GetParam();
   // Bytes the setup program would never write: LF line ends, a colour beyond a byte.
   const std::string file = "F\n300\n-1\nHAND MADE\n\n27,\n";
   if (withFile) directory.Write("VELDORIN.VLD", file);
   auto session = Start(directory, kSetupvld, notice.arguments);
-  ASSERT_TRUE(EndedWithCodeZero(*session)) << session->ScreenText();
+  const std::optional<ExitStatus> status = session->WaitForExit();
+  ASSERT_TRUE(status.has_value() && status->exited) << session->ScreenText();
+  EXPECT_EQ(status->code, notice.exitCode);
 
   const std::vector<std::pair<int, std::string>> rows = {
       {2, "SETUPVLD requires one of the following parameters: "},
@@ -163,11 +167,13 @@ TEST_P(HelpNotice, StandsOnTheTerminalAfterACodeZeroEndAndLeavesTheFileAsItWas) 
       while (!text.empty() && text.back() == ' ') text.pop_back();
       expected += text;
     }
+    if (row == 19) expected += notice.belowNotice;
     expected += "\n";
   }
   EXPECT_EQ(session->ScreenText(), expected);
   EXPECT_EQ(session->Text(2, 1, 52), rows[0].second + " ");
-  EXPECT_EQ(session->Cursor(), (Position{19, 1}));
+  // A usage error's line stands under the notice; the cursor then starts the row below it.
+  EXPECT_EQ(session->Cursor(), (Position{notice.belowNotice.empty() ? 19 : 20, 1}));
   EXPECT_TRUE(CellHasAttribute(*session, 2, 1, 7));
   EXPECT_TRUE(CellHasAttribute(*session, 12, 20, 7));
   EXPECT_GE(session->Bells(), 1);
@@ -186,10 +192,13 @@ TEST_P(HelpNotice, StandsOnTheTerminalAfterACodeZeroEndAndLeavesTheFileAsItWas) 
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, HelpNotice,
-    ::testing::Combine(::testing::Values(NoticeCase{"None", {}}, NoticeCase{"QuestionMark", {"?"}},
-                                         NoticeCase{"QuestionMarkThenE", {"?", "e"}},
-                                         // Words the notice does not name answer as "?" does.
-                                         NoticeCase{"OtherLetter", {"x"}}, NoticeCase{"LongerWord", {"EN"}}),
+    ::testing::Combine(::testing::Values(NoticeCase{"None", {}, 0, ""}, NoticeCase{"QuestionMark", {"?"}, 0, ""},
+                                         NoticeCase{"QuestionMarkThenE", {"?", "e"}, 0, ""},
+                                         // Words the notice does not name show it as a usage error.
+                                         NoticeCase{"OtherLetter", {"x"}, 2,
+                                                    "setupvld: unknown parameter 'x' / paramètre inconnu"},
+                                         NoticeCase{"LongerWord", {"EN"}, 2,
+                                                    "setupvld: unknown parameter 'EN' / paramètre inconnu"}),
                        ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<NoticeCase, bool>>& param) {
       return std::string(std::get<0>(param.param).name) + (std::get<1>(param.param) ? "WithFile" : "WithoutFile");

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Debian package built by cpack: it holds the programs under /usr with their pages and
-# samples, depends on the libraries they link, and the programs unpacked from it run.
+# samples, depends on the libraries they link, passes lintian, registers the menu's editions
+# as login shells, and the programs unpacked from it run.
 # Arguments: the cpack program and the build directory.
 set -eu
 cpack=$1
@@ -20,23 +21,51 @@ fail() {
 package=$(ls "$work"/out/*.deb)
 contents=$(dpkg-deb --contents "$package")
 for file in ./usr/bin/veldorin ./usr/bin/veldorin-fr ./usr/bin/veldorin-en ./usr/bin/setupvld \
-    ./usr/share/man/man1/veldorin.1 ./usr/share/man/man1/setupvld.1 ./usr/share/veldorin/samples/ARRAY.VLD; do
+    ./usr/share/man/man1/veldorin.1.gz ./usr/share/man/man1/setupvld.1.gz \
+    ./usr/share/man/fr/man1/veldorin-fr.1.gz ./usr/share/man/fr/man1/setupvld.1.gz \
+    ./usr/share/doc/veldorin/copyright ./usr/share/doc/veldorin/changelog.gz \
+    ./usr/share/veldorin/samples/ARRAY.VLD; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
-# Every shared library the programs load comes from a package the package depends on:
-# the C library always, curses only where the programs were linked with the shared one.
+# Every shared library the programs load comes from a package the package depends on.
 depends=$(dpkg-deb --field "$package" Depends)
-case $depends in
-  *libc6*) ;;
-  *) fail "the package does not depend on the C library: $depends" ;;
-esac
-if objdump -p "$build/menu/veldorin" | grep -q 'NEEDED.*libncursesw'; then
-  case $depends in
-    *libncursesw6*) ;;
-    *) fail "the programs load ncursesw but the package does not depend on it: $depends" ;;
+for soname in $(objdump -p "$build/menu/veldorin" "$build/setup/setupvld" | awk '/NEEDED/ { print $2 }' | sort -u); do
+  owner=$(dpkg-query -S "*/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$owner" ] || continue
+  case ", $depends" in
+    *", $owner "* | *", $owner,"* | *", $owner") ;;
+    *) fail "the programs load $soname from $owner but the package does not depend on it: $depends" ;;
   esac
-fi
+done
 [ "$(dpkg-deb --field "$package" Package)" = veldorin ] || fail "the package is not named veldorin"
+
+# A distribution's checks: no error and no warning, also among the pedantic ones.
+if command -v lintian >/dev/null 2>&1; then
+  findings=$(lintian --pedantic "$package" 2>/dev/null) || true
+  case $findings in
+    *"E: "* | *"W: "* | *"P: "*) fail "lintian: $findings" ;;
+  esac
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
+
+# The maintainer scripts register the three editions as login shells and take them back.
+dpkg-deb -e "$package" "$work/control"
+mkdir "$work/tools"
+for tool in add-shell remove-shell; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$work/shells.log" >"$work/tools/$tool"
+  chmod +x "$work/tools/$tool"
+done
+PATH=$work/tools:$PATH sh "$work/control/postinst" configure || fail "postinst configure failed"
+PATH=$work/tools:$PATH sh "$work/control/postrm" upgrade || fail "postrm upgrade failed"
+PATH=$work/tools:$PATH sh "$work/control/postrm" remove || fail "postrm remove failed"
+expected='add-shell /usr/bin/veldorin
+add-shell /usr/bin/veldorin-fr
+add-shell /usr/bin/veldorin-en
+remove-shell /usr/bin/veldorin
+remove-shell /usr/bin/veldorin-fr
+remove-shell /usr/bin/veldorin-en'
+[ "$(cat "$work/shells.log")" = "$expected" ] || fail "the maintainer scripts did: $(cat "$work/shells.log")"
 
 dpkg-deb -x "$package" "$work/root"
 for program in veldorin veldorin-fr veldorin-en setupvld; do

@@ -16,8 +16,9 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-for file in share/man/man1/veldorin.1 share/man/man1/setupvld.1 share/man/man1/veldorin-fr.1 \
-    share/man/man1/veldorin-en.1 share/doc/veldorin/README.md \
+for file in share/man/man1/veldorin.1.gz share/man/man1/setupvld.1.gz share/man/man1/veldorin-fr.1.gz \
+    share/man/man1/veldorin-en.1.gz share/man/fr/man1/veldorin-fr.1.gz share/man/fr/man1/setupvld.1.gz \
+    share/doc/veldorin/README.md share/doc/veldorin/copyright share/doc/veldorin/changelog.gz \
     share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
     share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
@@ -40,12 +41,15 @@ for program in veldorin veldorin-fr veldorin-en setupvld; do
   "$path" --help </dev/null | grep -q "^Usage" || fail "$program --help gave no usage"
 done
 
-# The page of an edition is the bilingual program's page.
-grep -qx '.so man1/veldorin.1' "$prefix/share/man/man1/veldorin-fr.1" || fail "veldorin-fr.1 does not point at veldorin.1"
+# The English page of an edition is the bilingual program's page.
+for edition in veldorin-fr veldorin-en; do
+  [ "$(readlink "$prefix/share/man/man1/$edition.1.gz")" = veldorin.1.gz ] ||
+    fail "$edition.1.gz does not point at veldorin.1.gz"
+done
 if command -v man >/dev/null 2>&1; then
-  for page in veldorin setupvld; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
-    [ -z "$warnings" ] || fail "$page.1: $warnings"
+  for page in man1/veldorin man1/veldorin-en man1/setupvld fr/man1/veldorin-fr fr/man1/setupvld; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page.1.gz" 2>&1 >/dev/null) || fail "man cannot show $page.1.gz"
+    [ -z "$warnings" ] || fail "$page.1.gz: $warnings"
   done
 fi
 
