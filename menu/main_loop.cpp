@@ -69,18 +69,8 @@ PcKey ReadMenuKey() {
   return PcKey{key, 0};
 }
 
-void ActOnFunctionKey(uint8_t scan) {
-  if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
-  switch (scan) {
-    case 59: ShowHelp(); break;
-    case 60: AddItem(); break;
-    case 61: DeleteItem(); break;
-    case 62: ModifyItem(); break;
-    case 63: UtilitiesMenu(); break;
-    case 68: menu.quitRequested = true; break;
-    default: break;
-  }
-}
+// The dialogue of a function key's scan code (Alt+digit included), or the quit.
+void ActOnFunctionKey(uint8_t scan);
 
 void MainLoopTurn() {
   ShowClock(MenuIsEnglish());
@@ -106,6 +96,23 @@ void LoadMenuConfig() {
   if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
   if (LoadConfig(menu.config, rules)) menu.configMissing = true;
 }
+
+namespace {
+
+void ActOnFunctionKey(uint8_t scan) {
+  if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
+  switch (scan) {
+    case 59: ShowHelp(); break;
+    case 60: AddItem(); break;
+    case 61: DeleteItem(); break;
+    case 62: ModifyItem(); break;
+    case 63: UtilitiesMenu(); break;
+    case 68: menu.quitRequested = true; break;
+    default: break;
+  }
+}
+
+}  // namespace
 
 void HandleFunctionKey() { ActOnFunctionKey(GetKey()); }
 
