@@ -30,6 +30,7 @@ int wakeWrite = -1;
 // The terminal's restore, for the abnormal ends; read by handlers, so plain storage only.
 constexpr size_t kRestoreBytesMax = 512;
 volatile sig_atomic_t restoreSet = 0;
+volatile sig_atomic_t restoreWithdrawn = 0;  // the terminal is a child's, or was given back
 volatile sig_atomic_t restoreDone = 0;
 int restoreDescriptor = -1;
 termios restoreModes{};
@@ -114,8 +115,10 @@ void OnTermination(int signalNumber) {
 }
 
 // The program did not end by itself after a request to end: it ends here, as the wait loop
-// would have ended it, leaving no half-written file.
+// would have ended it, leaving no half-written file. Not while a child program has the
+// terminal: the request was passed on to it, and the program ends when it does.
 void OnDeadline(int signalNumber) {
+  if (restoreWithdrawn != 0) return;
   RestoreTerminalNow();
   host::RemovePendingTemporary();
   _exit(128 + (terminationSignal != 0 ? terminationSignal : signalNumber));
@@ -260,6 +263,7 @@ int TerminationSignal() { return terminationSignal; }
 
 void SetTerminalRestore(int descriptor, const termios* modes, std::string_view resetBytes) {
   restoreSet = 0;
+  restoreWithdrawn = modes == nullptr ? 1 : 0;
   if (modes == nullptr) return;
   restoreDescriptor = descriptor;
   restoreModes = *modes;

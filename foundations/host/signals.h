@@ -13,7 +13,8 @@
 //  - A request to end is a flag for the wait loop, which ends the program with 128 + the
 //    signal. Work that does not come back to a wait within 600 ms is ended then from the
 //    handler of a deadline, with the same status, the terminal given back (as below) and the
-//    temporary file of a save in progress removed.
+//    temporary file of a save in progress removed; but not while the terminal is withdrawn
+//    (a child program has it and got the request passed on: the program ends after it).
 //  - Every other signal whose default ends the process (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
 //    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, the faults, the real-time signals) and
 //    std::terminate give the terminal back at once, then take their usual course, so the

@@ -239,6 +239,19 @@ TEST(AbnormalEnd, AWithdrawnRestoreLeavesTheTerminalAlone) {
   EXPECT_EQ(Occurrences(end.output, kResetBytes), 0u);
 }
 
+TEST(AbnormalEnd, ARequestToEndWhileAChildHasTheTerminalWaitsForTheProgram) {
+  ChildPlan plan;
+  plan.offerRestore = false;  // withdrawn, as while a child program runs
+  plan.body = [] {
+    raise(SIGTERM);
+    poll(nullptr, 0, 1500);  // longer than the deadline: the child program ends first
+    _exit(TerminationSignal() == SIGTERM ? 42 : 43);
+  };
+  const ChildEnd end = RunChild(plan);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.code, 42) << "the deadline did not end it";
+}
+
 TEST(AbnormalEnd, ASignalIgnoredByWhoeverStartedTheProgramStaysIgnored) {
   ChildPlan plan;
   plan.beforeInstall = [] {
