@@ -40,7 +40,8 @@ class FunctionKeys : public ::testing::Test {
 
 TEST_F(FunctionKeys, ModifiedFunctionKeysDoNothingOnTheMainScreen) {
   // Shift-F10 and Ctrl-F10 (xterm, rxvt), Alt-F10, Shift-F1 (xterm, older xterm), Ctrl-F1.
-  for (const char* bytes : {"\x1b[21;2~", "\x1b[21;5~", "\x1b[21^", "\x1b[21;3~", "\x1b[1;2P", "\x1bO2P", "\x1b[1;5P"}) {
+  for (const char* bytes :
+       {"\x1b[21;2~", "\x1b[21;5~", "\x1b[21^", "\x1b[21;3~", "\x1b[1;2P", "\x1bO2P", "\x1b[1;5P"}) {
     session->Send(bytes);
     session->WaitForQuiet();
     EXPECT_TRUE(session->Running()) << "quit after Esc " << &bytes[1];

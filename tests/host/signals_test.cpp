@@ -168,7 +168,8 @@ TEST(AbnormalEnd, EverySignalThatEndsTheProcessGivesTheTerminalBackThenEndsByTha
     const ChildEnd end = RunChild(plan);
     const std::string name = std::string(strsignal(signalNumber)) + " (" + std::to_string(signalNumber) + ")";
     ASSERT_TRUE(end.ended) << name;
-    EXPECT_TRUE(end.signaled && end.signal == signalNumber) << name << ": code " << end.code << ", signal " << end.signal;
+    EXPECT_TRUE(end.signaled && end.signal == signalNumber)
+        << name << ": code " << end.code << ", signal " << end.signal;
     EXPECT_TRUE(end.cooked) << name << ": the terminal is left raw";
     EXPECT_EQ(Occurrences(end.output, kResetBytes), 1u) << name;
   }

@@ -194,7 +194,8 @@ TEST_F(FunctionKeyStandInTest, EscKeepsItsMeaningOtherwise) {
   // Any other key after Esc is the choice it always was.
   const Shown letter = ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(300).Type("a"); });
   EXPECT_EQ(letter.children, 1u) << "the letter runs its entry";
-  const Shown escapes = ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(500).Press("Esc").After(500).Type("0"); });
+  const Shown escapes =
+      ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(500).Press("Esc").After(500).Type("0"); });
   EXPECT_TRUE(escapes.outcome.ended.has_value()) << "the second Esc starts its own second";
   // Esc and a digit stand for a function key on the main screen only: Esc closes the help
   // window, and the digit that follows reaches the main screen alone.
