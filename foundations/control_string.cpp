@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundations/console.h"
+#include "foundations/dos.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"
@@ -29,13 +30,24 @@ struct SendRules {
 constexpr SendRules kMenuRules{false, true, true, false, "\n\r\r\n"};
 constexpr SendRules kSetupRules{true, false, false, true, "\r\n\n\r\r\n"};
 
-void WriteToPrinter(uint8_t byte) {
+// False when the printer did not take the byte in time: it is not ready, and the send shows
+// that as it shows a printer found not ready. Any other failure of the port ends the program.
+bool WriteToPrinter(uint8_t byte) {
   const PrinterResult result = Machine().PrinterWrite(byte);
+  if (result == kDriveNotReady) return false;
   if (result != 0) RunTimeError(result, "the printer LPT1, which did not take a byte");
+  return true;
 }
 
-void WriteToPrinter(std::string_view bytes) {
-  for (const char byte : bytes) WriteToPrinter(static_cast<uint8_t>(byte));
+bool WriteToPrinter(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (!WriteToPrinter(static_cast<uint8_t>(byte))) return false;
+  }
+  return true;
+}
+
+bool WriteTestLine(const SendRules& rules, const ControlStringTexts& texts) {
+  return WriteToPrinter(texts.testLine) && WriteToPrinter(rules.afterTestLine);
 }
 
 int HexValue(char c) {
@@ -49,8 +61,8 @@ uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<u
 
 // Converts and sends the fields of `text`. An invalid field stays collected, so that what
 // follows it is appended and reported again at every later comma; only an empty field leaves
-// nothing behind.
-void SendFields(std::string_view text, const ControlStringTexts& texts, uint8_t& lastKey) {
+// nothing behind. False when the printer stopped taking bytes: the rest is not sent.
+bool SendFields(std::string_view text, const ControlStringTexts& texts, uint8_t& lastKey) {
   std::string collected;
   for (const char character : text) {
     if (character != ',') {
@@ -58,7 +70,7 @@ void SendFields(std::string_view text, const ControlStringTexts& texts, uint8_t&
       continue;
     }
     if (const std::optional<uint8_t> byte = ControlFieldByte(collected)) {
-      WriteToPrinter(*byte);
+      if (!WriteToPrinter(*byte)) return false;
       collected.clear();
     } else {
       NewLine();
@@ -67,6 +79,7 @@ void SendFields(std::string_view text, const ControlStringTexts& texts, uint8_t&
       lastKey = GetKey();
     }
   }
+  return true;
 }
 
 void ShowNotReady(const SendRules& rules, const ControlStringTexts& texts, uint8_t& lastKey) {
@@ -95,19 +108,16 @@ void Send(const SendRules& rules, std::string_view text, bool testLine, const Co
           uint8_t& lastKey) {
   if (rules.wholeScreen) SetWindow(1, 1, 80, 25);
   ClearWindow();
-  if (PrinterReady()) {
-    SendFields(text, texts, lastKey);
-    if (rules.testLineInReadyBranch) {
-      WriteToPrinter(texts.testLine);
-      WriteToPrinter(rules.afterTestLine);
-    }
-  } else {
+  if (!PrinterReady()) {
+    ShowNotReady(rules, texts, lastKey);
+  } else if (!SendFields(text, texts, lastKey) || (rules.testLineInReadyBranch && !WriteTestLine(rules, texts))) {
+    ClearWindow();  // a printer that stopped part way is shown as one found not ready
     ShowNotReady(rules, texts, lastKey);
   }
   // The printer may have been made ready while the not-ready message waited.
-  if (!rules.testLineInReadyBranch && testLine && PrinterReady()) {
-    WriteToPrinter(texts.testLine);
-    WriteToPrinter(rules.afterTestLine);
+  if (!rules.testLineInReadyBranch && testLine && PrinterReady() && !WriteTestLine(rules, texts)) {
+    ClearWindow();
+    ShowNotReady(rules, texts, lastKey);
   }
 }
 

@@ -46,7 +46,8 @@ struct ChildRequest {
 };
 
 // What a printer write came to: 0 when the byte reached the port, else the run-time error
-// number of the failure (160 write fault, 159 out of paper, 152 not ready).
+// number of the failure (160 write fault, 159 out of paper, 152 not ready: the printer did not
+// take the byte in time, which the printer utilities show as a printer that is not ready).
 using PrinterResult = int;
 
 // Size of the text screen as the PC holds it.

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kPromptColumn = 28;
 constexpr int kPromptRow = 20;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kF1 = 59, kAlt1 = 120, kAlt0 = 129;
+constexpr int kDigitAfterEscMs = 1000;
 
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 
@@ -49,13 +52,35 @@ void WaitForMenuKey() {
   Machine().SetClickTargets({});
 }
 
+// On terminals that keep F1 to F10 for themselves, the digits stand for them in the order of
+// the keyboard's top row: 1 to 9 for F1 to F9, then 0 for F10 (place 0 to 9). The PC's Alt+1 to
+// Alt+0 scan codes run in the same order.
+uint8_t FunctionKeyAtPlace(int place) { return static_cast<uint8_t>(kF1 + place); }
+
+// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
+// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
+// an Esc that nothing follows does nothing, as it always did.
+PcKey ReadMenuKey() {
+  uint8_t key = GetKey();
+  while (key == kEsc && WaitForKeyOrTimeout(kDigitAfterEscMs)) {
+    key = GetKey();
+    if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
+  }
+  return PcKey{key, 0};
+}
+
+// The dialogue of a function key's scan code (Alt+digit included), or the quit.
+void ActOnFunctionKey(uint8_t scan);
+
 void MainLoopTurn() {
   ShowClock(MenuIsEnglish());
   menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
-  menu.currentLetter = UpperCase(GetKey());
-  if (menu.currentLetter == 0) HandleFunctionKey();
+  const PcKey key = ReadMenuKey();
+  menu.currentLetter = UpperCase(key.code);
+  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
+  if (menu.currentLetter == 0 && key.scan == 0) HandleFunctionKey();
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
       menu.launchAllowed) {
     LaunchItem();
@@ -72,8 +97,11 @@ void LoadMenuConfig() {
   if (LoadConfig(menu.config, rules)) menu.configMissing = true;
 }
 
-void HandleFunctionKey() {
-  switch (GetKey()) {
+namespace {
+
+void ActOnFunctionKey(uint8_t scan) {
+  if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
+  switch (scan) {
     case 59: ShowHelp(); break;
     case 60: AddItem(); break;
     case 61: DeleteItem(); break;
@@ -83,6 +111,10 @@ void HandleFunctionKey() {
     default: break;
   }
 }
+
+}  // namespace
+
+void HandleFunctionKey() { ActOnFunctionKey(GetKey()); }
 
 void RunMenuProgram() {
   SetWindow(1, 1, 80, 25);

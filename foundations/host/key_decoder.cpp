@@ -16,21 +16,59 @@ constexpr size_t kLongestSequence = 64;  // anything longer is not a key: droppe
 constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
 
 // PC scan codes of the extended keys.
-constexpr uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
+constexpr uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
                   kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF11 = 133,
-                  kF12 = 134, kShiftTab = 15;
+                  kF12 = 134, kShiftTab = 15, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
 
-// "\e[n~" (and rxvt's "\e[n^", "\e[n$", "\e[n@" with Ctrl or Shift): n → scan code.
+// Modifier keys as xterm counts them: its modifier parameter is 1 + the sum of these.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+// "\e[n~" (and rxvt's "\e[n^", "\e[n$", "\e[n@" with Ctrl or Shift): n → scan code. rxvt
+// and the linux console send Shift+F3 to F10 as numbers of their own; their Shift+F1 and
+// Shift+F2 are the numbers of F11 and F12, and are read as those.
 struct NumberedKey {
   int number;
   uint8_t scan;
+  int modifiers = 0;
 };
-constexpr std::array<NumberedKey, 20> kTildeKeys = {{
+constexpr std::array<NumberedKey, 28> kTildeKeys = {{
     {1, kHome},    {2, kIns},     {3, kDel},     {4, kEnd},     {5, kPgUp},
     {6, kPgDn},    {7, kHome},    {8, kEnd},     {11, kF1},     {12, kF1 + 1},
     {13, kF1 + 2}, {14, kF1 + 3}, {15, kF1 + 4}, {17, kF1 + 5}, {18, kF1 + 6},
     {19, kF1 + 7}, {20, kF1 + 8}, {21, kF1 + 9}, {23, kF11},    {24, kF12},
+    {25, kF1 + 2, kShift}, {26, kF1 + 3, kShift}, {28, kF1 + 4, kShift}, {29, kF1 + 5, kShift},
+    {31, kF1 + 6, kShift}, {32, kF1 + 7, kShift}, {33, kF1 + 8, kShift}, {34, kF1 + 9, kShift},
 }};
+
+// The modifiers rxvt puts in the final byte of a numbered key.
+int FinalModifiers(char final) {
+  if (final == '^') return kCtrl;
+  if (final == '$') return kShift;
+  if (final == '@') return kCtrl | kShift;
+  return 0;
+}
+
+// F1 to F10 held with Shift, Ctrl or Alt have scan codes of their own on the PC (Shift-F1 84,
+// Ctrl-F1 94, Alt-F1 104); with several held, Alt counts before Ctrl and Ctrl before Shift, as
+// the BIOS decides. A key that already carries one (rxvt's Alt is an Esc before its Shift+F3)
+// takes on the others. Other keys keep their code whatever is held.
+PcKey WithModifiers(PcKey key, int modifiers) {
+  if (key.code != 0) return key;
+  int number = 0;  // 0 for F1 to 9 for F10
+  if (key.scan >= kF1 && key.scan <= kF10) {
+    number = key.scan - kF1;
+  } else if (key.scan >= kShiftF1 && key.scan <= kAltF1 + 9) {
+    number = (key.scan - kShiftF1) % 10;
+    modifiers |= key.scan >= kAltF1 ? kAlt : key.scan >= kCtrlF1 ? kCtrl : kShift;
+  } else {
+    return key;
+  }
+  const uint8_t first = (modifiers & (kAlt | kMeta)) != 0 ? kAltF1
+                        : (modifiers & kCtrl) != 0        ? kCtrlF1
+                        : (modifiers & kShift) != 0       ? kShiftF1
+                                                          : kF1;
+  return Extended(static_cast<uint8_t>(first + number));
+}
 
 // A final byte → the key, for CSI ("\e[A", "\e[1;5A") and SS3 ("\eOA") sequences.
 struct FinalKey {
@@ -145,6 +183,15 @@ int FirstParameter(std::string_view parameters) {
   return number;
 }
 
+// xterm's modifier number as modifier bits; no number (or a broken one), no modifiers.
+int ModifiersOf(int number) { return number >= 1 ? number - 1 : 0; }
+
+// The modifiers of xterm's second parameter ("\e[1;5P" is Ctrl+F1).
+int ModifierParameter(std::string_view parameters) {
+  const size_t semicolon = parameters.find(';');
+  return semicolon == std::string_view::npos ? 0 : ModifiersOf(FirstParameter(parameters.substr(semicolon + 1)));
+}
+
 bool IsPlainParameters(std::string_view parameters) {
   for (const char c : parameters) {
     if ((c < '0' || c > '9') && c != ';') return false;
@@ -157,14 +204,17 @@ std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
   // Private markers ('<' mouse reports, '?' replies) and intermediates are not keys.
   if (!IsPlainParameters(parameters)) return std::nullopt;
   const int first = FirstParameter(parameters);
+  const int modifiers = ModifierParameter(parameters);
   if (final == '~' || final == '^' || final == '$' || final == '@') {
     for (const NumberedKey& entry : kTildeKeys) {
-      if (entry.number == first) return Extended(entry.scan);
+      if (entry.number == first) {
+        return WithModifiers(Extended(entry.scan), entry.modifiers | modifiers | FinalModifiers(final));
+      }
     }
     return std::nullopt;
   }
   if (first != -1 && first != 1) return std::nullopt;  // a reply such as "\e[12;40R"
-  if (const auto key = FindFinal(kCsiLetterKeys, final)) return key;
+  if (const auto key = FindFinal(kCsiLetterKeys, final)) return WithModifiers(*key, modifiers);
   if (parameters.empty()) return FindFinal(kRxvtShiftArrows, final);
   return std::nullopt;
 }
@@ -239,14 +289,17 @@ Match Csi(std::string_view text, size_t start) {
   return KeyOrDrop(CsiKey(parameters, text[index]), index + 1);
 }
 
-// A sequence starting with "\eO" at `start` (a modifier digit may come before the final).
+// A sequence starting with "\eO" at `start`; older xterms put a modifier number before the
+// final ("\eO2P" is Shift+F1).
 Match Ss3(std::string_view text, size_t start) {
   size_t index = start + 2;
   while (index < text.size() && text[index] >= '0' && text[index] <= '9') ++index;
   if (index >= text.size()) return Incomplete();
   const uint8_t final = At(text, index);
   if (final < 0x40 || final > 0x7E) return Drop(index);
-  return KeyOrDrop(FindFinal(kSs3Keys, static_cast<char>(final)), index + 1);
+  const std::optional<PcKey> key = FindFinal(kSs3Keys, static_cast<char>(final));
+  if (!key) return Drop(index + 1);
+  return KeyOf(WithModifiers(*key, ModifiersOf(FirstParameter(text.substr(start + 2, index - start - 2)))), index + 1);
 }
 
 // Esc and one more byte: the Alt key held with that key.
@@ -281,6 +334,7 @@ Match Next(std::string_view text, bool final) {
     } else if (text[2] == '[' || text[2] == 'O') {
       match = Next(text.substr(1), final);
       if (match.outcome != Outcome::Incomplete) match.consumed += 1;
+      if (match.outcome == Outcome::Key) match.key = WithModifiers(match.key, kAlt);
     } else {
       match = KeyOf(PcKey{27, 0}, 1);
     }

@@ -1,22 +1,31 @@
 // LPT1 behind a device, a command or a file. Every descriptor is close-on-exec, so a child
 // program never holds the printer; each byte is written on its own, unbuffered, as DOS
-// completes each write to the device before the next.
+// completes each write to the device before the next. Output is non-blocking and waited for
+// in short slices: a printer that takes nothing, a FIFO nobody reads and a print command that
+// never ends hold the program for the wait at most, and a request to end cuts that short.
 #include "foundations/host/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "foundations/dos.h"
 #include "foundations/host/child.h"
+#include "foundations/host/clock.h"
+#include "foundations/host/files.h"
+#include "foundations/host/signals.h"
 
 namespace {
 
@@ -35,6 +44,43 @@ bool IsCharacterDevice(const std::string& path) {
 bool IsExecutableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Waits are cut into slices; a signal also ends a slice at once (poll gives EINTR), so a
+// request to end is seen within one.
+constexpr long kSliceMs = 100;
+// A driver that cannot be polled says it takes bytes when it does not: the pause between tries.
+constexpr int kRetryMs = 20;
+
+// Waits until `descriptor` takes bytes or is in a state its write will report; false when
+// `deadlineMs` came first or a request to end.
+bool WaitUntilWritable(int descriptor, long deadlineMs) {
+  for (;;) {
+    if (TerminationSignal() != 0) return false;
+    const long left = deadlineMs - MonotonicMs();
+    if (left <= 0) return false;
+    pollfd watched{descriptor, POLLOUT, 0};
+    const int ready = poll(&watched, 1, static_cast<int>(std::min(left, kSliceMs)));
+    if (ready < 0 && errno != EINTR) return true;  // the write tells what is wrong
+    if (ready > 0) return true;
+  }
+}
+
+// Waits for the process to end, until `deadlineMs`; false when it goes on, or a request to
+// end came first.
+bool WaitForEnd(pid_t process, long deadlineMs) {
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(process, &status, WNOHANG);
+    if (ended == process || (ended < 0 && errno == ECHILD)) return true;
+    if (TerminationSignal() != 0 || MonotonicMs() >= deadlineMs) return false;
+    poll(nullptr, 0, static_cast<int>(kSliceMs / 2));
+  }
+}
+
+void SetNonBlocking(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags >= 0) fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
 }
 
 }  // namespace
@@ -80,18 +126,21 @@ PrinterPort::~PrinterPort() { Close(); }
 bool PrinterPort::OpenDevice() {
   if (descriptor_ >= 0) return true;
   // Without O_NONBLOCK the parallel driver refuses to open a printer that is off line; the
-  // status byte tells that instead. Writes then block, as the BIOS waits for the printer.
+  // status byte tells that instead. Writes wait for the printer as the BIOS does, up to a limit.
   descriptor_ = open(target_.where.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (descriptor_ < 0) return false;
-  const int flags = fcntl(descriptor_, F_GETFL);
-  if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
-  return true;
+  return descriptor_ >= 0;
 }
 
 bool PrinterPort::OpenFile() {
   if (descriptor_ >= 0) return true;
-  descriptor_ = open(target_.where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // A FIFO with no reader does not open (ENXIO) instead of waiting for one: no printer.
+  descriptor_ = open(target_.where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   return descriptor_ >= 0;
+}
+
+bool PrinterPort::TakesBytesNow() const {
+  pollfd watched{descriptor_, POLLOUT, 0};
+  return poll(&watched, 1, 0) > 0 && (watched.revents & POLLOUT) != 0;
 }
 
 bool PrinterPort::StartCommand() {
@@ -112,6 +161,7 @@ bool PrinterPort::StartCommand() {
     return false;
   }
   descriptor_ = ends[1];
+  SetNonBlocking(descriptor_);  // the command's end stays blocking, as a program expects its input
   return true;
 }
 
@@ -121,7 +171,7 @@ uint8_t PrinterPort::Status() {
       return kPrinterUnavailable;
     case PrinterKind::Pipe: {
       if (broken_) return kPrinterUnavailable;
-      if (descriptor_ >= 0) return kPrinterReady;
+      if (descriptor_ >= 0) return TakesBytesNow() ? kPrinterReady : kPrinterBusy;
       const char* path = getenv("PATH");
       return CommandExists(target_.where, path != nullptr ? path : "/usr/bin:/bin") ? kPrinterReady
                                                                                    : kPrinterUnavailable;
@@ -130,14 +180,16 @@ uint8_t PrinterPort::Status() {
       if (broken_ || !OpenFile()) return kPrinterUnavailable;
       struct statvfs space {};
       if (fstatvfs(descriptor_, &space) == 0 && space.f_bavail == 0) return kPrinterDiskFull;
-      return kPrinterReady;
+      return TakesBytesNow() ? kPrinterReady : kPrinterBusy;
     }
     case PrinterKind::Device: {
       if (!OpenDevice()) return kPrinterUnavailable;
       struct stat info {};
       if (fstat(descriptor_, &info) != 0) return kPrinterUnavailable;
       const unsigned deviceMajor = major(info.st_rdev);
-      if (deviceMajor != kParallelPrinterMajor && deviceMajor != kUsbPrinterMajor) return kPrinterReady;
+      if (deviceMajor != kParallelPrinterMajor && deviceMajor != kUsbPrinterMajor) {
+        return TakesBytesNow() ? kPrinterReady : kPrinterBusy;
+      }
       int raw = 0;
       if (ioctl(descriptor_, LPGETSTATUS, &raw) != 0) return kPrinterUnavailable;
       return deviceMajor == kParallelPrinterMajor ? ParallelPortStatus(raw) : UsbPrinterStatus(raw);
@@ -155,10 +207,18 @@ PrinterResult PrinterPort::Write(uint8_t byte) {
     case PrinterKind::Device: open = OpenDevice(); break;
   }
   if (!open) return kDeviceWriteFault;
+  const long deadline = MonotonicMs() + waitMs_;
+  bool waited = false;
   for (;;) {
     const ssize_t written = write(descriptor_, &byte, 1);
     if (written == 1) return 0;
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      if (waited) poll(nullptr, 0, kRetryMs);
+      if (!WaitUntilWritable(descriptor_, deadline)) return kDriveNotReady;
+      waited = true;
+      continue;
+    }
     break;
   }
   const int error = errno;
@@ -176,14 +236,23 @@ PrinterResult PrinterPort::Write(uint8_t byte) {
 
 void PrinterPort::Fail() {
   if (target_.kind == PrinterKind::Pipe) {
-    Close();
+    CloseOutput();  // the command is waited for at the end of the program
     broken_ = true;
   }
 }
 
-void PrinterPort::Close() {
+void PrinterPort::CloseOutput() {
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
-  if (command_ > 0) ReapProcess(command_);
+}
+
+void PrinterPort::Close() {
+  CloseOutput();
+  if (command_ <= 0) return;
+  const pid_t command = command_;
   command_ = -1;
+  if (WaitForEnd(command, MonotonicMs() + waitMs_)) return;
+  host::WriteAll(STDERR_FILENO, std::string(program_invocation_short_name) + ": the print command \"" + target_.where +
+                                    "\" has not ended; it goes on by itself (process " + std::to_string(command) +
+                                    ").\n");
 }

@@ -42,27 +42,41 @@ PrinterTarget ChoosePrinterTarget(const char* setting, std::string_view searchPa
 // one); a word the shell itself handles counts as found.
 bool CommandExists(std::string_view command, std::string_view searchPath);
 
+// A busy printer: not ready (bit 7 clear), selected. A pipe or a file that takes no byte now.
+inline constexpr uint8_t kPrinterBusy = 0x10;
+
+// How long a byte may wait for the printer to take it, and how long the end of the program
+// waits for a print command to finish.
+inline constexpr int kPrinterWaitMs = 5000;
+
 class PrinterPort {
  public:
-  explicit PrinterPort(PrinterTarget target) : target_(std::move(target)) {}
+  explicit PrinterPort(PrinterTarget target, int waitMs = kPrinterWaitMs)
+      : target_(std::move(target)), waitMs_(waitMs) {}
   ~PrinterPort();
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   uint8_t Status();
-  // One byte, written through at once: 0, or 159 out of paper, 160 write fault.
+  // One byte, written through at once: 0, or 159 out of paper, 160 write fault, or 152 not
+  // ready when the printer did not take it within the wait (or a request to end came first).
   PrinterResult Write(uint8_t byte);
-  // The end of the program: the pipe is closed and its command waited for.
+  // The end of the program: the output is closed and a print command waited for, within the
+  // wait; one that goes on after it (or after a request to end) is left running on its own,
+  // and standard error says so.
   void Close();
 
  private:
   bool OpenDevice();
   bool OpenFile();
   bool StartCommand();
+  bool TakesBytesNow() const;
+  void CloseOutput();
   void Fail();
 
   PrinterTarget target_;
-  int descriptor_ = -1;
+  int waitMs_;
+  int descriptor_ = -1;  // non-blocking: a write never holds the program beyond the wait
   pid_t command_ = -1;
   bool broken_ = false;  // the command ended or the port failed: no more output
 };

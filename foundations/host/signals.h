@@ -1,6 +1,6 @@
 // The signals the menu and setup programs care about on Linux: a terminal resize, being
-// continued after a stop, and a request to end (SIGTERM, SIGHUP, SIGINT). The handlers only
-// set flags and wake the wait loop through a pipe; the loop does the work outside them.
+// continued after a stop, a request to end (SIGTERM, SIGHUP, SIGINT), and every other signal
+// or abnormal end (std::terminate, abort) that would leave the terminal as the program had it.
 #pragma once
 
 #include <termios.h>
@@ -10,6 +10,16 @@
 // Installs the handlers (before curses starts, so it keeps its hands off these signals),
 // ignores SIGPIPE (a printer command that quits is a write fault, not the end) and SIGTSTP
 // (no job control, as on DOS). Gives false when the wake-up pipe cannot be made.
+//  - A request to end is a flag for the wait loop, which ends the program with 128 + the
+//    signal. Work that does not come back to a wait within 600 ms is ended then from the
+//    handler of a deadline, with the same status, the terminal given back (as below) and the
+//    temporary file of a save in progress removed; but not while the terminal is withdrawn
+//    (a child program has it and got the request passed on: the program ends after it).
+//  - Every other signal whose default ends the process (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+//    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, the faults, the real-time signals) and
+//    std::terminate give the terminal back at once, then take their usual course, so the
+//    process ends by that signal.
+//  - A signal that whoever started the program ignored stays ignored.
 bool InstallSignalHandlers();
 
 // Read end of the wake-up pipe: readable after any of the signals arrived.
@@ -28,5 +38,8 @@ int TerminationSignal();
 // abort): the descriptor, the line settings to put back and the bytes that give the terminal
 // its modes back and clear it, as F10 leaves it. The terminal sets this when it takes over and
 // again whenever any of it changes; `modes` nullptr withdraws it (the terminal was given back).
-// Kept in static storage, so that a signal handler can use it without allocating.
+// Until the terminal sets it, the line settings found on standard input at installation are
+// put back. Kept in static storage, so that a signal handler can use it without allocating.
+// On an abnormal end the line settings go back at once and the bytes are written without
+// waiting, as far as the terminal takes them.
 void SetTerminalRestore(int descriptor, const termios* modes, std::string_view resetBytes);

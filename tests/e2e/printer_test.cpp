@@ -1,7 +1,12 @@
 // The printer utilities of the menu program typed through a real terminal, with LPT1 a plain
-// file: the bytes that reach the file for utilities 1 to 3 in each edition and language, and
-// a printer that cannot be opened (the not-ready message that waits for Esc alone).
+// file: the bytes that reach the file for utilities 1 to 3 in each edition and language, a
+// printer that cannot be opened (the not-ready message that waits for Esc alone), and printers
+// that must not hold the program: a FIFO, a full one, a print command that never ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -204,6 +209,103 @@ TEST_P(PrinterUtilities, PrinterMadeReadyWhileTheMessageWaitsGetsTheTestLineButN
   ASSERT_TRUE(Quit(*session)) << session->ScreenText();
   EXPECT_EQ(ReadBytes(offline / "printer.out"), expected);
 }
+
+// Printers that hold nothing up: a FIFO that nobody reads, one whose reader takes no more, and
+// a print command that never ends.
+class StuckPrinter : public PrinterUtilities {
+ protected:
+  void TearDown() override {
+    for (const int fd : {reader_, filler_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  std::filesystem::path MakeFifo() {
+    const std::filesystem::path fifo = directory.Path() / "lpt1.fifo";
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    return fifo;
+  }
+
+  // A reader that never reads, and the FIFO's buffer filled by the test itself.
+  void HoldFull(const std::filesystem::path& fifo) {
+    reader_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    filler_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler_, 0);
+    while (write(filler_, "f", 1) > 0) {
+    }
+  }
+
+  static pid_t ProcessNamedIn(const std::string& output) {
+    const size_t at = output.find("(process ");
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(output.substr(at + 9)));
+  }
+
+  // The print command of the examples: it ignores SIGTERM and ends after 30 s.
+  static constexpr const char* kNeverEnding = "|sh -c 'trap \"\" TERM; sleep 30'";
+
+  int reader_ = -1;
+  int filler_ = -1;
+};
+
+TEST_P(StuckPrinter, AFifoWithNoReaderIsNotReadyAtOnce) {
+  auto session = Start("27,", MakeFifo());
+  ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
+  session->Send("3");
+  ASSERT_TRUE(session->WaitForText(GetParam().notReadyHeading) && session->WaitForQuiet()) << session->ScreenText();
+  session->Send(keys::kEsc);
+  ASSERT_TRUE(Quit(*session)) << session->ScreenText();
+}
+
+// A full FIFO is a busy printer, found not ready before anything is sent. (A byte that a
+// printer found ready then does not take within 5 s comes to the same message: see the
+// printer port's and the control strings' own tests.)
+TEST_P(StuckPrinter, APrinterThatTakesNoMoreIsNotReady) {
+  const std::filesystem::path fifo = MakeFifo();
+  HoldFull(fifo);
+  auto session = Start("27,", fifo);
+  ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
+  session->Send("3");
+  ASSERT_TRUE(session->WaitForText(GetParam().notReadyHeading, 20s) && session->WaitForQuiet())
+      << session->ScreenText();
+  EXPECT_TRUE(session->Running()) << "no run-time error";
+  session->Send(keys::kEsc);
+  ASSERT_TRUE(Quit(*session)) << session->ScreenText();
+}
+
+TEST_P(StuckPrinter, APrintCommandThatNeverEndsIsLeftRunningAtTheEndAndStandardErrorSaysSo) {
+  auto session = Start("27,", kNeverEnding);
+  ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
+  session->Send("3");
+  ASSERT_TRUE(ChoicesShown(*session)) << session->ScreenText();
+  session->Send(keys::kEsc);
+  ASSERT_TRUE(session->WaitFor([&] { return !session->Find("ESC").has_value(); })) << session->ScreenText();
+  session->PressFunction(10);
+  const std::optional<ExitStatus> status = session->WaitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << "F10 waits for the print command";
+  EXPECT_TRUE(status->exited && status->code == 0);
+  const pid_t command = ProcessNamedIn(session->Received());
+  ASSERT_GT(command, 0) << session->ScreenText();
+  EXPECT_EQ(kill(command, 0), 0) << "the command goes on by itself";
+  kill(command, SIGKILL);
+}
+
+TEST_P(StuckPrinter, SigtermEndsTheProgramWhileThePrintCommandGoesOn) {
+  auto session = Start("27,", kNeverEnding);
+  ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
+  session->Send("3");
+  ASSERT_TRUE(ChoicesShown(*session)) << session->ScreenText();
+  ASSERT_EQ(kill(session->Pid(), SIGTERM), 0);
+  const std::optional<ExitStatus> status = session->WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program waits for the print command";
+  EXPECT_TRUE(status->exited && status->code == 128 + SIGTERM);
+  EXPECT_TRUE(session->LineSettingsCooked());
+  if (const pid_t command = ProcessNamedIn(session->Received()); command > 0) kill(command, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(BilingualEnglish, StuckPrinter, ::testing::Values(kBilingualEnglish),
+                         [](const ::testing::TestParamInfo<EditionCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrinterUtilities,
                          ::testing::Values(kBilingualEnglish, kBilingualFrench, kFrenchEdition, kEnglishEdition),

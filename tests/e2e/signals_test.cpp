@@ -1,8 +1,16 @@
 // Signals in the middle of a dialogue: SIGTERM and SIGHUP give the terminal back as it was,
-// leave no temporary file and end with 128 + the signal; a stop and a continue repaint the
-// screen that another program wrote over; a resize repaints and keeps what was being typed.
+// leave no temporary file and end with 128 + the signal, also while a save waits for a lock;
+// every other signal that ends a process gives the line settings back and ends by it; a stop
+// and a continue repaint the screen that another program wrote over; a resize repaints and
+// keeps what was being typed.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <memory>
@@ -124,6 +132,61 @@ TEST_F(Signals, ATerminationThatComesWhileAnEntryIsSavedLeavesTheOldOrTheNewFile
   const std::string now = directory.Read("ARRAY.VLD");
   EXPECT_TRUE(now == old || now.find("D\r\nEditor\r\nC\r\n\r\nED\r\n") != std::string::npos) << now;
   EXPECT_EQ(TemporariesIn(directory.Path()), 0);
+}
+
+// Every other signal whose default ends the process: the terminal's line settings come back
+// and the program ends by that signal, as the shell then reports it (128 + the signal).
+class EndingSignal : public Signals, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Signals::SetUp();
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave no file behind
+  }
+};
+
+TEST_P(EndingSignal, GivesTheLineSettingsBackAndEndsByTheSignal) {
+  const int signalNumber = GetParam();
+  auto session = Start(false);
+  ASSERT_FALSE(session->LineSettingsCooked()) << "the program runs the terminal raw";
+  ASSERT_EQ(kill(session->Pid(), signalNumber), 0);
+  const std::optional<ExitStatus> status = session->WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_FALSE(status->exited) << "exit code " << status->code;
+  EXPECT_EQ(status->signal, signalNumber);
+  EXPECT_TRUE(session->LineSettingsCooked()) << "the terminal is left raw";
+  EXPECT_EQ(TemporariesIn(directory.Path()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheMainScreen, EndingSignal,
+                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                           SIGABRT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+// Work that does not come back to a wait: a save that waits for the directory's lock, which
+// this test holds for longer than the test may take.
+TEST_F(Signals, ATerminationWhileASaveWaitsForTheLockEndsTheProgram) {
+  const std::string items = directory.Read("ARRAY.VLD");
+  const int held = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  auto session = OpenDialogue(kDialogues[2]);
+  session->Send("a");  // deletes entry A: the save waits for the lock
+  session->Pump(300ms);
+  ASSERT_TRUE(session->Running()) << "the save did not wait";
+  ASSERT_EQ(kill(session->Pid(), SIGTERM), 0);
+  const std::optional<ExitStatus> status = session->WaitForExit();
+  const bool stillHeld = flock(held, LOCK_SH | LOCK_NB) == 0;
+  close(held);
+  ASSERT_TRUE(status.has_value()) << "the program waits for the lock";
+  EXPECT_TRUE(stillHeld);
+  EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
+  EXPECT_EQ(status->code, 128 + SIGTERM);
+  EXPECT_TRUE(session->LineSettingsCooked()) << "the terminal is left raw";
+  EXPECT_EQ(TemporariesIn(directory.Path()), 0);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), items);
 }
 
 TEST_F(Signals, AStopAndAContinueRepaintTheDialogue) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundations/console.h"
+#include "foundations/dos.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/screen_dump.h"
 
@@ -215,6 +216,51 @@ TEST_F(ControlStringTest, APrinterThatFailsAWriteEndsTheProgramWithItsError) {
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.ended->exitCode, 160);
   EXPECT_EQ(outcome.ended->finalText.rfind("Runtime error 160 at the printer LPT1", 0), 0u) << outcome.ended->finalText;
+}
+
+// A printer that takes `room` bytes and then no more: the port gives up on the next byte as
+// not ready and reports itself busy from then on.
+class PrinterThatStops : public FakeMachine {
+ public:
+  explicit PrinterThatStops(size_t room) : room_(room) {}
+  PrinterResult PrinterWrite(uint8_t byte) override {
+    if (PrinterBytes().size() < room_) return FakeMachine::PrinterWrite(byte);
+    SetPrinterStatus(0x10);
+    return kDriveNotReady;
+  }
+
+ private:
+  size_t room_;
+};
+
+TEST_F(ControlStringTest, APrinterThatStopsTakingBytesGetsTheNotReadyMessageNotAnError) {
+  PrinterThatStops stops(1);
+  InstallMachine(&stops);
+  SetWindow(12, 8, 68, 19);
+  stops.Type("x").Press("Esc").Type("z");
+  uint8_t lastKey = 0;
+  const RunOutcome outcome = Run([&] { SendControlString("27,19,15,", true, kMenuTexts, lastKey); });
+  EXPECT_TRUE(outcome.returned) << "the program goes on";
+  EXPECT_EQ(stops.PrinterBytes(), (std::vector<uint8_t>{27})) << "nothing after the byte not taken, no test line";
+  EXPECT_EQ(stops.Bells(), 1);
+  EXPECT_EQ(lastKey, 27) << "only Esc ends the message";
+  EXPECT_EQ(stops.KeysLeft(), 1u);
+  EXPECT_EQ(ScreenCells(9, 12, 32), "Either your printer :");
+  EXPECT_EQ(ScreenCells(11, 12, 25), "  - is not on.");
+  EXPECT_EQ(ScreenCells(14, 12, 30), "  - does not exist.");
+
+  // In the setup program's test the printer stops in the middle of the test line.
+  PrinterThatStops setup(5);
+  InstallMachine(&setup);
+  ResetConsole();
+  setup.Type("q").Type("r");
+  const RunOutcome setupOutcome = Run([] { SendSetupControlString("27,19,15,", kSetupTexts); });
+  EXPECT_TRUE(setupOutcome.returned);
+  EXPECT_EQ(setup.PrinterBytes(), Join({27, 19, 15}, Bytes(kEnglishTestLine.substr(0, 2))));
+  EXPECT_EQ(ScreenRow(1).rfind("Either your printer :", 0), 0u) << ScreenText();
+  EXPECT_EQ(ScreenRow(8).rfind("Press any key...", 0), 0u) << ScreenText();
+  EXPECT_EQ(setup.KeysLeft(), 1u) << "one key, whichever";
+  InstallMachine(&machine);
 }
 
 TEST_F(ControlStringTest, TheSetupTestUsesTheWholeScreenAndAlwaysPrintsTheTestLine) {

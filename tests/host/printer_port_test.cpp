@@ -1,16 +1,25 @@
 // LPT1 on Linux: the BIOS status bytes made from a parallel or USB printer's status, the
-// choice of target from the setting, and real output to a file, a command and a failing
-// device.
+// choice of target from the setting, real output to a file, a command and a failing device,
+// and printers that hold nothing up: a FIFO nobody reads, a printer that takes no more bytes,
+// a print command that never ends, and a request to end while they wait.
 #include "foundations/host/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "foundations/dos.h"
+#include "foundations/host/signals.h"
+#include "tests/support/forked.h"
 
 namespace {
 
@@ -156,6 +165,159 @@ TEST_F(PrinterPortTest, ADeviceThatFailsTheWriteGivesAWriteFault) {
   PrinterPort port({PrinterKind::Device, "/dev/full"});
   EXPECT_EQ(port.Status(), kPrinterReady);  // it opens for writing, and is no printer port
   EXPECT_EQ(port.Write('A'), 160);
+}
+
+// A FIFO standing for the printer, and what the test holds of it: a reader that never reads
+// and, when asked, a pipe buffer filled to the brim, so that the port's next byte must wait.
+class StuckPrinterTest : public PrinterPortTest {
+ protected:
+  void SetUp() override {
+    PrinterPortTest::SetUp();
+    fifo_ = Path("lpt1.fifo");
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+  }
+  void TearDown() override {
+    for (const int fd : {reader_, filler_}) {
+      if (fd >= 0) close(fd);
+    }
+    PrinterPortTest::TearDown();
+  }
+  void OpenReader() { reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+  void FillThePipe() {
+    filler_ = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string block(4096, 'f');
+    while (write(filler_, block.data(), block.size()) > 0) {
+    }
+    while (write(filler_, "f", 1) > 0) {
+    }
+  }
+  size_t Drain() {
+    size_t total = 0;
+    char buffer[4096];
+    for (ssize_t count; (count = read(reader_, buffer, sizeof buffer)) > 0;) total += static_cast<size_t>(count);
+    return total;
+  }
+
+  std::string fifo_;
+  int reader_ = -1;
+  int filler_ = -1;
+};
+
+// Runs `body` in a child process that a hang cannot keep: it is ended after 10 s.
+int WithinTenSeconds(const std::function<int()>& body) {
+  return RunForked(
+      [&] {
+        alarm(10);
+        return body();
+      },
+      false);
+}
+
+TEST_F(StuckPrinterTest, AFifoWithNoReaderIsNoPrinterAndNeverWaits) {
+  const int result = WithinTenSeconds([&] {
+    PrinterPort port({PrinterKind::File, fifo_});
+    return port.Status() == kPrinterUnavailable ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0) << "1: another status; -1: it hung";
+  OpenReader();  // once someone reads it, it is a printer
+  PrinterPort port({PrinterKind::File, fifo_});
+  EXPECT_EQ(port.Status(), kPrinterReady);
+  EXPECT_EQ(port.Write('A'), 0);
+  EXPECT_EQ(Drain(), 1u);
+}
+
+TEST_F(StuckPrinterTest, AByteThePrinterDoesNotTakeWithinTheWaitIsNotReady) {
+  OpenReader();
+  FillThePipe();
+  const int result = WithinTenSeconds([&] {
+    PrinterPort port({PrinterKind::File, fifo_}, 200);
+    if (port.Status() != kPrinterBusy) return 1;
+    return port.Write('x') == kDriveNotReady ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "1: not busy; 2: another result; -1: it hung";
+  // Once the printer takes bytes again, it is ready and the next byte goes through.
+  PrinterPort port({PrinterKind::File, fifo_}, 200);
+  EXPECT_GT(Drain(), 0u);
+  EXPECT_EQ(port.Status(), kPrinterReady);
+  EXPECT_EQ(port.Write('y'), 0);
+}
+
+TEST_F(StuckPrinterTest, ARequestToEndCutsTheWaitForAByteShort) {
+  OpenReader();
+  FillThePipe();
+  // The deadline of a request to end would end the child with 128 + 15 if the write held it.
+  const int result = WithinTenSeconds([&] {
+    if (!InstallSignalHandlers()) return 1;
+    PrinterPort port({PrinterKind::File, fifo_});  // the full wait
+    raise(SIGTERM);
+    return port.Write('x') == kDriveNotReady ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// The process number that the port's notice on standard error names, or 0.
+pid_t ProcessNamedIn(const std::string& notice) {
+  const size_t at = notice.find("(process ");
+  return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(notice.substr(at + 9)));
+}
+
+TEST_F(PrinterPortTest, APrintCommandThatNeverReadsIsNotReadyAndIsLeftRunningAtTheEnd) {
+  const std::string notice = Path("stderr.txt");
+  const int result = WithinTenSeconds([&] {
+    const int errors = open(notice.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errors, STDERR_FILENO);
+    PrinterPort port({PrinterKind::Pipe, "trap '' TERM; exec sleep 30"}, 200);
+    PrinterResult written = 0;
+    size_t taken = 0;
+    while (written == 0 && taken < 1'000'000) {
+      written = port.Write('x');
+      if (written == 0) ++taken;
+    }
+    if (written != kDriveNotReady || taken == 0) return 1;
+    port.Close();  // waits its 200 ms, then leaves the command
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  const std::string said = Contents(notice);
+  EXPECT_NE(said.find("has not ended"), std::string::npos) << said;
+  const pid_t command = ProcessNamedIn(said);
+  ASSERT_GT(command, 0) << said;
+  EXPECT_EQ(kill(command, 0), 0) << "the command goes on";
+  kill(command, SIGKILL);
+}
+
+TEST_F(PrinterPortTest, ARequestToEndDoesNotWaitForThePrintCommand) {
+  const std::string notice = Path("stderr.txt");
+  const int result = WithinTenSeconds([&] {
+    const int errors = open(notice.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errors, STDERR_FILENO);
+    if (!InstallSignalHandlers()) return 1;
+    PrinterPort port({PrinterKind::Pipe, "trap '' TERM; exec sleep 30"});  // the full wait
+    if (port.Write('x') != 0) return 2;
+    raise(SIGTERM);
+    port.Close();  // the deadline would end the child with 128 + 15 if this waited
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  const pid_t command = ProcessNamedIn(Contents(notice));
+  ASSERT_GT(command, 0) << Contents(notice);
+  kill(command, SIGKILL);
+}
+
+TEST_F(PrinterPortTest, APrintCommandThatEndsIsWaitedForAndNothingIsSaid) {
+  const std::string notice = Path("stderr.txt");
+  const std::string file = Path("piped.prn");
+  const int result = WithinTenSeconds([&] {
+    const int errors = open(notice.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errors, STDERR_FILENO);
+    PrinterPort port({PrinterKind::Pipe, "cat > '" + file + "'; sleep 0.2"});
+    if (port.Write('z') != 0) return 1;
+    port.Close();
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Contents(file), "z") << "the command had ended when Close returned";
+  EXPECT_EQ(Contents(notice), "");
 }
 
 TEST_F(PrinterPortTest, NoPrinterAtAll) {

@@ -2,6 +2,9 @@
 // main loop: the keys it acts on, the exit, and keys it must ignore.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "foundations/console.h"
 #include "menu/main_screen.h"
 #include "tests/menu/menu_test.h"
@@ -121,6 +124,109 @@ TEST_F(MainLoopTest, KeysThatAreNoChoiceDoNothing) {
   EXPECT_EQ(ScreenCells(21, 3, 27), "   Your choice <A - Z> : ");
   EXPECT_EQ(CursorColumn(), 28) << "the cursor waits on the prompt row";
   EXPECT_EQ(CursorRow(), 20);
+}
+
+// Terminals that keep the function keys for themselves: Esc and a digit, or Alt and a digit,
+// on the main screen. Each run is compared with the run of the function key itself.
+class FunctionKeyStandInTest : public MenuTest {
+ protected:
+  struct Shown {
+    std::string screen;
+    RunOutcome outcome;
+    size_t children = 0;
+  };
+
+  // The menu after `script` has pressed its keys, on a machine of its own.
+  Shown ShownAfter(const std::function<void(FakeMachine&)>& script) {
+    FakeMachine other;
+    UseMachine(other);
+    script(other);
+    Shown shown;
+    shown.outcome = RunMenu();
+    shown.screen = ScreenText();
+    shown.children = other.Children().size();
+    UseMachine(machine);
+    return shown;
+  }
+
+  void SetUp() override {
+    WriteConfig();
+    directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "", "WP"}, {'T', "Terminal", "C", "", "TT"}}));
+    directory.Write("HELP.VLD", "Help for the menu\r\n");
+    directory.Write("WP.sh", "echo words\n");
+    directory.Write("TT.sh", "echo terminal\n");
+  }
+};
+
+void ExpectSameEnd(const RunOutcome& got, const RunOutcome& wanted, const std::string& name) {
+  EXPECT_EQ(got.ended.has_value(), wanted.ended.has_value()) << name;
+  EXPECT_EQ(got.scriptEnded.has_value(), wanted.scriptEnded.has_value()) << name;
+  if (got.ended && wanted.ended) {
+    EXPECT_EQ(got.ended->exitCode, wanted.ended->exitCode) << name;
+  }
+}
+
+TEST_F(FunctionKeyStandInTest, EscThenADigitWithinASecondAndAltWithADigitActAsTheFunctionKeys) {
+  const std::string quiet = QuietMainScreen();
+  const struct {
+    char digit;
+    const char* functionKey;
+  } cases[] = {{'1', "F1"}, {'2', "F2"}, {'3', "F3"}, {'4', "F4"}, {'5', "F5"}, {'0', "F10"}};
+  for (const auto& c : cases) {
+    const std::string digit(1, c.digit);
+    const Shown wanted = ShownAfter([&](FakeMachine& keys) { keys.Press(c.functionKey); });
+    ASSERT_TRUE(wanted.outcome.ended.has_value() || wanted.screen != quiet) << c.functionKey << " does something";
+    const Shown afterEsc = ShownAfter([&](FakeMachine& keys) { keys.Press("Esc").After(900).Type(digit); });
+    EXPECT_EQ(afterEsc.screen, wanted.screen) << "Esc " << digit;
+    ExpectSameEnd(afterEsc.outcome, wanted.outcome, "Esc " + digit);
+    const Shown withAlt = ShownAfter([&](FakeMachine& keys) { keys.Press("Alt+" + digit); });
+    EXPECT_EQ(withAlt.screen, wanted.screen) << "Alt+" << digit;
+    ExpectSameEnd(withAlt.outcome, wanted.outcome, "Alt+" + digit);
+  }
+}
+
+TEST_F(FunctionKeyStandInTest, EscKeepsItsMeaningOtherwise) {
+  const std::string quiet = QuietMainScreen();
+  // A digit more than a second after Esc is a key of its own, and no choice.
+  const Shown late = ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(1100).Type("1"); });
+  EXPECT_TRUE(late.outcome.scriptEnded.has_value());
+  EXPECT_EQ(late.screen, quiet);
+  // Any other key after Esc is the choice it always was.
+  const Shown letter = ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(300).Type("a"); });
+  EXPECT_EQ(letter.children, 1u) << "the letter runs its entry";
+  const Shown escapes =
+      ShownAfter([](FakeMachine& keys) { keys.Press("Esc").After(500).Press("Esc").After(500).Type("0"); });
+  EXPECT_TRUE(escapes.outcome.ended.has_value()) << "the second Esc starts its own second";
+  // Esc and a digit stand for a function key on the main screen only: Esc closes the help
+  // window, and the digit that follows reaches the main screen alone.
+  const Shown inHelp = ShownAfter([](FakeMachine& keys) { keys.Press("F1").Press("Esc").After(100).Type("2"); });
+  EXPECT_TRUE(inHelp.outcome.scriptEnded.has_value());
+  EXPECT_EQ(inHelp.screen, quiet) << "no add dialogue";
+}
+
+TEST_F(FunctionKeyStandInTest, FunctionKeysWithShiftCtrlOrAltDoNothingOnTheMainScreen) {
+  const std::string quiet = QuietMainScreen();
+  // Shift-F1 84 (the code of 'T', whose slot is defined), Shift-F10 93, Ctrl-F1 94,
+  // Ctrl-F10 103, Alt-F1 104, Alt-F10 113.
+  for (const uint8_t scan : {84, 93, 94, 103, 104, 113}) {
+    const Shown shown = ShownAfter([&](FakeMachine& keys) { keys.PressKey(PcKey{0, scan}); });
+    EXPECT_TRUE(shown.outcome.scriptEnded.has_value()) << "scan " << int(scan) << " does not quit";
+    EXPECT_EQ(shown.screen, quiet) << "scan " << int(scan);
+    EXPECT_EQ(shown.children, 0u) << "scan " << int(scan);
+  }
+}
+
+TEST_F(FunctionKeyStandInTest, APromptThatTakesHalfAModifiedFunctionKeyReadsTheOtherHalfAsThePcDoes) {
+  // The help window's pause takes the 0 of Shift-F1; its 84 reaches the main loop as 'T'.
+  const Shown shown = ShownAfter([](FakeMachine& keys) { keys.Press("F1").PressKey(PcKey{0, 84}); });
+  EXPECT_EQ(shown.children, 1u) << "entry T runs, as on the PC";
+  // The add dialogue's drive prompt passes over the 0 and takes the 84 as the drive letter T.
+  ShownAfter([](FakeMachine& keys) {
+    keys.Press("F2").Type("c").Type("Calculator").Press("Enter").PressKey(PcKey{0, 84});
+    keys.Press("Enter").Type("CALC").Press("Enter");
+  });
+  EXPECT_NE(directory.Read("ARRAY.VLD").find("C\r\nCalculator\r\nT\r\n"), std::string::npos)
+      << directory.Read("ARRAY.VLD");
 }
 
 TEST_F(MainLoopTest, DefinitionsStandBesideTheirLetters) {
