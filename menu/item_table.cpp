@@ -9,18 +9,26 @@ void LoadItems() {
   TextFile file;
   if (OpenForReading(file, kItemFileName) != 0) {
     for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
+    menu.itemFileFormat = TextFormat{};
     return;
   }
+  menu.itemFileFormat = file.format;
   for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
     menu.currentLetter = letter;
     MenuItem& item = SlotOf(letter);
-    item.letter = ReadChar(file);
+    MenuItemAsRead& read = item.asRead;
+    read.letter = ReadFileChar(file);
     SkipLine(file);
-    item.definition = ReadLine(file, kDefinitionMax);
-    item.drive = ReadChar(file);
+    read.definition = ReadFileText(file, kDefinitionMax);
+    read.drive = ReadFileChar(file);
     SkipLine(file);
-    item.directory = ReadLine(file, kDirectoryMax);
-    item.program = ReadLine(file, kProgramMax);
+    read.directory = ReadFileText(file, kDirectoryMax);
+    read.program = ReadFileText(file, kProgramMax);
+    item.letter = static_cast<uint8_t>(read.letter.text[0]);
+    item.definition = read.definition.text;
+    item.drive = static_cast<uint8_t>(read.drive.text[0]);
+    item.directory = read.directory.text;
+    item.program = read.program.text;
     ShowSlot(true);
   }
   CloseFile(file);
@@ -28,19 +36,20 @@ void LoadItems() {
 
 void SaveItems() {
   TextFile file;
-  CreateForWriting(file, kItemFileName);
+  CreateForWriting(file, kItemFileName, menu.itemFileFormat);
   for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
     menu.currentLetter = letter;
     const MenuItem& item = SlotOf(letter);
-    WriteText(file, std::string(1, static_cast<char>(item.letter)));
+    const MenuItemAsRead& read = item.asRead;
+    WriteFileText(file, std::string(1, static_cast<char>(item.letter)), read.letter);
     NewLine(file);
-    WriteText(file, item.definition);
+    WriteFileText(file, item.definition, read.definition);
     NewLine(file);
-    WriteText(file, std::string(1, static_cast<char>(item.drive)));
+    WriteFileText(file, std::string(1, static_cast<char>(item.drive)), read.drive);
     NewLine(file);
-    WriteText(file, item.directory);
+    WriteFileText(file, item.directory, read.directory);
     NewLine(file);
-    WriteText(file, item.program);
+    WriteFileText(file, item.program, read.program);
     NewLine(file);
   }
   CloseFile(file);
