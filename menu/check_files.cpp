@@ -89,7 +89,7 @@ std::vector<char32_t> UnshownCharacters(std::string_view line) {
   for (size_t at = 0; at < line.size();) {
     const Utf8Step step = DecodeUtf8(line, at);
     if (step.result == Utf8Result::Incomplete) break;
-    const bool lacking = step.result == Utf8Result::Character && UnicodeToCp437(step.codePoint) < 0;
+    const bool lacking = step.result == Utf8Result::Character && FileCharacterToCp437(step.codePoint) < 0;
     if (lacking && std::find(unshown.begin(), unshown.end(), step.codePoint) == unshown.end()) {
       unshown.push_back(step.codePoint);
     }
@@ -146,7 +146,7 @@ void CheckBytes(Findings& findings, const TextFile& file) {
       if (!unshown.empty()) {
         std::string names;
         for (const char32_t c : unshown) names += (names.empty() ? "" : ", ") + CharacterName(c);
-        findings.Note(line, "the line holds " + names + ", which code page 437 lacks: the menu shows '?' " +
+        findings.Note(line, "the line holds " + names + ", which the menu cannot show: it shows '?' " +
                                 "there and writes the line back unchanged while it is not edited");
       }
     } else {

@@ -173,12 +173,15 @@ TEST_F(CheckFilesTest, LineFeedsAndUtf8AreNoProblemAndWhatCannotBeShownIsNoted) 
       {"a UTF-8 title", WithLine(config, 4, "Caf\xc3\xa9 Ma\xc3\xb1" "ana"), "", {}},
       {"a UTF-8 title after a byte-order mark", "\xEF\xBB\xBF" + WithLine(config, 4, "Caf\xc3\xa9"), "", {}},
       {"a title with a character code page 437 lacks", WithLine(config, 4, "Snow \xe2\x98\x83 \xe2\x98\x83"), "",
-       {{kConfig, 4, "the line holds '\u2603' (U+2603), which code page 437 lacks"}}},
+       {{kConfig, 4, "the line holds '\u2603' (U+2603), which the menu cannot show"}}},
       {"definitions with characters it lacks, each named once per line", "",
        WithLine(WithLine(array, 2, "\xe6\x97\xa5\xe6\x9c\xac \xe6\x97\xa5"), 67, "\xc5\x93uvre"),
-       {{kArray, 2, "'\u65e5' (U+65E5), '\u672c' (U+672C), which"}, {kArray, 67, "'\u0153' (U+0153)"}}},
+       {{kArray, 2, "'\u65e5' (U+65E5), '\u672c' (U+672C), which the menu cannot show"},
+        {kArray, 67, "'\u0153' (U+0153)"}}},
+      {"the glyph of a line end is no character of a text line", WithLine(config, 4, "\xe2\x99\xaa"), "",
+       {{kConfig, 4, "'\u266a' (U+266A), which the menu cannot show"}}},
       {"a formatting character is named by its number alone", WithLine(config, 5, "a\xe2\x80\x8b\xc3\xa9"), "",
-       {{kConfig, 5, "the line holds U+200B, which"}}},
+       {{kConfig, 5, "the line holds U+200B, which the menu cannot show"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
