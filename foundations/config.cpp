@@ -25,6 +25,23 @@ void SetCommonDefaults(MenuConfig& config) {
   config.asRead = ConfigAsRead{};
 }
 
+// The setup program's reading of an opened file: every field but the language, each text with
+// the bytes it was read with.
+void ReadSetupFields(TextFile& file, MenuConfig& config) {
+  SkipLine(file);
+  config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.asRead.format = file.format;
+  config.asRead.title1 = ReadFileText(file, kSetupTextLength);
+  config.asRead.title2 = ReadFileText(file, kSetupTextLength);
+  config.asRead.printerString = ReadFileText(file, kPrinterStringLength);
+  config.title1 = config.asRead.title1.text;
+  config.title2 = config.asRead.title2.text;
+  config.printerString = config.asRead.printerString.text;
+}
+
 }  // namespace
 
 bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
@@ -54,18 +71,7 @@ void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   if (OpenForReading(file, kConfigFileName) != 0) {
     SetCommonDefaults(config);
   } else {
-    SkipLine(file);
-    config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.asRead.format = file.format;
-    config.asRead.title1 = ReadFileText(file, kSetupTextLength);
-    config.asRead.title2 = ReadFileText(file, kSetupTextLength);
-    config.asRead.printerString = ReadFileText(file, kPrinterStringLength);
-    config.title1 = config.asRead.title1.text;
-    config.title2 = config.asRead.title2.text;
-    config.printerString = config.asRead.printerString.text;
+    ReadSetupFields(file, config);
     CloseFile(file);
   }
   if (monochrome) {

@@ -41,5 +41,6 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
 // The setup program's reader: every field but `language`; on a monochrome screen the colours
 // become 7 and 112 whatever the file holds.
 void LoadSetupConfig(MenuConfig& config, bool monochrome);
-// Writes the six lines, replacing the file through a temporary file and a rename.
+// Writes the six lines, replacing the file through a temporary file and a rename; a title or
+// printer string that still holds what was read gets the bytes it was read with.
 void SaveConfig(const MenuConfig& config);

@@ -100,6 +100,10 @@ void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead
 void WriteNumber(TextFile& file, long number, int width);
 void NewLine(TextFile& file);
 void CloseFile(TextFile& file);
+// Makes a written file's bytes final: code page 437 text that would read back as UTF-8 is
+// turned into UTF-8, so that the file reads back as written. CloseFile calls it; a save that
+// puts the bytes in place by other means calls it first.
+void FinishWriting(TextFile& file);
 // Removes the temporary files that a killed program left behind in the current directory
 // while it replaced a file there. Called at program start.
 void RemoveLeftoverTemporaryFiles();

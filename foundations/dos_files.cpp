@@ -88,17 +88,6 @@ void DecodeText(TextFile& file) {
   file.bytes = Utf8ToCp437(file.source, &file.sourceStarts);
 }
 
-// Code page 437 text that is also valid UTF-8 (a box-drawing character before an accented
-// letter can be) would read back as other characters: such a file is written in UTF-8, which
-// reads back as written.
-void KeepMeaningOfWrittenText(TextFile& file) {
-  if (file.format.encoding != TextEncoding::Cp437) return;
-  const size_t start = file.format.byteOrderMark ? kUtf8ByteOrderMark.size() : 0;
-  const std::string_view text = std::string_view(file.bytes).substr(start);
-  if (!IsUtf8Text(text.substr(0, text.find(kCtrlZ)))) return;
-  file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text);
-}
-
 // The file's own bytes of the text from `from` to `to`.
 std::string SourceBytes(const TextFile& file, size_t from, size_t to) {
   if (file.format.encoding == TextEncoding::Cp437) return file.bytes.substr(from, to - from);
@@ -241,13 +230,24 @@ void CloseFile(TextFile& file) {
     file.bytes.clear();
     return;
   }
-  KeepMeaningOfWrittenText(file);
+  FinishWriting(file);
   int code = host::ReplaceWholeFile(file.hostPath, file.bytes);
   if (code != 0) {
     size_t slash = file.hostPath.rfind('/');
     std::string directory = slash == 0 ? "/" : file.hostPath.substr(0, slash);
     RunTimeError(code, file.name + " in " + directory + ", while writing");
   }
+}
+
+// Code page 437 text that is also valid UTF-8 (a box-drawing character before an accented
+// letter can be) would read back as other characters: such a file is written in UTF-8, which
+// reads back as written.
+void FinishWriting(TextFile& file) {
+  if (file.format.encoding != TextEncoding::Cp437) return;
+  const size_t start = file.format.byteOrderMark ? kUtf8ByteOrderMark.size() : 0;
+  const std::string_view text = std::string_view(file.bytes).substr(start);
+  if (!IsUtf8Text(text.substr(0, text.find(kCtrlZ)))) return;
+  file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text);
 }
 
 void RemoveLeftoverTemporaryFiles() { host::RemoveLeftoverTemporaries(host::CurrentHostDirectory()); }

@@ -1,21 +1,17 @@
-// ARRAY.VLD read and written field by field, and the slots' places on the main screen.
+// ARRAY.VLD read and written field by field, and the slots' places on the main screen. A file
+// read in UTF-8 is written back in UTF-8 (see dos.h), each field the user did not change with
+// the bytes it was read with.
 #include "menu/item_table.h"
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "menu/menu_state.h"
 
-void LoadItems() {
-  TextFile file;
-  if (OpenForReading(file, kItemFileName) != 0) {
-    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
-    menu.itemFileFormat = TextFormat{};
-    return;
-  }
-  menu.itemFileFormat = file.format;
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    MenuItem& item = SlotOf(letter);
+namespace {
+
+// Each field keeps the file's own bytes for it beside the text the program holds.
+void ReadItems(TextFile& file, ItemTable& table) {
+  for (MenuItem& item : table) {
     MenuItemAsRead& read = item.asRead;
     read.letter = ReadFileChar(file);
     SkipLine(file);
@@ -29,17 +25,12 @@ void LoadItems() {
     item.drive = static_cast<uint8_t>(read.drive.text[0]);
     item.directory = read.directory.text;
     item.program = read.program.text;
-    ShowSlot(true);
   }
-  CloseFile(file);
 }
 
-void SaveItems() {
-  TextFile file;
-  CreateForWriting(file, kItemFileName, menu.itemFileFormat);
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    const MenuItem& item = SlotOf(letter);
+// A field that still holds what was read is written with the bytes it was read with.
+void WriteItems(TextFile& file, const ItemTable& table) {
+  for (const MenuItem& item : table) {
     const MenuItemAsRead& read = item.asRead;
     WriteFileText(file, std::string(1, static_cast<char>(item.letter)), read.letter);
     NewLine(file);
@@ -52,6 +43,36 @@ void SaveItems() {
     WriteFileText(file, item.program, read.program);
     NewLine(file);
   }
+}
+
+// Shows every slot, stepping `currentLetter` from 'A' to 'Z' as the reader does.
+void ShowAllSlots() {
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    menu.currentLetter = letter;
+    ShowSlot(true);
+  }
+}
+
+}  // namespace
+
+void LoadItems() {
+  TextFile file;
+  if (OpenForReading(file, kItemFileName) != 0) {
+    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
+    menu.itemFileFormat = TextFormat{};
+    return;
+  }
+  menu.itemFileFormat = file.format;
+  ReadItems(file, menu.items);
+  ShowAllSlots();
+  CloseFile(file);
+}
+
+void SaveItems() {
+  TextFile file;
+  CreateForWriting(file, kItemFileName, menu.itemFileFormat);
+  WriteItems(file, menu.items);
+  menu.currentLetter = 'Z';
   CloseFile(file);
 }
 
