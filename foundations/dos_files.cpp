@@ -228,6 +228,8 @@ void CloseFile(TextFile& file) {
   file.open = false;
   if (!file.writing) {
     file.bytes.clear();
+    file.source.clear();
+    file.sourceStarts.clear();
     return;
   }
   FinishWriting(file);
@@ -248,6 +250,7 @@ void FinishWriting(TextFile& file) {
   const std::string_view text = std::string_view(file.bytes).substr(start);
   if (!IsUtf8Text(text.substr(0, text.find(kCtrlZ)))) return;
   file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text);
+  file.format.encoding = TextEncoding::Utf8;
 }
 
 void RemoveLeftoverTemporaryFiles() { host::RemoveLeftoverTemporaries(host::CurrentHostDirectory()); }
