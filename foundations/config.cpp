@@ -22,6 +22,24 @@ void SetCommonDefaults(MenuConfig& config) {
   config.title1 = "MAIN MENU";
   config.title2.clear();
   config.printerString = "0,";
+  config.asRead = ConfigAsRead{};
+}
+
+// The setup program's reading of an opened file: every field but the language, each text with
+// the bytes it was read with.
+void ReadSetupFields(TextFile& file, MenuConfig& config) {
+  SkipLine(file);
+  config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.asRead.format = file.format;
+  config.asRead.title1 = ReadFileText(file, kSetupTextLength);
+  config.asRead.title2 = ReadFileText(file, kSetupTextLength);
+  config.asRead.printerString = ReadFileText(file, kPrinterStringLength);
+  config.title1 = config.asRead.title1.text;
+  config.title2 = config.asRead.title2.text;
+  config.printerString = config.asRead.printerString.text;
 }
 
 }  // namespace
@@ -53,14 +71,7 @@ void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   if (OpenForReading(file, kConfigFileName) != 0) {
     SetCommonDefaults(config);
   } else {
-    SkipLine(file);
-    config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.title1 = ReadLine(file, kSetupTextLength);
-    config.title2 = ReadLine(file, kSetupTextLength);
-    config.printerString = ReadLine(file, kPrinterStringLength);
+    ReadSetupFields(file, config);
     CloseFile(file);
   }
   if (monochrome) {
@@ -71,18 +82,18 @@ void LoadSetupConfig(MenuConfig& config, bool monochrome) {
 
 void SaveConfig(const MenuConfig& config) {
   TextFile file;
-  CreateForWriting(file, kConfigFileName);
+  CreateForWriting(file, kConfigFileName, config.asRead.format);
   WriteText(file, std::string_view(&config.language, 1));
   NewLine(file);
   WriteNumber(file, config.mainColor, 0);
   NewLine(file);
   WriteNumber(file, config.helpColor, 0);
   NewLine(file);
-  WriteText(file, config.title1);
+  WriteFileText(file, config.title1, config.asRead.title1);
   NewLine(file);
-  WriteText(file, config.title2);
+  WriteFileText(file, config.title2, config.asRead.title2);
   NewLine(file);
-  WriteText(file, config.printerString);
+  WriteFileText(file, config.printerString, config.asRead.printerString);
   NewLine(file);
   CloseFile(file);
 }

@@ -6,6 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "foundations/dos.h"
+
+// VELDORIN.VLD as the setup program read it: the format it is written back in, and the texts
+// with their bytes, so that a title the user did not change is written back as it was.
+struct ConfigAsRead {
+  TextFormat format;
+  FileText title1, title2, printerString;
+};
+
 struct MenuConfig {
   char language = 'E';
   int mainColor = 113;  // the menu keeps the low 8 bits, the setup program a signed 16-bit value
@@ -13,6 +22,7 @@ struct MenuConfig {
   std::string title1 = "MAIN MENU";
   std::string title2;
   std::string printerString = "0,";
+  ConfigAsRead asRead{};
 };
 
 inline constexpr std::string_view kConfigFileName = "VELDORIN.VLD";
@@ -31,5 +41,6 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
 // The setup program's reader: every field but `language`; on a monochrome screen the colours
 // become 7 and 112 whatever the file holds.
 void LoadSetupConfig(MenuConfig& config, bool monochrome);
-// Writes the six lines, replacing the file through a temporary file and a rename.
+// Writes the six lines, replacing the file through a temporary file and a rename; a title or
+// printer string that still holds what was read gets the bytes it was read with.
 void SaveConfig(const MenuConfig& config);

@@ -62,27 +62,37 @@ constexpr int UnicodeToCp437(char32_t codePoint) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence starting at text[index]; advances index. Gives U+FFFD for a
-// malformed sequence (one byte consumed).
-constexpr char32_t DecodeUtf8(std::string_view text, size_t& index) {
+// One step of reading UTF-8 at text[start], by the strict rules: the shortest form only, no
+// surrogates, nothing above U+10FFFF. The one decoder of the programs: typed text, files and
+// the programs' own literals all go through it.
+enum class Utf8Result : uint8_t { Character, Incomplete, Invalid };
+struct Utf8Step {
+  Utf8Result result = Utf8Result::Invalid;
+  char32_t codePoint = 0;  // for Character
+  size_t length = 0;       // the bytes of the character, or those to pass over when Invalid
+};
+
+constexpr Utf8Step DecodeUtf8(std::string_view text, size_t start) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(index);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || index + static_cast<size_t>(length) > text.size()) {
-    ++index;
-    return 0xFFFD;
-  }
-  char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(index + static_cast<size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++index;
-      return 0xFFFD;
-    }
+  const unsigned char lead = byte(start);
+  if (lead < 0x80) return {Utf8Result::Character, lead, 1};
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0) return {Utf8Result::Invalid, 0, 1};  // a stray continuation byte or a bad lead
+  char32_t codePoint = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (start + i >= text.size()) return {Utf8Result::Incomplete, 0, 0};
+    const unsigned char next = byte(start + i);
+    if ((next & 0xC0) != 0x80) return {Utf8Result::Invalid, 0, i};  // the intruder starts afresh
     codePoint = (codePoint << 6) | (next & 0x3F);
   }
-  index += static_cast<size_t>(length);
-  return codePoint;
+  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return {Utf8Result::Invalid, 0, length};  // overlong forms and surrogates are not characters
+  }
+  return {Utf8Result::Character, codePoint, length};
 }
 
 // Appends the UTF-8 form of a code point.
@@ -124,9 +134,12 @@ struct Cp437Literal {
   consteval explicit Cp437Literal(std::string_view utf8) {
     size_t index = 0;
     while (index < utf8.size()) {
-      const int byte = UnicodeToCp437(DecodeUtf8(utf8, index));
+      const Utf8Step step = DecodeUtf8(utf8, index);
+      if (step.result != Utf8Result::Character) throw "a literal that is not UTF-8";
+      const int byte = UnicodeToCp437(step.codePoint);
       if (byte < 0) throw "character without a code page 437 form";
       bytes[length++] = static_cast<char>(byte);
+      index += step.length;
     }
   }
 };

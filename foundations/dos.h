@@ -42,32 +42,68 @@ struct DosTime {
 DosDate TodayDate();
 DosTime NowTime();
 
+// How a text file's bytes stand for its characters. A file whose bytes are valid UTF-8 with at
+// least one character of two or more bytes is read as UTF-8, any other as code page 437; either
+// way the program gets code page 437. A leading UTF-8 byte-order mark is taken off when the
+// file is read and put back when it is written. New files are code page 437.
+enum class TextEncoding : uint8_t { Cp437, Utf8 };
+struct TextFormat {
+  TextEncoding encoding = TextEncoding::Cp437;
+  bool byteOrderMark = false;
+};
+
+// A text as read from a file: what the program holds (code page 437, '?' for a character the
+// code page lacks) and the file's own bytes for it. Written back while it still holds that
+// text, the field gets those bytes again, so that nothing the screen cannot show is lost.
+struct FileText {
+  std::string text;
+  std::string bytes;
+  TextEncoding encoding = TextEncoding::Cp437;
+};
+
 // A text file opened whole: reading works on the bytes read at open; writing collects the
 // text and CloseFile puts it in place (a temporary file beside it, flushed and renamed over
 // the old one, so a failure leaves the old file whole).
 struct TextFile {
   std::string name;      // the name as the program gave it, for error reports
   std::string hostPath;  // the file on the host
-  std::string bytes;     // read: the whole file; write: what has been written so far
+  std::string bytes;     // read: the text in code page 437; write: the file's bytes so far
   size_t position = 0;
   int line = 1;          // line number of the read position, for error reports
   bool open = false;
   bool writing = false;
+  TextFormat format;
+  // Read from a UTF-8 file: its text (after the mark), and for each byte of `bytes` the offset
+  // in it where that character begins, with one more for the end.
+  std::string source;
+  std::vector<uint32_t> sourceStarts;
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
-void CreateForWriting(TextFile& file, std::string_view name);
+// Writes the file anew in `format` (a file that was read keeps the format it was read in).
+void CreateForWriting(TextFile& file, std::string_view name, TextFormat format = {});
 uint8_t ReadChar(TextFile& file);  // CR at a line end (the line end is taken), 26 at the end
 std::string ReadLine(TextFile& file, size_t max);
+// ReadChar and ReadLine with the file's own bytes of what they read.
+FileText ReadFileChar(TextFile& file);
+FileText ReadFileText(TextFile& file, size_t max);
 void SkipLine(TextFile& file);
 long ReadNumber(TextFile& file);  // error 106 for text that is not a number; 0 at the end
 // ReadNumber without the failure: false where ReadNumber would stop the program with 106.
 bool TryReadNumber(TextFile& file, long& number);
 bool AtEnd(const TextFile& file);
+// Text in code page 437, written in the file's encoding.
 void WriteText(TextFile& file, std::string_view text);
+// `text`, with the bytes `asRead` was read with while it is still the text they gave (and the
+// file is in their encoding); otherwise as WriteText writes it.
+void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead);
 void WriteNumber(TextFile& file, long number, int width);
 void NewLine(TextFile& file);
 void CloseFile(TextFile& file);
+// Makes a written file's bytes final: code page 437 text that would read back as UTF-8 is
+// turned into UTF-8, so that the file reads back as written. CloseFile calls it; a save that
+// puts the bytes in place by other means calls it first.
+void FinishWriting(TextFile& file);
 // Removes the temporary files that a killed program left behind in the current directory
 // while it replaced a file there. Called at program start.
 void RemoveLeftoverTemporaryFiles();

@@ -1,6 +1,8 @@
 // DOS text files: reading a file whole and taking characters, lines and numbers from it;
 // collecting written text and putting it in place at CloseFile. A line ends with CR LF, a
-// lone LF or a lone CR; a Ctrl-Z (26) ends the text. Written lines end with CR LF.
+// lone LF or a lone CR; a Ctrl-Z (26) ends the text. Written lines end with CR LF. A UTF-8
+// file is read through code page 437 and keeps its own bytes beside, so that a field written
+// back unchanged gets them again.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 #include "foundations/host/drives.h"
 #include "foundations/host/files.h"
 #include "foundations/run_time_error.h"
+#include "foundations/utf8_text.h"
 
 namespace {
 
@@ -70,6 +73,28 @@ bool ParseNumber(std::string_view word, long& number) {
   return true;
 }
 
+// Takes the byte-order mark off, ends the text at a Ctrl-Z, and turns the text of a UTF-8 file
+// into code page 437, keeping its bytes.
+void DecodeText(TextFile& file) {
+  if (file.bytes.starts_with(kUtf8ByteOrderMark)) {
+    file.bytes.erase(0, kUtf8ByteOrderMark.size());
+    file.format.byteOrderMark = true;
+  }
+  const size_t end = file.bytes.find(kCtrlZ);
+  if (end != std::string::npos) file.bytes.resize(end);
+  if (!IsUtf8Text(file.bytes)) return;
+  file.format.encoding = TextEncoding::Utf8;
+  file.source = std::move(file.bytes);
+  file.bytes = Utf8ToCp437(file.source, &file.sourceStarts);
+}
+
+// The file's own bytes of the text from `from` to `to`.
+std::string SourceBytes(const TextFile& file, size_t from, size_t to) {
+  if (file.format.encoding == TextEncoding::Cp437) return file.bytes.substr(from, to - from);
+  const uint32_t start = file.sourceStarts[from];
+  return file.source.substr(start, file.sourceStarts[to] - start);
+}
+
 }  // namespace
 
 int OpenForReading(TextFile& file, std::string_view name) {
@@ -79,15 +104,16 @@ int OpenForReading(TextFile& file, std::string_view name) {
   if (resolved.error != 0) return resolved.error;
   int code = host::ReadWholeFile(resolved.hostPath, file.bytes);
   if (code != 0) return code;
-  size_t end = file.bytes.find(kCtrlZ);
-  if (end != std::string::npos) file.bytes.resize(end);
+  DecodeText(file);
   file.hostPath = resolved.hostPath;
   file.open = true;
   return 0;
 }
 
-void CreateForWriting(TextFile& file, std::string_view name) {
+void CreateForWriting(TextFile& file, std::string_view name, TextFormat format) {
   file = TextFile{};
+  file.format = format;
+  if (format.byteOrderMark) file.bytes = kUtf8ByteOrderMark;
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error == kInvalidDrive) RunTimeError(kInvalidDrive, file.name + ", on a drive that does not exist");
@@ -110,13 +136,25 @@ uint8_t ReadChar(TextFile& file) {
   return static_cast<uint8_t>(c);
 }
 
-std::string ReadLine(TextFile& file, size_t max) {
+std::string ReadLine(TextFile& file, size_t max) { return ReadFileText(file, max).text; }
+
+FileText ReadFileChar(TextFile& file) {
+  const size_t start = file.position;
+  const auto character = static_cast<char>(ReadChar(file));
+  FileText read{std::string(1, character), std::string(1, character), file.format.encoding};
+  // A line end and the end of the file are read as CR and Ctrl-Z, and written back as those.
+  if (file.position == start + 1 && file.bytes[start] == character) read.bytes = SourceBytes(file, start, start + 1);
+  return read;
+}
+
+FileText ReadFileText(TextFile& file, size_t max) {
   RequireReading(file);
-  size_t start = file.position;
+  const size_t start = file.position;
   while (file.position < file.bytes.size() && !IsLineEnd(file.bytes[file.position])) ++file.position;
-  std::string text = file.bytes.substr(start, std::min(max, file.position - start));
+  const size_t end = start + std::min(max, file.position - start);
+  FileText read{file.bytes.substr(start, end - start), SourceBytes(file, start, end), file.format.encoding};
   TakeLineEnd(file);
-  return text;
+  return read;
 }
 
 void SkipLine(TextFile& file) {
@@ -156,7 +194,20 @@ bool AtEnd(const TextFile& file) { return file.position >= file.bytes.size(); }
 
 void WriteText(TextFile& file, std::string_view text) {
   RequireWriting(file);
-  file.bytes.append(text);
+  if (file.format.encoding == TextEncoding::Utf8) {
+    file.bytes.append(Cp437ToUtf8(text));
+  } else {
+    file.bytes.append(text);
+  }
+}
+
+void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead) {
+  RequireWriting(file);
+  if (text == asRead.text && asRead.encoding == file.format.encoding) {
+    file.bytes.append(asRead.bytes);
+  } else {
+    WriteText(file, text);
+  }
 }
 
 void WriteNumber(TextFile& file, long number, int width) {
@@ -177,14 +228,29 @@ void CloseFile(TextFile& file) {
   file.open = false;
   if (!file.writing) {
     file.bytes.clear();
+    file.source.clear();
+    file.sourceStarts.clear();
     return;
   }
+  FinishWriting(file);
   int code = host::ReplaceWholeFile(file.hostPath, file.bytes);
   if (code != 0) {
     size_t slash = file.hostPath.rfind('/');
     std::string directory = slash == 0 ? "/" : file.hostPath.substr(0, slash);
     RunTimeError(code, file.name + " in " + directory + ", while writing");
   }
+}
+
+// Code page 437 text that is also valid UTF-8 (a box-drawing character before an accented
+// letter can be) would read back as other characters: such a file is written in UTF-8, which
+// reads back as written.
+void FinishWriting(TextFile& file) {
+  if (file.format.encoding != TextEncoding::Cp437) return;
+  const size_t start = file.format.byteOrderMark ? kUtf8ByteOrderMark.size() : 0;
+  const std::string_view text = std::string_view(file.bytes).substr(start);
+  if (!IsUtf8Text(text.substr(0, text.find(kCtrlZ)))) return;
+  file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text);
+  file.format.encoding = TextEncoding::Utf8;
 }
 
 void RemoveLeftoverTemporaryFiles() { host::RemoveLeftoverTemporaries(host::CurrentHostDirectory()); }

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,6 +21,7 @@
 #include "foundations/dos.h"
 #include "foundations/host/drives.h"
 #include "foundations/host/files.h"
+#include "foundations/utf8_text.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
@@ -29,19 +32,6 @@ constexpr size_t kTitleMax = 80;
 constexpr size_t kCentredTitleMax = 76;
 constexpr size_t kPrinterStringMax = 255;
 constexpr size_t kWhole = std::string::npos;
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out.push_back(static_cast<char>(codePoint));
-  } else if (codePoint < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  }
-}
 
 // A text of the files as the PC shows it, quoted: every byte as its glyph, so that no byte of
 // a file reaches the terminal as a control code.
@@ -63,6 +53,7 @@ class Findings {
  public:
   explicit Findings(std::string file) : file_(std::move(file)) {}
   void Add(int line, std::string message) { list_.push_back({file_, line, std::move(message)}); }
+  void Note(int line, std::string message) { list_.push_back({file_, line, std::move(message), false}); }
   std::vector<FileFinding> Take() { return std::move(list_); }
 
  private:
@@ -81,61 +72,120 @@ bool OnlyLineEndsLeft(const TextFile& file) {
   return file.bytes.find_first_not_of("\r\n", file.position) == std::string::npos;
 }
 
-// A UTF-8 character of two or more bytes at `at`: its length, else 0.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                       : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((static_cast<uint8_t>(text[at + i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
+// Whether a character may stand in a message as itself: not a control or a formatting
+// character that would change how the terminal shows the line.
+bool Printable(char32_t c) {
+  return c >= 0xA0 && !(c >= 0x2000 && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202F) &&
+         !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && !(c >= 0xFFF0 && c <= 0xFFFF) &&
+         !(c >= 0xE0000 && c <= 0xE007F);
 }
 
-// What the readers take differently from a file written as the programs write it: line ends
-// other than CR LF, text after a Ctrl-Z, and UTF-8 where the files are code page 437.
-void CheckBytes(Findings& findings, const std::string& hostPath) {
+std::string CharacterName(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  if (!Printable(c)) return text;
+  std::string glyph;
+  AppendUtf8(glyph, c);
+  return "'" + glyph + "' (" + std::string(text) + ")";
+}
+
+// The characters of a UTF-8 line that code page 437 lacks, each named once.
+std::vector<char32_t> UnshownCharacters(std::string_view line) {
+  std::vector<char32_t> unshown;
+  for (size_t at = 0; at < line.size();) {
+    const Utf8Step step = DecodeUtf8(line, at);
+    if (step.result == Utf8Result::Incomplete) break;
+    const bool lacking = step.result == Utf8Result::Character && FileCharacterToCp437(step.codePoint) < 0;
+    if (lacking && std::find(unshown.begin(), unshown.end(), step.codePoint) == unshown.end()) {
+      unshown.push_back(step.codePoint);
+    }
+    at += step.length;
+  }
+  return unshown;
+}
+
+// The first byte that is not UTF-8, and whether the line holds a UTF-8 character of two bytes
+// or more before it.
+struct Utf8Scan {
+  size_t invalidAt = std::string_view::npos;
+  bool multiByte = false;
+};
+
+Utf8Scan ScanUtf8(std::string_view line) {
+  Utf8Scan scan;
+  for (size_t at = 0; at < line.size();) {
+    const Utf8Step step = DecodeUtf8(line, at);
+    if (step.result != Utf8Result::Character) {
+      if (scan.invalidAt == std::string_view::npos) scan.invalidAt = at;
+      at += std::max<size_t>(step.length, 1);
+      continue;
+    }
+    scan.multiByte = scan.multiByte || step.length > 1;
+    at += step.length;
+  }
+  return scan;
+}
+
+// What the readers take differently from a file written as the programs write it: lone CR line
+// ends, text after a Ctrl-Z, UTF-8 text that the code page cannot show, and a file that holds
+// UTF-8 text but is not UTF-8 throughout, which the menu reads as code page 437. Lone LF line
+// ends and UTF-8 are read as meant.
+void CheckBytes(Findings& findings, const TextFile& file) {
   std::string raw;
-  if (host::ReadWholeFile(hostPath, raw) != 0) return;
+  if (host::ReadWholeFile(file.hostPath, raw) != 0) return;
   const size_t ctrlZ = raw.find('\x1a');
-  const std::string_view text = std::string_view(raw).substr(0, ctrlZ);
+  const size_t start = file.format.byteOrderMark ? kUtf8ByteOrderMark.size() : 0;
+  const std::string_view text = std::string_view(raw).substr(start, ctrlZ == std::string::npos ? ctrlZ : ctrlZ - start);
+  const bool utf8 = file.format.encoding == TextEncoding::Utf8;
   int line = 1;
-  int firstLoneLf = 0, loneLfs = 0, firstLoneCr = 0, loneCrs = 0;
+  int firstLoneCr = 0, loneCrs = 0;
+  int firstUtf8Line = 0, firstInvalidLine = 0;
+  uint8_t firstInvalidByte = 0;
+  std::string firstUtf8Text;
   size_t lineStart = 0;
-  bool utf8Reported = false;
   for (size_t i = 0; i <= text.size(); ++i) {
     const bool end = i == text.size();
     if (!end && text[i] != '\r' && text[i] != '\n') continue;
     const std::string_view content = text.substr(lineStart, i - lineStart);
-    for (size_t at = 0; at < content.size() && !utf8Reported; ++at) {
-      if (Utf8Length(content, at) != 0) {
-        findings.Add(line, "the line holds UTF-8 text, which the menu shows as " + Quoted(content) +
-                               ": the files are code page 437");
-        utf8Reported = true;  // a file written in UTF-8 says so once
+    if (utf8) {
+      const std::vector<char32_t> unshown = UnshownCharacters(content);
+      if (!unshown.empty()) {
+        std::string names;
+        for (const char32_t c : unshown) names += (names.empty() ? "" : ", ") + CharacterName(c);
+        findings.Note(line, "the line holds " + names + ", which the menu cannot show: it shows '?' " +
+                                "there and writes the line back unchanged while it is not edited");
+      }
+    } else {
+      const Utf8Scan scan = ScanUtf8(content);
+      if (scan.multiByte && firstUtf8Line == 0) {
+        firstUtf8Line = line;
+        firstUtf8Text = std::string(content);
+      }
+      if (scan.invalidAt != std::string_view::npos && firstInvalidLine == 0) {
+        firstInvalidLine = line;
+        firstInvalidByte = static_cast<uint8_t>(content[scan.invalidAt]);
       }
     }
     if (end) break;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       ++i;
-    } else if (text[i] == '\n') {
-      if (loneLfs++ == 0) firstLoneLf = line;
-    } else {
+    } else if (text[i] == '\r') {
       if (loneCrs++ == 0) firstLoneCr = line;
     }
     ++line;
     lineStart = i + 1;
   }
-  const auto more = [](int count) {
-    return count > 1 ? " (and " + std::to_string(count - 1) + " more lines after it)" : std::string();
-  };
-  if (loneLfs > 0) {
-    findings.Add(firstLoneLf, "the line ends with a lone LF, not CR LF" + more(loneLfs) +
-                                  ": the menu reads it, but a DOS program would not");
+  if (firstUtf8Line != 0 && firstInvalidLine != 0) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", firstInvalidByte);
+    findings.Add(firstInvalidLine, "the byte " + std::string(byte) + " is not UTF-8, although line " +
+                                       std::to_string(firstUtf8Line) + " holds UTF-8 text: the menu reads the whole " +
+                                       "file as code page 437 and shows that line as " + Quoted(firstUtf8Text));
   }
   if (loneCrs > 0) {
-    findings.Add(firstLoneCr, "the line ends with a lone CR, not CR LF" + more(loneCrs));
+    const std::string more =
+        loneCrs > 1 ? " (and " + std::to_string(loneCrs - 1) + " more lines after it)" : std::string();
+    findings.Add(firstLoneCr, "the line ends with a lone CR, not CR LF" + more);
   }
   if (ctrlZ != std::string::npos && raw.find_first_not_of("\r\n\x1a", ctrlZ) != std::string::npos) {
     findings.Add(line, "a Ctrl-Z (code 26) ends the text here: what follows it is never read");
@@ -153,7 +203,7 @@ bool OpenChecked(Findings& findings, TextFile& file, std::string_view name, std:
     findings.Add(0, "cannot be read (DOS error " + std::to_string(error) + "): " + std::string(whenMissing));
     return false;
   }
-  CheckBytes(findings, file.hostPath);
+  CheckBytes(findings, file);
   return true;
 }
 
@@ -417,7 +467,7 @@ std::vector<FileFinding> CheckItemFile() {
 std::string FindingLine(const FileFinding& finding) {
   std::string text = finding.file + ":";
   if (finding.line > 0) text += std::to_string(finding.line) + ":";
-  return text + " " + finding.message;
+  return text + (finding.problem ? " " : " note: ") + finding.message;
 }
 
 int CheckMenuFiles(std::string& report) {
@@ -425,9 +475,8 @@ int CheckMenuFiles(std::string& report) {
   for (FileFinding& finding : CheckItemFile()) findings.push_back(std::move(finding));
   report.clear();
   for (const FileFinding& finding : findings) report += FindingLine(finding) + "\n";
-  if (findings.empty()) {
-    report = std::string(kConfigFileName) + " and " + std::string(kItemFileName) + ": all is well\n";
-    return 0;
-  }
-  return 1;
+  const bool problem = std::any_of(findings.begin(), findings.end(), [](const FileFinding& f) { return f.problem; });
+  if (problem) return 1;
+  report += std::string(kConfigFileName) + " and " + std::string(kItemFileName) + ": all is well\n";
+  return 0;
 }

@@ -1,48 +1,78 @@
-// ARRAY.VLD read and written field by field, and the slots' places on the main screen.
+// ARRAY.VLD read and written field by field, and the slots' places on the main screen. A file
+// read in UTF-8 is written back in UTF-8 (see dos.h), each field the user did not change with
+// the bytes it was read with.
 #include "menu/item_table.h"
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "menu/menu_state.h"
 
+namespace {
+
+// Each field keeps the file's own bytes for it beside the text the program holds.
+void ReadItems(TextFile& file, ItemTable& table) {
+  for (MenuItem& item : table) {
+    MenuItemAsRead& read = item.asRead;
+    read.letter = ReadFileChar(file);
+    SkipLine(file);
+    read.definition = ReadFileText(file, kDefinitionMax);
+    read.drive = ReadFileChar(file);
+    SkipLine(file);
+    read.directory = ReadFileText(file, kDirectoryMax);
+    read.program = ReadFileText(file, kProgramMax);
+    item.letter = static_cast<uint8_t>(read.letter.text[0]);
+    item.definition = read.definition.text;
+    item.drive = static_cast<uint8_t>(read.drive.text[0]);
+    item.directory = read.directory.text;
+    item.program = read.program.text;
+  }
+}
+
+// A field that still holds what was read is written with the bytes it was read with.
+void WriteItems(TextFile& file, const ItemTable& table) {
+  for (const MenuItem& item : table) {
+    const MenuItemAsRead& read = item.asRead;
+    WriteFileText(file, std::string(1, static_cast<char>(item.letter)), read.letter);
+    NewLine(file);
+    WriteFileText(file, item.definition, read.definition);
+    NewLine(file);
+    WriteFileText(file, std::string(1, static_cast<char>(item.drive)), read.drive);
+    NewLine(file);
+    WriteFileText(file, item.directory, read.directory);
+    NewLine(file);
+    WriteFileText(file, item.program, read.program);
+    NewLine(file);
+  }
+}
+
+// Shows every slot, stepping `currentLetter` from 'A' to 'Z' as the reader does.
+void ShowAllSlots() {
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    menu.currentLetter = letter;
+    ShowSlot(true);
+  }
+}
+
+}  // namespace
+
 void LoadItems() {
   TextFile file;
   if (OpenForReading(file, kItemFileName) != 0) {
     for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
+    menu.itemFileFormat = TextFormat{};
     return;
   }
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    MenuItem& item = SlotOf(letter);
-    item.letter = ReadChar(file);
-    SkipLine(file);
-    item.definition = ReadLine(file, kDefinitionMax);
-    item.drive = ReadChar(file);
-    SkipLine(file);
-    item.directory = ReadLine(file, kDirectoryMax);
-    item.program = ReadLine(file, kProgramMax);
-    ShowSlot(true);
-  }
+  menu.itemFileFormat = file.format;
+  ReadItems(file, menu.items);
+  ShowAllSlots();
   CloseFile(file);
 }
 
 void SaveItems() {
   TextFile file;
-  CreateForWriting(file, kItemFileName);
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    const MenuItem& item = SlotOf(letter);
-    WriteText(file, std::string(1, static_cast<char>(item.letter)));
-    NewLine(file);
-    WriteText(file, item.definition);
-    NewLine(file);
-    WriteText(file, std::string(1, static_cast<char>(item.drive)));
-    NewLine(file);
-    WriteText(file, item.directory);
-    NewLine(file);
-    WriteText(file, item.program);
-    NewLine(file);
-  }
+  CreateForWriting(file, kItemFileName, menu.itemFileFormat);
+  WriteItems(file, menu.items);
+  menu.currentLetter = 'Z';
   CloseFile(file);
 }
 

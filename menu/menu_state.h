@@ -7,6 +7,13 @@
 #include <string>
 
 #include "foundations/config.h"
+#include "foundations/dos.h"
+
+// The lines of an entry as they were read from ARRAY.VLD: a save writes each field that still
+// holds what was read with the bytes it was read with.
+struct MenuItemAsRead {
+  FileText letter, definition, drive, directory, program;
+};
 
 struct MenuItem {
   uint8_t letter = ' ';
@@ -14,6 +21,7 @@ struct MenuItem {
   uint8_t drive = ' ';
   std::string directory = " ";  // from the root, with a leading backslash; "" is the root
   std::string program = " ";
+  MenuItemAsRead asRead{};
 };
 
 inline constexpr size_t kDefinitionMax = 30;
@@ -25,6 +33,7 @@ using ItemTable = std::array<MenuItem, 26>;
 struct MenuState {
   MenuConfig config;
   ItemTable items;
+  TextFormat itemFileFormat;  // the format ARRAY.VLD was read in, and is written back in
   bool configMissing = false;
   uint8_t currentLetter = 0;
   bool launchAllowed = true;

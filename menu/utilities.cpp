@@ -110,11 +110,11 @@ bool Greater(const std::string& a, const std::string& b) {
   });
 }
 
+// Everything but the letter, which stays with its slot; the bytes read go with their fields.
 void Exchange(MenuItem& a, MenuItem& b) {
-  std::swap(a.definition, b.definition);
-  std::swap(a.drive, b.drive);
-  std::swap(a.directory, b.directory);
-  std::swap(a.program, b.program);
+  std::swap(a, b);
+  std::swap(a.letter, b.letter);
+  std::swap(a.asRead.letter, b.asRead.letter);
 }
 
 void RunUtility(char choice) {

@@ -148,27 +148,12 @@ PcKey PlainKey(uint8_t byte) {
 
 // A UTF-8 character at `start`: its CP437 code, or dropped when it has none or is malformed.
 Match Utf8Character(std::string_view text, size_t start) {
-  const uint8_t lead = At(text, start);
-  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                       : 0;
-  if (length == 0) return Drop(start + 1);  // a stray continuation byte or an invalid lead
-  char32_t codePoint = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if (start + i >= text.size()) return Incomplete();
-    const uint8_t next = At(text, start + i);
-    if ((next & 0xC0) != 0x80) return Drop(start + i);  // the intruder is decoded afresh
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return Drop(start + length);  // overlong forms and surrogates are not characters
-  }
-  const int cp437 = UnicodeToCp437(codePoint);
-  if (cp437 < 0) return Drop(start + length);
-  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, start + length);
+  const Utf8Step step = DecodeUtf8(text, start);
+  if (step.result == Utf8Result::Incomplete) return Incomplete();
+  if (step.result == Utf8Result::Invalid) return Drop(start + step.length);
+  const int cp437 = UnicodeToCp437(step.codePoint);
+  if (cp437 < 0) return Drop(start + step.length);
+  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, start + step.length);
 }
 
 // The first parameter of a CSI sequence: -1 when absent, -2 when not a plain number.

@@ -1,6 +1,10 @@
 // The menu program's reader of ARRAY.VLD. Any bytes end in a table (reading a letter, a line
 // or the end of the file cannot fail) whose texts stay within their fields on one line; the
-// table written back has 130 lines and reads back as the same table.
+// table written back has 130 lines and reads back as the same table, in UTF-8 when it was read
+// from UTF-8 and with the byte-order mark it was read with.
+#include <algorithm>
+
+#include "foundations/utf8_text.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
@@ -28,8 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       !fuzz::HasLineEnd(item.program),
                   "a field holds a line end: " + fuzz::Describe(item));
   }
+  const TextFormat read = menu.itemFileFormat;
   const RunOutcome saved = RunToItsEnd([] { SaveItems(); });
   fuzz::Require(saved.returned, "SaveItems did not return");
+  const std::string written = fuzz::Scratch().Read("ARRAY.VLD");
+  fuzz::Require(written.starts_with(kUtf8ByteOrderMark) == read.byteOrderMark, "the byte-order mark was not kept");
+  if (read.encoding == TextEncoding::Utf8) {
+    // Valid UTF-8: with a character beyond ASCII, or ASCII alone.
+    const std::string_view text = std::string_view(written).substr(read.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    fuzz::Require(IsUtf8Text(text) || ascii, "a file read as UTF-8 was not written in UTF-8");
+  }
   fuzz::RequireItemFileMatchesTable("after a load and a save");
   return 0;
 }

@@ -33,6 +33,11 @@ std::string WithLine(const std::string& file, int line, const std::string& repla
   return text;
 }
 
+std::string WithLoneLineFeeds(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
 struct Expected {
   std::string file;
   int line;
@@ -70,13 +75,15 @@ std::vector<BrokenCase> BrokenCases() {
       {"PrinterValueWithoutComma", WithLine(config, 6, "27,19"), "", {{kConfig, 6, "'19' after its last comma"}}},
       {"PrinterStringOverlong", WithLine(config, 6, Lines({}) + std::string(300, '1')), "",
        {{kConfig, 6, "first 255"}, {kConfig, 6, "after its last comma"}}},
-      {"ConfigWithLoneLineFeeds", Lines({"E", "113", "27", "MAIN MENU", "", "0,"}, "\n"), "",
-       {{kConfig, 1, "lone LF, not CR LF (and 5 more lines"}}},
+      {"ConfigWithLoneCarriageReturns", Lines({"E", "113", "27", "MAIN MENU", "", "0,"}, "\r"), "",
+       {{kConfig, 1, "lone CR, not CR LF (and 5 more lines"}}},
       {"ConfigEndsEarly", Lines({"E", "113", "27"}), "", {{kConfig, 4, "ends before the first title"}}},
       {"ConfigLongerThanSixLines", config + "extra\r\n", "", {{kConfig, 7, "never read"}}},
       {"ConfigTextAfterCtrlZ", config.substr(0, 8) + "\x1a" + config.substr(8), "",
        {{kConfig, 3, "Ctrl-Z"}, {kConfig, 3, "ends before the help colour"}}},
-      {"TitleInUtf8", WithLine(config, 4, "Caf\xc3\xa9"), "", {{kConfig, 4, "UTF-8 text"}}},
+      {"Utf8TitleWithAByteThatIsNot", WithLine(WithLine(config, 4, "Caf\xc3\xa9"), 5, "\x82t\x82"), "",
+       {{kConfig, 5, "0x82 is not UTF-8, although line 4 holds UTF-8 text: the menu reads the whole file as code "
+                     "page 437 and shows that line as 'Caf├⌐'"}}},
       {"ConfigMissing", "-", "", {{kConfig, 0, "setup notice"}}},
       {"ArrayMissing", "", "-", {{kArray, 0, "every slot blank"}}},
       {"LetterOutOfPlace", "", WithLine(array, 6, "X"), {{kArray, 6, "slot B holds the letter 'X' out of place"}}},
@@ -157,6 +164,47 @@ TEST_P(CheckFilesTest, ReportsWhatTheMenuWouldReadWronglyWhereItReadsIt) {
   std::string report;
   EXPECT_EQ(CheckMenuFiles(report), 1);
   EXPECT_EQ(report, Listing(findings));
+}
+
+// Files the menu reads as their writer meant, with notes at most: the exit code stays 0.
+TEST_F(CheckFilesTest, LineFeedsAndUtf8AreNoProblemAndWhatCannotBeShownIsNoted) {
+  const std::string config = SoundConfig();
+  const std::string array = SoundArray();
+  const struct {
+    const char* name;
+    std::string config, array;
+    std::vector<Expected> notes;
+  } cases[] = {
+      {"lone LF line ends", Lines({"E", "113", "27", "MAIN MENU", "", "0,"}, "\n"), WithLoneLineFeeds(array), {}},
+      {"a UTF-8 title", WithLine(config, 4, "Caf\xc3\xa9 Ma\xc3\xb1" "ana"), "", {}},
+      {"a UTF-8 title after a byte-order mark", "\xEF\xBB\xBF" + WithLine(config, 4, "Caf\xc3\xa9"), "", {}},
+      {"a title with a character code page 437 lacks", WithLine(config, 4, "Snow \xe2\x98\x83 \xe2\x98\x83"), "",
+       {{kConfig, 4, "the line holds '\u2603' (U+2603), which the menu cannot show"}}},
+      {"definitions with characters it lacks, each named once per line", "",
+       WithLine(WithLine(array, 2, "\xe6\x97\xa5\xe6\x9c\xac \xe6\x97\xa5"), 67, "\xc5\x93uvre"),
+       {{kArray, 2, "'\u65e5' (U+65E5), '\u672c' (U+672C), which the menu cannot show"},
+        {kArray, 67, "'\u0153' (U+0153)"}}},
+      {"the glyph of a line end is no character of a text line", WithLine(config, 4, "\xe2\x99\xaa"), "",
+       {{kConfig, 4, "'\u266a' (U+266A), which the menu cannot show"}}},
+      {"a formatting character is named by its number alone", WithLine(config, 5, "a\xe2\x80\x8b\xc3\xa9"), "",
+       {{kConfig, 5, "the line holds U+200B, which the menu cannot show"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFiles(c.config, c.array);
+    const std::vector<FileFinding> findings = Findings();
+    ASSERT_EQ(findings.size(), c.notes.size()) << Listing(findings);
+    for (size_t i = 0; i < findings.size(); ++i) {
+      EXPECT_FALSE(findings[i].problem) << Listing(findings);
+      EXPECT_EQ(findings[i].file, c.notes[i].file) << Listing(findings);
+      EXPECT_EQ(findings[i].line, c.notes[i].line) << Listing(findings);
+      EXPECT_NE(findings[i].message.find(c.notes[i].fragment), std::string::npos) << Listing(findings);
+    }
+    std::string report;
+    EXPECT_EQ(CheckMenuFiles(report), 0);
+    EXPECT_TRUE(report.ends_with("VELDORIN.VLD and ARRAY.VLD: all is well\n")) << report;
+    EXPECT_EQ(report.find(": note: ") != std::string::npos, !findings.empty()) << report;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenFiles, CheckFilesTest, ::testing::ValuesIn(BrokenCases()),
