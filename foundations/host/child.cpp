@@ -117,12 +117,6 @@ int WaitForProcess(pid_t process) {
   }
 }
 
-void ReapProcess(pid_t process) {
-  int status = 0;
-  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 std::string ExecutableDirectory() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

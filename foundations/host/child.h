@@ -41,9 +41,6 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
 // Gives its exit status (128 + the signal when a signal ended it).
 int WaitForProcess(pid_t process);
 
-// The process ends; no signal handling (for a printer command at the end of the program).
-void ReapProcess(pid_t process);
-
 // Directory of the running executable, from /proc/self/exe ("" when unknown).
 std::string ExecutableDirectory();
 
