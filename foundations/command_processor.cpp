@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kMaxProgramPath = 79;
 constexpr size_t kMaxCommandTail = 126;
 
+int lastReturnCode = -1;
+
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
   size_t start = 0;
@@ -62,7 +64,7 @@ void RunFound(const std::string& hostPath, const std::vector<std::string>& argum
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
   request.workingDirectory = host::CurrentHostDirectory();
   PresentScreen();
-  Machine().RunChild(request);
+  lastReturnCode = Machine().RunChild(request);
   EnterTeletype();
 }
 
@@ -158,7 +160,10 @@ bool IsCommandProcessor(std::string_view path) {
   return host::SameDosName(path, EnvironmentValue("COMSPEC")) || host::SameDosName(path, kCommandProcessorName);
 }
 
+int ChildReturnCode() { return lastReturnCode; }
+
 void RunProgram(std::string_view path, std::string_view tail) {
+  lastReturnCode = -1;
   path = path.substr(0, std::min(path.size(), kMaxProgramPath));
   tail = tail.substr(0, std::min(tail.size(), kMaxCommandTail));
   if (!IsCommandProcessor(path)) {

@@ -107,6 +107,9 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name);
 // environment, the current directory and the screen. When `path` names the command processor
 // (the value of COMSPEC), " /C path args" runs that program and " /E" an interactive shell.
 void RunProgram(std::string_view path, std::string_view tail);
+// The exit status of the program the last RunProgram ran, as DOS's "get return code" gives it;
+// -1 when it ran none.
+int ChildReturnCode();
 // The name COMSPEC has where the host does not set it, as DOS always sets it.
 inline constexpr std::string_view kCommandProcessorName = "C:\\COMMAND.COM";
 // Whether `path` names the command processor (the value of COMSPEC, or the name above).

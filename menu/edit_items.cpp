@@ -8,6 +8,7 @@
 
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
@@ -147,11 +148,13 @@ void DeleteItem() {
     return;
   }
   const bool namesSlot = IsLetter(menu.currentLetter);
+  const MenuItem before = namesSlot ? SlotOf(menu.currentLetter) : MenuItem{};
   if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
   BackToMenuWindow(snapshot);
   // A key that names no slot changes nothing, but the table is still written back.
   if (namesSlot) ShowSlot(false);
   SaveItems();
+  if (namesSlot) LogItemChange("delete", before, SlotOf(menu.currentLetter));
   menu.launchAllowed = false;
 }
 
@@ -165,6 +168,7 @@ void ModifyItem() {
   }
   MenuItem& item = SlotOf(menu.currentLetter);
   item.letter = menu.currentLetter;
+  const MenuItem before = item;
   ActivateMenuWindow();
   RestoreScreen(snapshot);
   snapshot = SaveScreen();
@@ -188,4 +192,5 @@ void ModifyItem() {
   BackToMenuWindow(snapshot);
   ShowSlot(true);
   SaveItems();
+  LogItemChange("modify", before, item);
 }

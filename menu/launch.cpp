@@ -7,6 +7,7 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 
@@ -54,8 +55,10 @@ void LaunchItem() {
   const int error = TryChangeDirectory(target);
   if (error == 0) {
     RunProgram(EnvironmentValue("COMSPEC"), " /C " + programPath);
+    LogLaunch(item, programPath, ChildReturnCode());
   } else {
     ReportUnreachableDirectory(error, target);
+    LogLaunch(item, programPath, -1);
   }
   ReturnPrompt();
   ChangeDirectory(savedDirectory);

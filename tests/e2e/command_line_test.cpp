@@ -118,7 +118,7 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
   if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   directory.Write(kLeftover, "half written");
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"-h"}, {"E"}, {"--help", "more"}, {"--check", "ARRAY.VLD"}, {""}}) {
+           {"-h"}, {"-E"}, {"--help", "more"}, {"--check", "--help"}, {"-c"}, {"sub", "more"}, {""}}) {
     std::vector<std::string> argv{kVeldorin};
     argv.insert(argv.end(), words.begin(), words.end());
     const Captured captured = RunCaptured(argv, directory.Path());
@@ -134,6 +134,16 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
     EXPECT_EQ(french.exitCode, 2);
     EXPECT_NE(french.err.find("argument inconnu"), std::string::npos) << french.err;
   }
+}
+
+TEST_F(CommandLine, AMenuDirectoryThatCannotBeEnteredEndsTheProgramBeforeTheTerminal) {
+  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
+  directory.Write(kLeftover, "half written");
+  const Captured captured = RunCaptured({kVeldorin, (directory.Path() / "missing").string()}, directory.Path());
+  EXPECT_EQ(captured.exitCode, 2);
+  EXPECT_EQ(captured.out, "");
+  EXPECT_NE(captured.err.find("veldorin: cannot change to the menu directory"), std::string::npos) << captured.err;
+  EXPECT_TRUE(directory.Exists(kLeftover)) << "nothing was started";
 }
 
 TEST_F(CommandLine, CheckReportsOnTheFilesInTheCurrentDirectory) {
