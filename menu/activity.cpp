@@ -24,8 +24,7 @@ void LogLaunch(const MenuItem& item, std::string_view programPath, int status) {
                             LogField("status", status < 0 ? std::string("not-run") : std::to_string(status)));
 }
 
-void LogItemChange(std::string_view change, const MenuItem& before, const MenuItem& after) {
-  const uint8_t letter = after.letter != ' ' ? after.letter : before.letter;
+void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& before, const MenuItem& after) {
   LogActivity("save", LogField("file", kItemFileName) + LogField("change", change) +
                           LogField("letter", Letter(letter)) +
                           Changed("definition", before.definition, after.definition) +

@@ -118,6 +118,6 @@ void AddItem() {
   SlotOf(menu.currentLetter) = item;
   ShowSlot(true);
   SaveItems();
-  LogItemChange("add", BlankItem(item.letter), item);
+  LogItemChange("add", item.letter, BlankItem(item.letter), item);
   menu.launchAllowed = false;
 }

@@ -148,13 +148,14 @@ void DeleteItem() {
     return;
   }
   const bool namesSlot = IsLetter(menu.currentLetter);
-  const MenuItem before = namesSlot ? SlotOf(menu.currentLetter) : MenuItem{};
+  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
+  const MenuItem before = namesSlot ? SlotOf(letter) : MenuItem{};
   if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
   BackToMenuWindow(snapshot);
   // A key that names no slot changes nothing, but the table is still written back.
   if (namesSlot) ShowSlot(false);
   SaveItems();
-  if (namesSlot) LogItemChange("delete", before, SlotOf(menu.currentLetter));
+  if (namesSlot) LogItemChange("delete", letter, before, SlotOf(letter));
   menu.launchAllowed = false;
 }
 
@@ -168,6 +169,7 @@ void ModifyItem() {
   }
   MenuItem& item = SlotOf(menu.currentLetter);
   item.letter = menu.currentLetter;
+  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
   const MenuItem before = item;
   ActivateMenuWindow();
   RestoreScreen(snapshot);
@@ -192,5 +194,5 @@ void ModifyItem() {
   BackToMenuWindow(snapshot);
   ShowSlot(true);
   SaveItems();
-  LogItemChange("modify", before, item);
+  LogItemChange("modify", letter, before, item);
 }

@@ -57,7 +57,7 @@ std::string LogField(std::string_view name, std::string_view value) {
   bool plain = !value.empty();
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 0x7F || c == '"' || c == '\\') plain = false;
+    if (byte <= ' ' || byte >= 0x7F || c == '"') plain = false;
   }
   std::string field = " " + std::string(name) + "=";
   if (plain) return field + std::string(value);

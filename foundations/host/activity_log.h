@@ -15,7 +15,8 @@ bool ActivityLogOn();
 // One event: its name and its fields, already as `name=value` words (see LogField).
 void LogActivity(std::string_view event, const std::string& fields = "");
 // ` name=value`, the value quoted when it holds a blank, a quote or a byte outside printable
-// ASCII (those as \xNN), so that no field can break the line or pose as another.
+// ASCII (those as \xNN; a quote and a backslash inside quotes with a backslash before them),
+// so that no field can break the line or pose as another. DOS paths stay readable: C:\WP\WP.
 std::string LogField(std::string_view name, std::string_view value);
 // ` name.was=before name=after` when the two differ, "" when they are the same.
 std::string LogChange(std::string_view name, std::string_view before, std::string_view after);

@@ -98,9 +98,10 @@ SettingsText ReadSettingsText(const std::string& path, bool checkTrust, std::vec
     start = end + 1;
     ++number;
     if (line.empty() || line.front() == '#') continue;
+    // A line without "=" is kept with an empty key, so that it is reported in its place.
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      if (text.trusted) findings.push_back({path, number, "not a 'key = value' line; ignored"});
+      text.lines.push_back({number, std::string(), line});
       continue;
     }
     text.lines.push_back({number, LowerCase(Trimmed(line.substr(0, equals))), Trimmed(line.substr(equals + 1))});
@@ -164,6 +165,8 @@ void ApplyLine(Settings& settings, const std::string& file, const SettingLine& l
     // A lock line that cannot be read is taken as meant: the lock is set.
     settings.locked = lock.value_or(true);
     if (!lock) note("'lock' takes yes or no; the lock is set");
+  } else if (line.key.empty()) {
+    note("not a 'key = value' line; ignored");
   } else {
     note("unknown setting '" + line.key + "'; ignored");
   }
