@@ -2,10 +2,6 @@
 // standard output and touch no file and no terminal (they run here with pipes, no terminal at
 // all), an unknown word is a usage error with exit code 2, --check reports on the files, and a
 // login shell's leading "-" starts the menu in the home directory.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/captured_run.h"
 #include "tests/e2e/program_session.h"
 
 namespace e2e {
@@ -22,52 +19,6 @@ namespace {
 // A file of the pattern the programs write while replacing a file, left by a writer that is
 // gone: any start of a program that is not just answering removes it.
 constexpr const char* kLeftover = ".vldtmp.2147483646.abcdef";
-
-struct Captured {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
-  close(descriptor);
-  return text;
-}
-
-// Runs the program with pipes for its output and /dev/null as input, in `directory`.
-Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem::path& directory) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    for (char drive = 'A'; drive <= 'Z'; ++drive) unsetenv((std::string("VELDORIN_DRIVE_") + drive).c_str());
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    execv(words[0], words.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Captured captured;
-  captured.out = ReadAll(out[0]);
-  captured.err = ReadAll(err[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  captured.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return captured;
-}
 
 std::vector<std::filesystem::path> Listing(const std::filesystem::path& directory) {
   std::vector<std::filesystem::path> names;
