@@ -20,9 +20,13 @@ fail() {
 package=$(ls "$work"/out/*.deb)
 contents=$(dpkg-deb --contents "$package")
 for file in ./usr/bin/veldorin ./usr/bin/veldorin-fr ./usr/bin/veldorin-en ./usr/bin/setupvld \
-    ./usr/share/man/man1/veldorin.1 ./usr/share/man/man1/setupvld.1 ./usr/share/veldorin/samples/ARRAY.VLD; do
+    ./usr/share/man/man1/veldorin.1 ./usr/share/man/man1/setupvld.1 ./usr/share/veldorin/samples/ARRAY.VLD \
+    ./usr/share/doc/veldorin/examples/veldorin.conf; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
+# The settings file is the administrator's to write: the package ships an example, no conffile.
+if printf '%s\n' "$contents" | grep -q ' \./etc/'; then fail "the package installs under /etc"; fi
+dpkg-deb --info "$package" conffiles >/dev/null 2>&1 && fail "the package has conffiles"
 # Every shared library the programs load comes from a package the package depends on:
 # the C library always, curses only where the programs were linked with the shared one.
 depends=$(dpkg-deb --field "$package" Depends)

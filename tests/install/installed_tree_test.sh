@@ -17,7 +17,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in share/man/man1/veldorin.1 share/man/man1/setupvld.1 share/man/man1/veldorin-fr.1 \
-    share/man/man1/veldorin-en.1 share/doc/veldorin/README.md \
+    share/man/man1/veldorin-en.1 share/doc/veldorin/README.md share/doc/veldorin/examples/veldorin.conf \
     share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
     share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
