@@ -26,9 +26,10 @@ namespace {
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "The menu keeps its files in the current directory: VELDORIN.VLD (written by setupvld),\n"
+    "The menu keeps its files in its directory: VELDORIN.VLD (written by setupvld),\n"
     "ARRAY.VLD (the entries) and the help texts {files}.\n"
-    "Settings: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
+    "Settings: /etc/veldorin.conf, then ~/.config/veldorin/veldorin.conf, then the\n"
+    "environment: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
     "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
     "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
 }
@@ -49,9 +50,10 @@ namespace {
     "  --help     affiche cette aide et termine\n"
     "  --version  affiche la version et termine\n"
     "\n"
-    "Le menu garde ses fichiers dans le répertoire courant : VELDORIN.VLD (écrit par\n"
+    "Le menu garde ses fichiers dans son répertoire : VELDORIN.VLD (écrit par\n"
     "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
-    "Réglages : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
+    "Réglages : /etc/veldorin.conf, puis ~/.config/veldorin/veldorin.conf, puis\n"
+    "l'environnement : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
     "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
     "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
     "Voir veldorin(1).\n";
