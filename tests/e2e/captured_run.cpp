@@ -35,6 +35,8 @@ Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem
     close(err[0]);
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (char drive = 'A'; drive <= 'Z'; ++drive) unsetenv((std::string("VELDORIN_DRIVE_") + drive).c_str());
+    // No settings file of the user running the tests, unless the test gives one.
+    setenv("XDG_CONFIG_HOME", (directory / ".no-such-config").c_str(), 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));

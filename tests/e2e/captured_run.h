@@ -16,7 +16,7 @@ struct Captured {
 };
 
 // Runs argv[0] (a path) in `directory`, with the test's environment less every
-// VELDORIN_DRIVE_x and with `environment` added.
+// VELDORIN_DRIVE_x, XDG_CONFIG_HOME pointing at no settings file, and `environment` added.
 Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment = {});
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/e2e/captured_run.h"
@@ -66,6 +67,31 @@ TEST_F(SystemSettings, AnUnlockedMenuRunsSshCommandsWithoutATerminalAndEndsWithT
       << "in the directory it was started in";
   EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), "untouched");
   EXPECT_FALSE(directory.Exists("menu/VELDORIN.VLD"));
+}
+
+// The user's file maps D: and names the menu's directory; the environment overrides the drive,
+// the command line the directory.
+TEST_F(SystemSettings, AnUnlockedMenuTakesTheUsersFileTheEnvironmentAndTheCommandLineInTurn) {
+  WriteScript("good/tool.sh", "echo good");
+  directory.Write("menu/VELDORIN.VLD", DefaultConfigFile());
+  directory.Write("menu/ARRAY.VLD", ArrayFile({{'A', "Tool", 'D', "", "tool"}}));
+  directory.Write("xdg/veldorin/veldorin.conf", "drive_D = " + PathOf("good") + "\nmenu_directory = " +
+                                                    PathOf("menu") + "\n");
+  const std::map<std::string, std::string> user{{"XDG_CONFIG_HOME", PathOf("xdg")}};
+  const Captured fromFile = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home", user);
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out;
+  EXPECT_EQ(fromFile.out, "VELDORIN.VLD and ARRAY.VLD: all is well\n");
+
+  std::map<std::string, std::string> overridden = user;
+  overridden["VELDORIN_DRIVE_D"] = PathOf("evil");
+  const Captured fromEnvironment = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home", overridden);
+  EXPECT_EQ(fromEnvironment.exitCode, 1);
+  EXPECT_TRUE(fromEnvironment.out.starts_with("ARRAY.VLD:")) << "tool is not on the environment's D:\n"
+                                                            << fromEnvironment.out;
+
+  const Captured fromArgument = RunCaptured({kVeldorin, "--check", PathOf("home")}, directory.Path(), user);
+  EXPECT_EQ(fromArgument.exitCode, 1);
+  EXPECT_NE(fromArgument.out.find("VELDORIN.VLD: not found"), std::string::npos) << fromArgument.out;
 }
 
 TEST_F(SystemSettings, ALockedMenuRefusesCommandsItsSetupAndAnotherDirectoryAndLogsIt) {
