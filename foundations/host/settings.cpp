@@ -22,7 +22,6 @@ struct SettingLine {
 };
 
 struct SettingsText {
-  bool exists = false;
   bool trusted = true;
   std::vector<SettingLine> lines;
 };
@@ -61,12 +60,10 @@ SettingsText ReadSettingsText(const std::string& path, bool checkTrust, std::vec
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) {
       findings.push_back({path, 0, "cannot be read; its settings are ignored"});
-      text.exists = true;
       text.trusted = false;
     }
     return text;
   }
-  text.exists = true;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
