@@ -6,6 +6,7 @@
 
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/edition.h"
 #include "menu/help.h"
 #include "menu/item_table.h"
@@ -117,5 +118,6 @@ void AddItem() {
   SlotOf(menu.currentLetter) = item;
   ShowSlot(true);
   SaveItems();
+  LogItemChange("add", item.letter, BlankItem(item.letter), item);
   menu.launchAllowed = false;
 }

@@ -13,41 +13,47 @@ namespace {
 // Each edition holds only its own language's help and names only the help files it reads.
 [[maybe_unused]] consteval std::string_view EnglishHelp() {
   return
-    "Usage: {} [--check | --help | --version]\n"
+    "Usage: {} [DIR | --check [DIR] | -c COMMAND | --help | --version]\n"
     "\n"
     "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
     "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
     "F10 quit. A mouse click on a letter or a function key does the same.\n"
     "\n"
-    "  --check    check VELDORIN.VLD and ARRAY.VLD in the current directory and report\n"
+    "  DIR        the menu of the directory DIR, as if started there\n"
+    "  --check    check the settings, VELDORIN.VLD and ARRAY.VLD of the menu and report\n"
     "             what the menu would read wrongly or fail on (exit 0: all is well, 1: not)\n"
+    "  -c COMMAND run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "The menu keeps its files in the current directory: VELDORIN.VLD (written by setupvld),\n"
+    "The menu keeps its files in its directory: VELDORIN.VLD (written by setupvld),\n"
     "ARRAY.VLD (the entries) and the help texts {files}.\n"
-    "Settings: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
+    "Settings: /etc/veldorin.conf, then ~/.config/veldorin/veldorin.conf, then the\n"
+    "environment: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
     "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
     "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
 }
 
 [[maybe_unused]] consteval std::string_view FrenchHelp() {
   return
-    "Usage : {} [--check | --help | --version]\n"
+    "Usage : {} [RÉP | --check [RÉP] | -c COMMANDE | --help | --version]\n"
     "\n"
     "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
     "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
     "F5 utilitaires, F10 fin. Un clic de souris sur une lettre ou une touche de fonction\n"
     "fait de même.\n"
     "\n"
-    "  --check    vérifie VELDORIN.VLD et ARRAY.VLD dans le répertoire courant et signale\n"
+    "  RÉP        le menu du répertoire RÉP, comme s'il y était lancé\n"
+    "  --check    vérifie les réglages, VELDORIN.VLD et ARRAY.VLD du menu et signale\n"
     "             ce que le menu lirait mal ou ne pourrait lire (code 0 : tout va bien, 1 : non)\n"
+    "  -c COMMANDE exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
     "  --help     affiche cette aide et termine\n"
     "  --version  affiche la version et termine\n"
     "\n"
-    "Le menu garde ses fichiers dans le répertoire courant : VELDORIN.VLD (écrit par\n"
+    "Le menu garde ses fichiers dans son répertoire : VELDORIN.VLD (écrit par\n"
     "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
-    "Réglages : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
+    "Réglages : /etc/veldorin.conf, puis ~/.config/veldorin/veldorin.conf, puis\n"
+    "l'environnement : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
     "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
     "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
     "Voir veldorin(1).\n";
@@ -78,24 +84,51 @@ std::string WithProgram(std::string_view text, std::string_view program) {
   return out;
 }
 
+MenuCommand UsageErrorAt(const std::string& word) {
+  MenuCommand command;
+  command.action = MenuAction::UsageError;
+  command.offending = word;
+  return command;
+}
+
 }  // namespace
 
 MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return {};
   const std::string& word = arguments.front();
   MenuCommand command;
+  size_t used = 1;
   if (word == "--help") {
     command.action = MenuAction::ShowHelp;
   } else if (word == "--version") {
     command.action = MenuAction::ShowVersion;
+  } else if (word == "-c") {
+    // As a shell takes it: the command, then its own $0, $1 and on.
+    if (arguments.size() < 2) return UsageErrorAt(word);
+    command.action = MenuAction::RunCommand;
+    command.shellWords.assign(arguments.begin() + 1, arguments.end());
+    return command;
   } else if (word == "--check") {
     command.action = MenuAction::CheckFiles;
+    if (arguments.size() > 1 && !arguments[1].starts_with('-')) command.directory = arguments[used++];
+  } else if (!word.empty() && !word.starts_with('-')) {
+    command.directory = word;
   } else {
-    return {MenuAction::UsageError, word};
+    return UsageErrorAt(word);
   }
-  // One word only: a second one is as unknown as any other.
-  if (arguments.size() > 1) return {MenuAction::UsageError, arguments[1]};
+  // A word more is as unknown as any other.
+  if (arguments.size() > used) return UsageErrorAt(arguments[used]);
   return command;
+}
+
+std::string MenuLockedCommandText(std::string_view program) {
+  if constexpr (kEdition == 'F') return std::string(program) + " : ce menu est verrouillé, il n'exécute aucune commande\n";
+  return std::string(program) + ": this menu is locked; it runs no commands\n";
+}
+
+std::string MenuLockedDirectoryText(std::string_view program) {
+  if constexpr (kEdition == 'F') return std::string(program) + " : ce menu est verrouillé, son répertoire est fixé\n";
+  return std::string(program) + ": this menu is locked; its directory is fixed\n";
 }
 
 bool StartedAsLoginShell(std::string_view argv0) { return !argv0.empty() && argv0.front() == '-'; }

@@ -1,18 +1,20 @@
 // The menu program's command line as a Linux user meets it: --help and --version answered on
-// standard output before anything else starts, --check for the files in the current
-// directory, and a usage error for anything else. Also the login-shell convention (a leading
-// "-" in the program's name).
+// standard output before anything else starts, a menu directory, --check for the files of the
+// menu, -c COMMAND as a login shell takes it from sshd and scp, and a usage error for anything
+// else. Also the login-shell convention (a leading "-" in the program's name).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class MenuAction { RunMenu, ShowHelp, ShowVersion, CheckFiles, UsageError };
+enum class MenuAction { RunMenu, ShowHelp, ShowVersion, CheckFiles, RunCommand, UsageError };
 
 struct MenuCommand {
   MenuAction action = MenuAction::RunMenu;
   std::string offending;  // the argument that made a usage error
+  std::string directory;  // the menu's directory, for RunMenu and CheckFiles ("" none given)
+  std::vector<std::string> shellWords;  // for RunCommand: COMMAND and the words after it
 };
 
 inline constexpr int kUsageExitCode = 2;
@@ -27,3 +29,6 @@ bool StartedAsLoginShell(std::string_view argv0);
 std::string MenuHelpText(std::string_view program);
 std::string MenuVersionText(std::string_view program);
 std::string MenuUsageErrorText(std::string_view program, std::string_view offending);
+// What a locked menu answers to -c, and to a menu directory on its command line.
+std::string MenuLockedCommandText(std::string_view program);
+std::string MenuLockedDirectoryText(std::string_view program);

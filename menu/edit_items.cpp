@@ -8,6 +8,7 @@
 
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
@@ -147,11 +148,14 @@ void DeleteItem() {
     return;
   }
   const bool namesSlot = IsLetter(menu.currentLetter);
+  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
+  const MenuItem before = namesSlot ? SlotOf(letter) : MenuItem{};
   if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
   BackToMenuWindow(snapshot);
   // A key that names no slot changes nothing, but the table is still written back.
   if (namesSlot) ShowSlot(false);
   SaveItems();
+  if (namesSlot) LogItemChange("delete", letter, before, SlotOf(letter));
   menu.launchAllowed = false;
 }
 
@@ -165,6 +169,8 @@ void ModifyItem() {
   }
   MenuItem& item = SlotOf(menu.currentLetter);
   item.letter = menu.currentLetter;
+  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
+  const MenuItem before = item;
   ActivateMenuWindow();
   RestoreScreen(snapshot);
   snapshot = SaveScreen();
@@ -188,4 +194,5 @@ void ModifyItem() {
   BackToMenuWindow(snapshot);
   ShowSlot(true);
   SaveItems();
+  LogItemChange("modify", letter, before, item);
 }

@@ -9,6 +9,7 @@
 #include "foundations/dos.h"
 #include "foundations/host/drives.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/edition.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
@@ -84,9 +85,12 @@ void LaunchItem() {
 
   const int error = TryChangeDirectory(target);
   if (error == 0) {
-    ReportOutcome(RunEntry(item, target));
+    const CommandOutcome outcome = RunEntry(item, target);
+    ReportOutcome(outcome);
+    LogLaunch(item, target + "\\" + item.program, outcome.result == CommandResult::Ran ? outcome.status : -1);
   } else {
     ReportUnreachableDirectory(error, target);
+    LogLaunch(item, target + "\\" + item.program, -1);
   }
   const bool moved = ReturnToMenuDirectory(savedDirectory);
   ReturnPrompt();

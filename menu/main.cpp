@@ -1,18 +1,23 @@
 // The entry of the menu program: the command line first (--help and --version touch nothing,
-// --check reads the files without a terminal), then the Linux machine, the drives and the
-// menu itself. Wiring only.
+// -c runs a command and nothing else, --check reads the files without a terminal), then the
+// settings, the menu's directory, the Linux machine, the drives and the menu itself. Wiring only.
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundations/host/activity_log.h"
 #include "foundations/host/host_platform.h"
+#include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "menu/check_files.h"
+#include "menu/check_settings.h"
 #include "menu/command_options.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
@@ -31,6 +36,47 @@ void EnterHomeDirectory() {
   }
 }
 
+// The menu's directory: the command line's, else the settings', else (for a login shell) the
+// home directory. A directory named on the command line that cannot be entered ends the
+// program; one from the settings does not keep anyone from a menu.
+bool EnterMenuDirectory(const std::string& program, const std::string& directory, bool fromCommandLine,
+                        bool loginShell) {
+  if (!directory.empty()) {
+    if (chdir(directory.c_str()) == 0) return true;
+    std::fprintf(stderr, "%s: cannot change to the menu directory %s: %s\n", program.c_str(), directory.c_str(),
+                 std::strerror(errno));
+    if (fromCommandLine) return false;
+  }
+  if (loginShell) EnterHomeDirectory();
+  return true;
+}
+
+// -c COMMAND, as sshd and scp give it to a login shell: /bin/sh runs it in our place, with our
+// standard streams, so its exit status is ours. No terminal and no file of the menu is touched.
+int RunShellCommand(const std::string& program, const MenuCommand& command, const host::Settings& settings) {
+  OpenActivityLog(settings.log);
+  if (settings.locked) {
+    LogActivity("refused", LogField("what", "-c") + LogField("command", command.shellWords.front()));
+    return Answer(stderr, MenuLockedCommandText(program), 1);
+  }
+  LogActivity("command", LogField("command", command.shellWords.front()));
+  std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c")};
+  for (const std::string& word : command.shellWords) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execv("/bin/sh", argv.data());
+  std::fprintf(stderr, "%s: cannot run /bin/sh: %s\n", program.c_str(), std::strerror(errno));
+  return 127;
+}
+
+int CheckMenu(const host::Settings& settings) {
+  std::string report;
+  for (const FileFinding& finding : CheckSettings(settings)) report += FindingLine(finding) + "\n";
+  const bool settingsSound = report.empty();
+  std::string filesReport;
+  const int code = CheckMenuFiles(filesReport);
+  return Answer(stdout, report + filesReport, settingsSound ? code : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,20 +88,30 @@ int main(int argc, char** argv) {
     case MenuAction::ShowHelp: return Answer(stdout, MenuHelpText(program), 0);
     case MenuAction::ShowVersion: return Answer(stdout, MenuVersionText(program), 0);
     case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command.offending), kUsageExitCode);
-    case MenuAction::CheckFiles: {
-      if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
-      std::string report;
-      const int code = CheckMenuFiles(report);
-      return Answer(stdout, report, code);
-    }
+    case MenuAction::RunCommand: return RunShellCommand(program, command, ReadProgramSettings());
+    case MenuAction::CheckFiles:
     case MenuAction::RunMenu: break;
   }
 
-  const bool loginShell = StartedAsLoginShell(argv0);
-  if (loginShell) EnterHomeDirectory();
+  const host::Settings settings = ReadProgramSettings(command.directory);
+  const bool check = command.action == MenuAction::CheckFiles;
+  if (settings.locked && !command.directory.empty() && !check) {
+    OpenActivityLog(settings.log);
+    LogActivity("refused", LogField("what", "directory") + LogField("directory", command.directory));
+    return Answer(stderr, MenuLockedDirectoryText(program), 1);
+  }
+  host::ApplySettingsToEnvironment(settings);
+  const bool loginShell = StartedAsLoginShell(argv0) && !check;
+  if (!EnterMenuDirectory(program, settings.menuDirectory, !command.directory.empty(), loginShell)) {
+    return kUsageExitCode;
+  }
   if (!StartDrivesAtWorkingDirectory(program, loginShell)) return kNoDriveExitCode;
+  if (check) return CheckMenu(settings);
+
+  OpenActivityLog(settings.log);
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
   if (machine == nullptr) return 1;
   ResetMenuState();
+  menu.locked = settings.locked;
   RunMenuProgram();
 }

@@ -13,6 +13,7 @@
 #include "menu/help.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
+#include "menu/lock.h"
 #include "menu/main_screen.h"
 #include "menu/main_screen_clicks.h"
 #include "menu/menu_state.h"
@@ -103,9 +104,9 @@ void ActOnFunctionKey(uint8_t scan) {
   if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
   switch (scan) {
     case 59: ShowHelp(); break;
-    case 60: AddItem(); break;
-    case 61: DeleteItem(); break;
-    case 62: ModifyItem(); break;
+    case 60: if (!KeyRefusedByLock("add")) AddItem(); break;
+    case 61: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
+    case 62: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
     case 63: UtilitiesMenu(); break;
     case 68: menu.quitRequested = true; break;
     default: break;

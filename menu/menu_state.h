@@ -41,6 +41,7 @@ struct MenuState {
   uint8_t lastKey = 0;
   uint8_t clockMinute = 0;
   uint8_t idleDeadline = 0;
+  bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
 };
 
 extern MenuState menu;

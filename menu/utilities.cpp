@@ -12,8 +12,10 @@
 #include "foundations/screen_kit.h"
 #include "menu/backup_count.h"
 #include "menu/edition.h"
+#include "menu/activity.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
+#include "menu/lock.h"
 #include "menu/main_loop.h"
 #include "menu/main_screen.h"
 #include "menu/menu_directory.h"
@@ -123,9 +125,9 @@ void RunUtility(char choice) {
     case '2': SendTypedString(); break;
     case '3': FormFeed(); break;
     case '4': CountBackupFiles(); break;
-    case '5': RunSetup(); break;
-    case '6': SortItems(); break;
-    case '7': DosShell(); break;
+    case '5': if (!UtilityRefusedByLock("setup")) RunSetup(); break;
+    case '6': if (!UtilityRefusedByLock("sort")) SortItems(); break;
+    case '7': if (!UtilityRefusedByLock("shell")) DosShell(); break;
     case '8':
       if constexpr (kBilingual) SwitchLanguage();
       break;
@@ -191,6 +193,7 @@ void SortItems() {
   restoreOnExit = false;
   menu.launchAllowed = false;
   SaveItems();
+  LogSort();
   RedrawMainScreen();
 }
 

@@ -1,6 +1,7 @@
 // The entry of SETUPVLD: -h, --help and --version before anything else, the help notice as text
-// where there is no terminal to show it on, then the Linux machine, the drives and the command
-// line, then the setup program itself. Wiring only.
+// where there is no terminal to show it on, then the settings (a locked menu's setup is not to
+// be changed), the Linux machine, the drives and the command line, then the setup program
+// itself. Wiring only.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,9 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "foundations/host/activity_log.h"
+#include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
+
+namespace {
+
+std::string LockedText(const std::string& program, const std::vector<std::string>& arguments) {
+  if (!arguments.empty() && (arguments.front() == "F" || arguments.front() == "f")) {
+    return program + " : ce menu est verrouillé, sa configuration ne peut être modifiée\n";
+  }
+  return program + ": this menu is locked; its setup cannot be changed\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : "", "setupvld");
@@ -34,6 +48,13 @@ int main(int argc, char** argv) {
     case SetupAction::RunSetup: break;
   }
 
+  const host::Settings settings = ReadProgramSettings();
+  OpenActivityLog(settings.log);
+  if (settings.locked) {
+    LogActivity("refused", LogField("what", "setup"));
+    return Answer(stderr, LockedText(program, arguments), 1);
+  }
+  host::ApplySettingsToEnvironment(settings);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
   if (machine == nullptr) {

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "foundations/config.h"
 #include "foundations/console.h"
 #include "foundations/cp437.h"
 #include "foundations/dos.h"
+#include "foundations/host/activity_log.h"
 #include "foundations/platform.h"
 #include "foundations/screen_kit.h"
 #include "setup/colours.h"
@@ -21,6 +23,16 @@
 #include "setup/titles.h"
 
 namespace {
+
+void LogConfigChange(const MenuConfig& before, const MenuConfig& after) {
+  LogActivity("save", LogField("file", kConfigFileName) +
+                          LogChange("language", std::string(1, before.language), std::string(1, after.language)) +
+                          LogChange("main_colour", std::to_string(before.mainColor), std::to_string(after.mainColor)) +
+                          LogChange("help_colour", std::to_string(before.helpColor), std::to_string(after.helpColor)) +
+                          LogChange("title1", before.title1, after.title1) +
+                          LogChange("title2", before.title2, after.title2) +
+                          LogChange("printer_string", before.printerString, after.printerString));
+}
 
 struct ParameterMeaning {
   std::string_view word;
@@ -159,8 +171,10 @@ void RunSetupProgram() {
   SetWindow(1, 1, 80, 25);
   ClearWindow();
   LoadSetupConfig(setup.config, IsMonochrome());
+  const MenuConfig before = setup.config;
   SetupMenu();
   SaveSetup();
+  LogConfigChange(before, setup.config);
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();

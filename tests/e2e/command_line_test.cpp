@@ -3,10 +3,6 @@
 // with pipes, no terminal at all), an unknown word is a usage error with exit code 2, the setup
 // program's help notice is text where there is no terminal, --check reports on the files, and
 // a login shell's leading "-" starts the menu in the home directory.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/captured_run.h"
 #include "tests/e2e/program_session.h"
 
 namespace e2e {
@@ -23,52 +20,6 @@ namespace {
 // A file of the pattern the programs write while replacing a file, left by a writer that is
 // gone: any start of a program that is not just answering removes it.
 constexpr const char* kLeftover = ".vldtmp.2147483646.abcdef";
-
-struct Captured {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
-  close(descriptor);
-  return text;
-}
-
-// Runs the program with pipes for its output and /dev/null as input, in `directory`.
-Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem::path& directory) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    for (char drive = 'A'; drive <= 'Z'; ++drive) unsetenv((std::string("VELDORIN_DRIVE_") + drive).c_str());
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    execv(words[0], words.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Captured captured;
-  captured.out = ReadAll(out[0]);
-  captured.err = ReadAll(err[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  captured.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return captured;
-}
 
 std::vector<std::filesystem::path> Listing(const std::filesystem::path& directory) {
   std::vector<std::filesystem::path> names;
@@ -179,7 +130,7 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
   if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   directory.Write(kLeftover, "half written");
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"-h"}, {"E"}, {"--help", "more"}, {"--check", "ARRAY.VLD"}, {""}}) {
+           {"-h"}, {"-E"}, {"--help", "more"}, {"--check", "--help"}, {"-c"}, {"sub", "more"}, {""}}) {
     std::vector<std::string> argv{kVeldorin};
     argv.insert(argv.end(), words.begin(), words.end());
     const Captured captured = RunCaptured(argv, directory.Path());
@@ -195,6 +146,16 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
     EXPECT_EQ(french.exitCode, 2);
     EXPECT_NE(french.err.find("argument inconnu"), std::string::npos) << french.err;
   }
+}
+
+TEST_F(CommandLine, AMenuDirectoryThatCannotBeEnteredEndsTheProgramBeforeTheTerminal) {
+  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
+  directory.Write(kLeftover, "half written");
+  const Captured captured = RunCaptured({kVeldorin, (directory.Path() / "missing").string()}, directory.Path());
+  EXPECT_EQ(captured.exitCode, 2);
+  EXPECT_EQ(captured.out, "");
+  EXPECT_NE(captured.err.find("veldorin: cannot change to the menu directory"), std::string::npos) << captured.err;
+  EXPECT_TRUE(directory.Exists(kLeftover)) << "nothing was started";
 }
 
 TEST_F(CommandLine, CheckReportsOnTheFilesInTheCurrentDirectory) {

@@ -40,7 +40,8 @@ inline std::string DefaultConfigFile() {
 }
 
 // Options for a program started in `directory`: the working directory is the scratch
-// directory, C: is the host's root, nothing reaches a real printer, colours are on.
+// directory, C: is the host's root, nothing reaches a real printer, colours are on, and no
+// settings file of the user's is read.
 inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const std::string& program,
                                      std::vector<std::string> arguments = {}) {
   SessionOptions options;
@@ -51,6 +52,8 @@ inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const st
     options.unsetEnvironment.push_back(std::string("VELDORIN_DRIVE_") + drive);
   }
   options.unsetEnvironment.push_back("NO_COLOR");
+  // No settings file of the user running the tests: the menu's own directory is the scratch one.
+  options.setEnvironment["XDG_CONFIG_HOME"] = (directory.Path() / ".config").string();
   options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
   return options;
 }

@@ -24,9 +24,12 @@ for file in ./usr/bin/veldorin ./usr/bin/veldorin-fr ./usr/bin/veldorin-en ./usr
     ./usr/share/man/man1/veldorin.1.gz ./usr/share/man/man1/setupvld.1.gz \
     ./usr/share/man/fr/man1/veldorin-fr.1.gz ./usr/share/man/fr/man1/setupvld.1.gz \
     ./usr/share/doc/veldorin/copyright ./usr/share/doc/veldorin/changelog.gz \
-    ./usr/share/veldorin/samples/ARRAY.VLD; do
+    ./usr/share/veldorin/samples/ARRAY.VLD ./usr/share/doc/veldorin/examples/veldorin.conf; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
+# The settings file is the administrator's to write: the package ships an example, no conffile.
+if printf '%s\n' "$contents" | grep -q ' \./etc/'; then fail "the package installs under /etc"; fi
+dpkg-deb --info "$package" conffiles >/dev/null 2>&1 && fail "the package has conffiles"
 # Every shared library the programs load comes from a package the package depends on.
 depends=$(dpkg-deb --field "$package" Depends)
 for soname in $(objdump -p "$build/menu/veldorin" "$build/setup/setupvld" | awk '/NEEDED/ { print $2 }' | sort -u); do

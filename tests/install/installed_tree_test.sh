@@ -19,6 +19,7 @@ fail() {
 for file in share/man/man1/veldorin.1.gz share/man/man1/setupvld.1.gz share/man/man1/veldorin-fr.1.gz \
     share/man/man1/veldorin-en.1.gz share/man/fr/man1/veldorin-fr.1.gz share/man/fr/man1/setupvld.1.gz \
     share/doc/veldorin/README.md share/doc/veldorin/copyright share/doc/veldorin/changelog.gz \
+    share/doc/veldorin/examples/veldorin.conf \
     share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
     share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/console.h"
+#include "foundations/host/activity_log.h"
 #include "tests/setup/setup_test.h"
 #include "tests/support/forked.h"
 #include "tests/support/screen_dump.h"
@@ -247,6 +248,20 @@ TEST_F(SetupProgramTest, OnAColourScreenTheChosenColoursAreSaved) {
   const RunOutcome outcome = RunSetup({"e"});
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(ConfigFile(), ConfigBytes("E", "1", "64", "T1", "T2", "12,"));
+}
+
+TEST_F(SetupProgramTest, TheSaveIsLoggedWithWhatChanged) {
+  dir.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nT1\r\nT2\r\n12,\r\n");
+  OpenActivityLog(dir.PathOf("activity.log"));
+  machine.Type("1").Type("5\r").Type("127\r").Type("1").Type("1\r").Type("64\r").Press("Esc");
+  const RunOutcome outcome = RunSetup({"e"});
+  OpenActivityLog("");
+  ASSERT_TRUE(outcome.ended);
+  const std::string log = dir.Read("activity.log");
+  EXPECT_NE(log.find("save user="), std::string::npos) << log;
+  EXPECT_NE(log.find(" file=VELDORIN.VLD main_colour.was=30 main_colour=1 help_colour.was=79 help_colour=64\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(SetupProgramTest, AFailedSaveEndsWithTheRunTimeErrorAndKeepsTheOldFile) {

@@ -1,0 +1,57 @@
+// The settings of a menu installation: the drive mappings, the printer, the menu's directory,
+// the lock and the log. They come from the system's settings file, then the user's own, then
+// the VELDORIN_* environment variables, then the command line, each overriding the one before.
+// The lock is the system file's alone; while it is set, nothing the user controls (the user's
+// file, the environment) changes what runs. A line the reader cannot use is noted, with its
+// file and line, and otherwise ignored: a typo never keeps anyone from the menu.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct SettingsFinding {
+  std::string file;
+  int line = 0;  // 0 for the file as a whole
+  std::string message;
+};
+
+// The search path of the programs a locked menu runs, unless the system file names another.
+inline constexpr const char* kLockedSearchPath = "/usr/local/bin:/usr/bin:/bin";
+
+struct Settings {
+  std::array<std::optional<std::string>, 26> drives;  // index 0 is A:
+  std::optional<std::string> printer;                 // LPT1, as VELDORIN_LPT1 takes it
+  std::string menuDirectory;                          // "" keeps the directory the menu starts in
+  bool locked = false;
+  std::string searchPath;  // the locked menu's PATH
+  std::string log;         // "" off, "syslog", or a file the lines are appended to
+  std::vector<SettingsFinding> findings;
+};
+
+// Where the settings come from. `environment` holds the VELDORIN_* variables that are set.
+struct SettingsSources {
+  std::string systemFile;
+  std::string userFile;  // "" when there is none to read
+  std::map<std::string, std::string> environment;
+  std::string menuDirectoryArgument;  // "" when the command line names none
+};
+
+Settings ResolveSettings(const SettingsSources& sources);
+
+// $XDG_CONFIG_HOME/veldorin/veldorin.conf, or ~/.config/veldorin/veldorin.conf.
+std::string UserSettingsFile();
+// The VELDORIN_DRIVE_A..Z and VELDORIN_LPT1 variables of this process that are set.
+std::map<std::string, std::string> SettingsEnvironment();
+
+// Puts the settings where the machine reads them: the drive and printer variables hold the
+// settings' values (and only those), and a locked menu's PATH is its own search path, with
+// COMSPEC and SHELL removed, so that the command processor and every program it starts see
+// nothing the user set.
+void ApplySettingsToEnvironment(const Settings& settings);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// What a locked menu refuses, and how it says so.
+#include "menu/lock.h"
+
+#include "foundations/console.h"
+#include "foundations/screen_kit.h"
+#include "menu/activity.h"
+#include "menu/edition.h"
+#include "menu/menu_state.h"
+
+bool KeyRefusedByLock(std::string_view what) {
+  if (!menu.locked) return false;
+  Beep();
+  LogRefusal(what);
+  return true;
+}
+
+bool UtilityRefusedByLock(std::string_view what) {
+  if (!menu.locked) return false;
+  LogRefusal(what);
+  ClearWindow();
+  NewLine();
+  WriteText(EN_FR(" Not available: this menu is locked.", " Non disponible : ce menu est verrouillé."_cp));
+  menu.lastKey = GetKey();
+  return true;
+}
