@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libncurses-dev libgtest-dev libvterm-dev
   faketime tmux attr
+  dosfstools              # a FAT image for the tests of the FAT attribute byte
   dpkg-dev                # the Debian package and its library dependencies (cpack)
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build
 )
