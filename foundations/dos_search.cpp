@@ -30,6 +30,7 @@ std::atomic<int> listingsAhead{0};
 
 // A subdirectory's listing, made on a background thread before the walk enters it.
 struct ListingAhead {
+  std::atomic<bool> claimed{false};  // by its job, or by the walk that lists it itself
   std::mutex mutex;
   std::condition_variable ready;
   bool done = false;
@@ -132,12 +133,15 @@ void LookAhead(const std::shared_ptr<SearchEntries>& entries, size_t from) {
     if (entry.attribute != host::kAttributeDirectory || IsDotEntry(entry.name)) continue;
     auto ahead = std::make_shared<ListingAhead>();
     const std::weak_ptr<ListingAhead> wanted = ahead;
-    const bool started = host::RunInBackground([entries, wanted, name = entry.name] {
+    const bool started = host::RunInBackground([above = entries, wanted, name = entry.name]() mutable {
       const std::shared_ptr<ListingAhead> listing = wanted.lock();
-      if (!listing) return;  // the walk went elsewhere meanwhile
+      if (!listing || listing->claimed.exchange(true)) return;  // the walk went elsewhere, or got there first
       std::vector<host::ListedEntry> list;
-      const int fd = openat(entries->directoryFd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
-      const bool listed = fd >= 0 && List(fd, *entries, list);
+      const int fd = openat(above->directoryFd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+      const bool listed = fd >= 0 && List(fd, *above, list);
+      // The walk may end as soon as this listing is done: the directory above is not kept
+      // open any longer by this job.
+      above.reset();
       {
         std::lock_guard lock(listing->mutex);
         listing->directoryFd = fd;
@@ -203,7 +207,10 @@ int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern,
 
   std::shared_ptr<SearchEntries> entries = NewSearch(pattern, mask, detail);
   bool listed = false;
-  if (ahead && above->names == entries->names && above->mask == mask && above->detail == detail) {
+  // A listing whose job has begun is waited for; one still waiting for a thread the walk
+  // makes itself, with every thread, rather than wait behind the jobs before it.
+  if (ahead && above->names == entries->names && above->mask == mask && above->detail == detail &&
+      ahead->claimed.exchange(true)) {
     std::unique_lock lock(ahead->mutex);
     ahead->ready.wait(lock, [&ahead] { return ahead->done; });
     std::swap(entries->directoryFd, ahead->directoryFd);

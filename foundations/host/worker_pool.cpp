@@ -3,6 +3,7 @@
 #include "foundations/host/worker_pool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -155,8 +156,14 @@ class BackgroundQueue {
 
 }  // namespace
 
+// The processors this process may run on (a container or taskset may give it fewer than the
+// machine has), so that it never starts more threads than can run side by side.
 size_t UsefulThreads() {
-  const size_t processors = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const size_t processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                ? static_cast<size_t>(CPU_COUNT(&allowed))
+                                : std::thread::hardware_concurrency();
   return std::clamp<size_t>(processors, 1, kMostThreads);
 }
 
