@@ -116,10 +116,14 @@ class BackgroundQueue {
       Serve();
     });
   }
+  // At the end of the program the jobs not yet begun are dropped: only those running are
+  // waited for, so that ending is never held up by work nobody will use.
   ~BackgroundQueue() {
+    std::deque<std::function<void()>> dropped;
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      dropped.swap(jobs_);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -138,7 +142,7 @@ class BackgroundQueue {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing left
+      if (stopping_) return;
       std::function<void()> job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
