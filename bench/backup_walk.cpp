@@ -1,12 +1,23 @@
-// The backup count's walk against find on the same tree: builds 200,000 files in a temporary
-// directory, then times CountBackupFiles (utility 4) and `find ROOT -xdev -type f | wc -l`,
-// several runs each after a warm-up, and prints the medians. Prints figures; never fails.
+// The backup count's walk against find and against the least a walk must do, on the same
+// tree: builds 200,000 files in a temporary directory, then times utility 4's
+// CountBackupFiles, `find ROOT -xdev -type f | wc -l`, and two single-threaded baselines that
+// read every directory and ask each regular file for user.DOSATTRIB (by its whole path, and
+// by its directory's descriptor), several runs each after a warm-up, wall time and CPU time
+// (all threads; for find, its processes). Then the deep tree: 3000 directories at depth 11.
+// With --cold the tree is built in an ext4 image, which is mounted again before every run so
+// that each starts with nothing of it cached. Prints figures; never fails.
 //
-//   backup_walk [--tree DIR] [--markdown FILE]
+//   backup_walk [--tree DIR] [--markdown FILE] [--cold IMAGE-DIR] [--runs N]
 //
 // --tree: walk DIR instead, building the files in it first when it is empty, and keep it.
+// --cold: make the image and its mount point in IMAGE-DIR (needs root and a loop device).
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "foundations/console.h"
@@ -27,13 +37,14 @@
 
 namespace {
 
-// A machine with no terminal: nothing is drawn, and every key asked for is Esc.
+// A machine with no terminal: nothing is drawn, no key is typed during the walk, and the key
+// that answers its result is Esc.
 class QuietMachine : public Platform {
  public:
   void Present(const uint8_t*, int, int, bool) override {}
   void Teletype(uint8_t, uint8_t) override {}
   bool IsMonochrome() override { return false; }
-  bool KeyWaiting() override { return true; }
+  bool KeyWaiting() override { return false; }
   PcKey ReadKey() override { return {27, 1}; }
   bool WaitForKey(int) override { return true; }
   DateTime Now() override { return {}; }
@@ -53,7 +64,13 @@ class QuietMachine : public Platform {
 constexpr int kTopDirectories = 20;
 constexpr int kSubdirectories = 20;
 constexpr int kFilesPerDirectory = 500;  // 20 × 20 × 500 = 200,000 files
-constexpr int kRuns = 11;
+constexpr int kDeepChain = 10;            // levels 2 to 11
+constexpr int kDeepDirectories = 3000;    // at level 12, one file each
+
+void MakeFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd >= 0) close(fd);
+}
 
 void BuildTree(const std::string& root) {
   for (int top = 0; top < kTopDirectories; ++top) {
@@ -62,25 +79,25 @@ void BuildTree(const std::string& root) {
     for (int sub = 0; sub < kSubdirectories; ++sub) {
       const std::string subPath = topPath + "/sub" + std::to_string(sub);
       mkdir(subPath.c_str(), 0755);
-      for (int file = 0; file < kFilesPerDirectory; ++file) {
-        const std::string name = subPath + "/file" + std::to_string(file) + ".dat";
-        const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0) close(fd);
-      }
+      for (int file = 0; file < kFilesPerDirectory; ++file) MakeFile(subPath + "/file" + std::to_string(file) + ".dat");
     }
   }
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-struct Summary {
-  double median, min, max;
-};
-
-Summary Summarise(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
+void BuildDeepTree(const std::string& root) {
+  std::string path = root;
+  for (int level = 2; level <= kDeepChain + 1; ++level) {
+    path += "/L" + std::to_string(level);
+    mkdir(path.c_str(), 0755);
+  }
+  for (int d = 0; d < kDeepDirectories; ++d) {
+    const std::string directory = path + "/S" + std::to_string(d);
+    mkdir(directory.c_str(), 0755);
+    MakeFile(directory + "/file");
+  }
 }
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 bool Empty(const std::string& directory) {
   DIR* listing = opendir(directory.c_str());
@@ -96,101 +113,274 @@ bool Empty(const std::string& directory) {
   return empty;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::string MakeTemporaryDirectory(const char* name) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + name + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  char real[PATH_MAX];
+  return realpath(pattern.c_str(), real) != nullptr ? std::string(real) : pattern;
 }
 
-long TimeWalk(const std::string& root, double& seconds) {
+// --- what is timed ----------------------------------------------------------------------
+
+struct Run {
+  long count = 0;
+  double wall = 0;  // seconds
+  double cpu = 0;   // seconds, user and system
+};
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Times `work` in this process (every thread of it), or in its children when `children`.
+Run Timed(const std::function<long()>& work, bool children = false) {
+  const int who = children ? RUSAGE_CHILDREN : RUSAGE_SELF;
+  const double cpuBefore = CpuSeconds(who);
+  const auto start = std::chrono::steady_clock::now();
+  Run run;
+  run.count = work();
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu = CpuSeconds(who) - cpuBefore;
+  return run;
+}
+
+long CountWithTheMenu(const std::string& root) {
   host::ResetDrives();
   host::MapDrive('C', root);
   host::StartAtHostDirectory(root);
   ResetConsole();
   SetWindow(12, 8, 68, 19);
-  const auto start = std::chrono::steady_clock::now();
   CountBackupFiles();
-  seconds = SecondsSince(start);
+  // The process follows the drive's current directory: leave the tree, so that it can be
+  // unmounted and removed.
+  if (chdir("/") != 0) std::printf("could not leave the tree\n");
   return backupWalk.backupCount;
 }
 
-long TimeFind(const std::string& root, double& seconds) {
+long CountWithFind(const std::string& root) {
   const std::string command = "find '" + root + "' -xdev -type f | wc -l";
-  const auto start = std::chrono::steady_clock::now();
   FILE* pipe = popen(command.c_str(), "r");
   long count = -1;
   if (pipe != nullptr) {
     if (std::fscanf(pipe, "%ld", &count) != 1) count = -1;
     pclose(pipe);
   }
-  seconds = SecondsSince(start);
   return count;
 }
+
+// The least a walk that learns every file's DOS attributes does: one pass over each
+// directory and one question a regular file, on one thread.
+long BaselineAt(int directoryFd, std::string& path, bool byDescriptor) {
+  DIR* directory = fdopendir(directoryFd);
+  if (directory == nullptr) {
+    close(directoryFd);
+    return 0;
+  }
+  long count = 0;
+  char value[256];
+  while (dirent* entry = readdir(directory)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (entry->d_type == DT_DIR) {
+      const int fd = openat(dirfd(directory), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0) continue;
+      const size_t length = path.size();
+      path += '/';
+      path += entry->d_name;
+      count += BaselineAt(fd, path, byDescriptor);
+      path.resize(length);
+    } else if (entry->d_type == DT_REG) {
+      if (byDescriptor) {
+        struct {
+          uint64_t value;
+          uint32_t size, flags;
+        } arguments{reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+        syscall(464 /* getxattrat */, dirfd(directory), entry->d_name, 0, "user.DOSATTRIB", &arguments,
+                sizeof arguments);
+      } else {
+        const std::string file = path + '/' + entry->d_name;
+        getxattr(file.c_str(), "user.DOSATTRIB", value, sizeof value);
+      }
+      ++count;
+    }
+  }
+  closedir(directory);
+  return count;
+}
+
+long Baseline(const std::string& root, bool byDescriptor) {
+  std::string path = root;
+  return BaselineAt(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, byDescriptor);
+}
+
+// --- runs and their summary -------------------------------------------------------------
+
+struct Summary {
+  double median = 0, min = 0, max = 0;
+};
+
+Summary Summarise(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+struct Series {
+  std::string label;
+  std::function<long()> work;
+  bool children = false;
+  std::vector<Run> runs;
+  Summary Wall() const {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(r.wall);
+    return Summarise(v);
+  }
+  Summary Cpu() const {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(r.cpu);
+    return Summarise(v);
+  }
+};
+
+// Runs every series `runs` times in turn, after `beforeEach` (a remount, for cold runs).
+void RunAll(std::vector<Series>& all, int runs, const std::function<void()>& beforeEach) {
+  for (int run = 0; run < runs; ++run)
+    for (Series& series : all) {
+      beforeEach();
+      series.runs.push_back(Timed(series.work, series.children));
+    }
+}
+
+std::string Format(const char* format, double a, double b, double c) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+// Prints the table of `all` and appends it to `markdown`; ratios against `find` (index 1) and
+// the baselines (from index 2).
+void Report(const std::string& title, const std::vector<Series>& all, std::string& markdown) {
+  std::printf("\n%s\n", title.c_str());
+  markdown += "\n" + title + "\n\n| | files | wall (s) | CPU (s) | wall ÷ find | CPU ÷ find | CPU ÷ this |\n"
+              "|---|--:|--:|--:|--:|--:|--:|\n";
+  const Summary findWall = all[1].Wall(), findCpu = all[1].Cpu();
+  const Summary walkCpu = all[0].Cpu();
+  for (const Series& series : all) {
+    const Summary wall = series.Wall(), cpu = series.Cpu();
+    const std::string wallText = Format("%.3f (%.3f–%.3f)", wall.median, wall.min, wall.max);
+    const std::string cpuText = Format("%.3f (%.3f–%.3f)", cpu.median, cpu.min, cpu.max);
+    const double wallRatio = findWall.median > 0 ? wall.median / findWall.median : 0;
+    const double cpuRatio = findCpu.median > 0 ? cpu.median / findCpu.median : 0;
+    const double walkOverThis = cpu.median > 0 ? walkCpu.median / cpu.median : 0;
+    std::printf("  %-44s %7ld files  wall %s  CPU %s  wall/find %.2f  walk CPU / this %.2f\n", series.label.c_str(),
+                series.runs.back().count, wallText.c_str(), cpuText.c_str(), wallRatio, walkOverThis);
+    markdown += "| " + series.label + " | " + std::to_string(series.runs.back().count) + " | " + wallText + " | " +
+                cpuText + " | " + Format("%.2f×", wallRatio, 0, 0) + " | " + Format("%.2f×", cpuRatio, 0, 0) +
+                " | " + Format("%.2f×", walkOverThis, 0, 0) + " |\n";
+  }
+}
+
+std::vector<Series> SeriesFor(const std::string& root) {
+  return {
+      {"backup count walk (CountBackupFiles)", [root] { return CountWithTheMenu(root); }, false, {}},
+      {"`find ROOT -xdev -type f \\| wc -l`", [root] { return CountWithFind(root); }, true, {}},
+      {"baseline: readdir + getxattr(path), 1 thread", [root] { return Baseline(root, false); }, false, {}},
+      {"baseline: readdir + getxattrat, 1 thread", [root] { return Baseline(root, true); }, false, {}},
+  };
+}
+
+// An ext4 image of its own for the cold runs: mounting it again drops everything cached of it.
+struct ColdImage {
+  std::string image, mountPoint;
+  bool mounted = false;
+  bool Mount() { return mounted = std::system(("mount -o loop '" + image + "' '" + mountPoint + "'").c_str()) == 0; }
+  void Unmount() {
+    if (mounted && std::system(("umount '" + mountPoint + "'").c_str()) == 0) mounted = false;
+  }
+  void Remount() {
+    Unmount();
+    Mount();
+  }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tree, markdown;
+  std::string tree, markdownFile, coldDirectory;
+  int runs = 11;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--tree") == 0) tree = argv[i + 1];
-    if (std::strcmp(argv[i], "--markdown") == 0) markdown = argv[i + 1];
+    if (std::strcmp(argv[i], "--markdown") == 0) markdownFile = argv[i + 1];
+    if (std::strcmp(argv[i], "--cold") == 0) coldDirectory = argv[i + 1];
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
   }
   QuietMachine machine;
   InstallMachine(&machine);
+  std::string markdown;
+  std::printf("%ld processors\n", sysconf(_SC_NPROCESSORS_ONLN));
+  markdown += std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors; medians of " + std::to_string(runs) +
+              " runs, (min–max); the walk's CPU covers all its threads, find's its three processes.\n";
 
-  std::string pattern = tree;
+  std::string root = tree;
   if (tree.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/backup_walk.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::printf("could not make a temporary directory\n");
-      return 0;
-    }
+    root = MakeTemporaryDirectory("backup_walk");
   } else {
     mkdir(tree.c_str(), 0755);
+    char real[PATH_MAX];
+    if (realpath(tree.c_str(), real) != nullptr) root = real;
   }
-  char real[PATH_MAX];
-  const std::string root = realpath(pattern.c_str(), real) != nullptr ? std::string(real) : pattern;
-
+  if (root.empty()) {
+    std::printf("could not make a temporary directory\n");
+    return 0;
+  }
   if (Empty(root)) {
     std::printf("building %d files in %s ...\n", kTopDirectories * kSubdirectories * kFilesPerDirectory, root.c_str());
-    const auto buildStart = std::chrono::steady_clock::now();
     BuildTree(root);
-    std::printf("built in %.2f s\n", SecondsSince(buildStart));
   }
 
-  double seconds = 0;
-  TimeWalk(root, seconds);  // warm-up: the tree in the page cache for both
-  TimeFind(root, seconds);
-  std::vector<double> walkTimes, findTimes;
-  long walkCount = 0, findCount = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    walkCount = TimeWalk(root, seconds);
-    walkTimes.push_back(seconds);
-    findCount = TimeFind(root, seconds);
-    findTimes.push_back(seconds);
-  }
-  const Summary walk = Summarise(walkTimes);
-  const Summary find = Summarise(findTimes);
-  const double ratio = find.median > 0 ? walk.median / find.median : 0.0;
-  std::printf("backup count walk:  %ld files, median of %d runs %.3f s (%.3f-%.3f)\n", walkCount, kRuns,
-              walk.median, walk.min, walk.max);
-  std::printf("find -xdev -type f: %ld files, median of %d runs %.3f s (%.3f-%.3f)\n", findCount, kRuns,
-              find.median, find.min, find.max);
-  std::printf("walk / find: %.2f (target at most 1.00)\n", ratio);
-  if (!markdown.empty()) {
-    std::ofstream out(markdown);
-    out << "Tree of " << findCount << " files; medians of " << kRuns << " runs after a warm-up, (min–max).\n\n"
-        << "| | files | seconds |\n|---|--:|--:|\n";
-    char line[160];
-    std::snprintf(line, sizeof line, "| backup count walk | %ld | %.3f (%.3f–%.3f) |\n", walkCount, walk.median,
-                  walk.min, walk.max);
-    out << line;
-    std::snprintf(line, sizeof line, "| `find ROOT -xdev -type f \\| wc -l` | %ld | %.3f (%.3f–%.3f) |\n", findCount,
-                  find.median, find.min, find.max);
-    out << line;
-    std::snprintf(line, sizeof line, "| walk ÷ find | | %.2f× |\n", ratio);
-    out << line;
+  // Warm: the tree in the page cache for all, after one run of each.
+  std::vector<Series> warm = SeriesFor(root);
+  RunAll(warm, 1, [] {});
+  for (Series& series : warm) series.runs.clear();
+  RunAll(warm, runs, [] {});
+  Report("Warm cache: 200,000 files in 400 directories of 500", warm, markdown);
+
+  // The deep tree: directories far below the root, many of them side by side.
+  const std::string deep = MakeTemporaryDirectory("backup_walk_deep");
+  if (!deep.empty()) {
+    BuildDeepTree(deep);
+    std::vector<Series> deepSeries = SeriesFor(deep);
+    RunAll(deepSeries, 1, [] {});
+    for (Series& series : deepSeries) series.runs.clear();
+    RunAll(deepSeries, runs, [] {});
+    Report("Warm cache: the deep tree, 3000 directories of one file at depth 12 (below 10 levels)", deepSeries,
+           markdown);
+    nftw(deep.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
   }
 
+  if (!coldDirectory.empty()) {
+    mkdir(coldDirectory.c_str(), 0755);
+    ColdImage cold{coldDirectory + "/walk.ext4", coldDirectory + "/mnt"};
+    mkdir(cold.mountPoint.c_str(), 0755);
+    const std::string make = "truncate -s 2G '" + cold.image + "' && mkfs.ext4 -q -F -N 300000 '" + cold.image + "'";
+    if (std::system(make.c_str()) == 0 && cold.Mount()) {
+      std::printf("building the tree in the image ...\n");
+      BuildTree(cold.mountPoint);
+      std::vector<Series> coldSeries = SeriesFor(cold.mountPoint);
+      RunAll(coldSeries, std::max(1, runs / 2), [&cold] { cold.Remount(); });
+      Report("Cold cache: the same tree in a loop-mounted ext4 image, mounted again before each run", coldSeries,
+             markdown);
+      cold.Unmount();
+    } else {
+      std::printf("no cold runs: the image could not be made or mounted (root and a loop device are needed)\n");
+    }
+    unlink(cold.image.c_str());
+    rmdir(cold.mountPoint.c_str());
+  }
+
+  if (!markdownFile.empty()) std::ofstream(markdownFile) << markdown;
   if (chdir("/") != 0) std::printf("could not leave the tree\n");
   if (tree.empty()) nftw(root.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
   return 0;

@@ -62,7 +62,10 @@ mkdir -p "$results"
   --markdown "$results/terminal.md" "${terminal_flags[@]}"
 if ((!quick)); then
   echo
-  "$build/bench/backup_walk" --markdown "$results/walk.md"
+  # Cold runs need a loop-mounted image, so root.
+  cold=()
+  ((EUID == 0)) && cold=(--cold "$build/walk-image")
+  "$build/bench/backup_walk" --markdown "$results/walk.md" "${cold[@]}"
 fi
 echo
 echo "Markdown in $results"

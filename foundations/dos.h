@@ -136,6 +136,11 @@ enum class SearchDetail : uint8_t { Every, FilesWithoutReadOnly };
 int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record,
                 SearchDetail detail = SearchDetail::Every);  // 0 or 18
 int SearchNext(SearchRecord& record);
+// SearchFirst in the directory that `parent` has just handed out (its current entry), found
+// from the directory `parent` searched: no path is resolved again, and every host name will
+// do, also one that a DOS path cannot carry (a backslash). 18 when it cannot be opened.
+int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern, uint8_t mask, SearchRecord& record,
+                           SearchDetail detail = SearchDetail::Every);
 // How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.
 bool DosPatternMatches(std::string_view pattern, std::string_view name);
 

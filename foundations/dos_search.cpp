@@ -1,15 +1,71 @@
 // The DOS file search: SearchFirst lists the directory of the pattern once, SearchNext hands
 // out its entries in turn. A drive's root has no "." and ".." entries, as on DOS; every other
-// directory gives them first.
+// directory gives them first. A search keeps its directory open, so that a search of one of
+// its subdirectories opens it from there. A walk that goes down into subdirectories gets
+// them listed ahead: while it looks at the entries of one, the next few plain directories
+// (attribute 16) of each level are listed on background threads.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "foundations/dos.h"
 #include "foundations/host/attributes.h"
 #include "foundations/host/drives.h"
+#include "foundations/host/worker_pool.h"
+
+namespace {
+
+// Listings made ahead and not yet taken, each holding a directory open: at most this many,
+// so that a walk holds a bounded number of descriptors however wide and deep the tree is;
+// and for one directory, at most as many as there are threads to make them, so that the
+// levels above the walk leave room for the level it is in.
+constexpr int kMostListingsAhead = 64;
+std::atomic<int> listingsAhead{0};
+
+// A subdirectory's listing, made on a background thread before the walk enters it.
+struct ListingAhead {
+  std::atomic<bool> claimed{false};  // by its job, or by the walk that lists it itself
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool done = false;
+  bool listed = false;
+  int directoryFd = -1;
+  std::vector<host::ListedEntry> list;
+  ListingAhead() { ++listingsAhead; }
+  ListingAhead(const ListingAhead&) = delete;
+  ListingAhead& operator=(const ListingAhead&) = delete;
+  ~ListingAhead() {
+    if (directoryFd >= 0) close(directoryFd);
+    --listingsAhead;
+  }
+};
+
+}  // namespace
 
 struct SearchEntries {
   std::vector<host::ListedEntry> list;
+  int directoryFd = -1;
+  // How the directory was searched: its subdirectories are listed ahead the same way.
+  std::string names;
+  uint8_t mask = 0;
+  SearchDetail detail = SearchDetail::Every;
+  // By entry: the listing made ahead of a subdirectory, none where there is none; entries
+  // before `lookedAheadTo` have had their turn.
+  std::vector<std::shared_ptr<ListingAhead>> ahead;
+  size_t lookedAheadTo = 0;
+  size_t aheadHeld = 0;  // of `ahead`, those not yet taken
+  SearchEntries() = default;
+  SearchEntries(const SearchEntries&) = delete;
+  SearchEntries& operator=(const SearchEntries&) = delete;
+  ~SearchEntries() {
+    if (directoryFd >= 0) close(directoryFd);
+  }
 };
 
 namespace {
@@ -49,6 +105,76 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Lists the directory as `how` was searched; "." and ".." first unless it is a drive's root.
+bool List(int directoryFd, const SearchEntries& how, std::vector<host::ListedEntry>& list, bool root = false) {
+  const std::string& names = how.names;
+  return host::ListDirectory(
+      directoryFd, !root, [&names](std::string_view name) { return DosPatternMatches(names, name); }, how.mask, list,
+      how.detail == SearchDetail::FilesWithoutReadOnly ? host::FileDetail::WithoutReadOnly : host::FileDetail::Every);
+}
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+// Starts the listings of the plain directories of `entries` from entry `from` on, as many as
+// the bound leaves room for.
+void LookAhead(const std::shared_ptr<SearchEntries>& entries, size_t from) {
+  static const size_t mostForOneDirectory = host::UsefulThreads();
+  if (entries->ahead.size() < entries->list.size()) entries->ahead.resize(entries->list.size());
+  for (size_t i = std::max(from, entries->lookedAheadTo); i < entries->list.size() &&
+                                                          entries->aheadHeld < mostForOneDirectory &&
+                                                          listingsAhead.load() < kMostListingsAhead;
+       ++i) {
+    entries->lookedAheadTo = i + 1;
+    const host::ListedEntry& entry = entries->list[i];
+    if (entry.attribute != host::kAttributeDirectory || IsDotEntry(entry.name)) continue;
+    auto ahead = std::make_shared<ListingAhead>();
+    const std::weak_ptr<ListingAhead> wanted = ahead;
+    const bool started = host::RunInBackground([above = entries, wanted, name = entry.name]() mutable {
+      const std::shared_ptr<ListingAhead> listing = wanted.lock();
+      if (!listing || listing->claimed.exchange(true)) return;  // the walk went elsewhere, or got there first
+      std::vector<host::ListedEntry> list;
+      const int fd = openat(above->directoryFd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+      const bool listed = fd >= 0 && List(fd, *above, list);
+      // The walk may end as soon as this listing is done: the directory above is not kept
+      // open any longer by this job.
+      above.reset();
+      {
+        std::lock_guard lock(listing->mutex);
+        listing->directoryFd = fd;
+        listing->listed = listed;
+        listing->list = std::move(list);
+        listing->done = true;
+      }
+      listing->ready.notify_all();
+    });
+    if (!started) return;  // one processor: the walk lists each directory itself
+    entries->ahead[i] = std::move(ahead);
+    ++entries->aheadHeld;
+  }
+}
+
+// Makes `entries` (its directory listed, or not) the search of `record` and gives its first
+// entry.
+int StartSearch(std::shared_ptr<SearchEntries> entries, bool listed, SearchRecord& record) {
+  if (!listed) return kNoMoreFiles;
+  record.entries = std::move(entries);
+  return SearchNext(record);
+}
+
+std::shared_ptr<SearchEntries> NewSearch(std::string_view names, uint8_t mask, SearchDetail detail) {
+  auto entries = std::make_shared<SearchEntries>();
+  entries->names = names;
+  entries->mask = mask;
+  entries->detail = detail;
+  return entries;
+}
+
+}  // namespace
+
 int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record, SearchDetail detail) {
   record = SearchRecord{};
   record.mask = mask;
@@ -58,14 +184,45 @@ int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record, Se
   if (names.empty()) return kNoMoreFiles;
   host::ResolvedPath resolved = host::ResolveDosPath(directory);
   if (resolved.error != 0) return kNoMoreFiles;
-  auto entries = std::make_shared<SearchEntries>();
-  bool listed = host::ListDirectory(
-      resolved.hostPath, !resolved.parts.empty(),
-      [names](std::string_view name) { return DosPatternMatches(names, name); }, mask, entries->list,
-      detail == SearchDetail::FilesWithoutReadOnly ? host::FileDetail::WithoutReadOnly : host::FileDetail::Every);
-  if (!listed) return kNoMoreFiles;
-  record.entries = std::move(entries);
-  return SearchNext(record);
+  std::shared_ptr<SearchEntries> entries = NewSearch(names, mask, detail);
+  entries->directoryFd = open(resolved.hostPath.c_str(), kDirectoryFlags);
+  const bool listed = entries->directoryFd >= 0 && List(entries->directoryFd, *entries, entries->list, resolved.parts.empty());
+  return StartSearch(std::move(entries), listed, record);
+}
+
+int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern, uint8_t mask, SearchRecord& record,
+                           SearchDetail detail) {
+  record = SearchRecord{};
+  record.mask = mask;
+  if (!parent.entries || parent.entries->directoryFd < 0 || parent.next == 0 || IsDotEntry(parent.name))
+    return kNoMoreFiles;
+  const std::shared_ptr<SearchEntries>& above = parent.entries;
+  const size_t current = parent.next - 1;
+  std::shared_ptr<ListingAhead> ahead;
+  if (current < above->ahead.size() && above->ahead[current]) {
+    ahead = std::move(above->ahead[current]);
+    --above->aheadHeld;
+  }
+  LookAhead(above, current + 1);
+
+  std::shared_ptr<SearchEntries> entries = NewSearch(pattern, mask, detail);
+  bool listed = false;
+  // A listing whose job has begun is waited for; one still waiting for a thread the walk
+  // makes itself, with every thread, rather than wait behind the jobs before it.
+  if (ahead && above->names == entries->names && above->mask == mask && above->detail == detail &&
+      ahead->claimed.exchange(true)) {
+    std::unique_lock lock(ahead->mutex);
+    ahead->ready.wait(lock, [&ahead] { return ahead->done; });
+    std::swap(entries->directoryFd, ahead->directoryFd);
+    entries->list = std::move(ahead->list);
+    listed = ahead->listed;
+  } else {
+    // Not through a link that took the directory's place since it was listed.
+    entries->directoryFd = openat(above->directoryFd, parent.name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    listed = entries->directoryFd >= 0 && List(entries->directoryFd, *entries, entries->list);
+  }
+  if (listed) LookAhead(entries, 0);
+  return StartSearch(std::move(entries), listed, record);
 }
 
 int SearchNext(SearchRecord& record) {

@@ -17,69 +17,87 @@ namespace {
 constexpr uint8_t kSearchMask = 16;
 constexpr uint8_t kEnteredAttribute = 16;
 constexpr uint8_t kCountedFrom = 32;
+constexpr uint8_t kEsc = 27;
 constexpr std::string_view kEveryName = "*.*";
 // The entry rules never look at a file's read-only bit (1 and 0 are passed over alike, 33 and
 // 32 counted alike): the search need not ask for it.
 constexpr SearchDetail kDetail = SearchDetail::FilesWithoutReadOnly;
 
-SearchRecord& Level(int depth) {
-  const size_t index = static_cast<size_t>(depth) < kSearchLevels ? static_cast<size_t>(depth) - 1 : kSearchLevels - 1;
-  return backupWalk.searchLevels[index];
-}
+// How often the walk looks at the keyboard and the clock (besides each directory it enters),
+// and when and how often it shows its progress.
+constexpr long kEntriesBetweenLooks = 256;
+constexpr long kQuietMs = 1000;
+constexpr long kProgressEveryMs = 250;
+constexpr long kDayMs = 24L * 60 * 60 * 1000;
+// The row of the utilities window where the result will stand.
+constexpr int kProgressRow = 5;
 
-bool Shared(int depth) { return static_cast<size_t>(depth) >= kSearchLevels; }
-
-// The count of handed-out entries of a level that shares the tenth search state.
-size_t& SharedPosition(int depth) {
-  const size_t index = static_cast<size_t>(depth) - kSearchLevels;
-  if (backupWalk.sharedPositions.size() <= index) backupWalk.sharedPositions.resize(index + 1, 0);
-  return backupWalk.sharedPositions[index];
-}
-
-int First(int depth) {
-  if (Shared(depth)) SharedPosition(depth) = 1;
-  return SearchFirst(kEveryName, kSearchMask, Level(depth), kDetail);
-}
-
-int Next(int depth) {
-  if (Shared(depth)) ++SharedPosition(depth);
-  return SearchNext(Level(depth));
-}
-
-// Back in a directory whose search state a deeper level used: search it again and pass over
-// what had already been handed out, so that the entry just walked is current again.
-void ResumeSharedLevel(int depth) {
-  if (!Shared(depth)) return;
-  const size_t position = SharedPosition(depth);
-  int result = SearchFirst(kEveryName, kSearchMask, Level(depth), kDetail);
-  for (size_t handedOut = 1; handedOut < position && result == 0; ++handedOut) result = SearchNext(Level(depth));
-  if (result != 0) Level(depth) = SearchRecord{};  // the directory changed meanwhile: its search ends
-}
+SearchRecord& Level(int depth) { return backupWalk.searchLevels[static_cast<size_t>(depth) - 1]; }
 
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
-// The entries of the directory at `searchDepth`, from the search step already made; after a
-// subdirectory has been walked the walk comes back with `backTo`.
-void WalkEntries(int result, std::string_view backTo) {
+long MillisecondsOfDay() {
+  const DosTime now = NowTime();
+  return ((now.hour * 60L + now.minute) * 60 + now.second) * 1000 + now.hundredths * 10L;
+}
+
+void ShowProgress() {
+  const int column = CursorColumn(), row = CursorRow();
+  MoveCursor(1, kProgressRow);
+  WriteText(EN_FR("Files seen so far: ", "Fichiers vus jusqu'ici : "));
+  WriteNumber(backupWalk.entriesSeen, 0);
+  ClearToLineEnd();
+  MoveCursor(column, row);
+  PresentScreen();
+}
+
+// Between two steps of the walk: a key typed meanwhile (Esc ends the walk; any other is kept
+// for the result, as the keyboard would keep it), and, once the walk has taken longer than a
+// second, its progress. Looking at the keyboard is also where a request to end the program is
+// taken.
+void AttendToTheUser() {
+  if (KeyWaiting() && !backupWalk.typedAhead) {
+    const uint8_t key = GetKey();
+    if (key == kEsc) {
+      backupWalk.cancelled = true;
+      return;
+    }
+    backupWalk.typedAhead = key;
+  }
+  const long now = MillisecondsOfDay();
+  const long elapsed = (now - backupWalk.startedMs + kDayMs) % kDayMs;
+  const long sinceShown = (now - backupWalk.shownMs + kDayMs) % kDayMs;
+  if (elapsed >= kQuietMs && (backupWalk.shownMs < 0 || sinceShown >= kProgressEveryMs)) {
+    backupWalk.shownMs = now;
+    ShowProgress();
+  }
+}
+
+// The entries of the directory at `searchDepth`, from the search step already made.
+void WalkEntries(int result) {
   const int depth = backupWalk.searchDepth;
-  while (result != kNoMoreFiles) {
+  while (result != kNoMoreFiles && !backupWalk.cancelled) {
     if (!IsDotEntry(Level(depth).name)) {
-      if (Level(depth).attribute == kEnteredAttribute && TryChangeDirectory(FullPath(Level(depth).name)) == 0) {
+      if (++backupWalk.entriesSeen % kEntriesBetweenLooks == 0) AttendToTheUser();
+      if (Level(depth).attribute == kEnteredAttribute) {
         ++backupWalk.searchDepth;
         WalkSubdirectory();
-        ChangeDirectory(backTo);
-        ResumeSharedLevel(depth);
       }
       if (Level(depth).attribute >= kCountedFrom) ++backupWalk.backupCount;
     }
-    result = Next(depth);
+    result = SearchNext(Level(depth));
   }
 }
 
 }  // namespace
 
 void WalkSubdirectory() {
-  WalkEntries(First(backupWalk.searchDepth), "..");
+  const int depth = backupWalk.searchDepth;
+  if (backupWalk.searchLevels.size() < static_cast<size_t>(depth)) backupWalk.searchLevels.resize(depth);
+  AttendToTheUser();
+  if (!backupWalk.cancelled)
+    WalkEntries(SearchEnteredDirectory(Level(depth - 1), kEveryName, kSearchMask, Level(depth), kDetail));
+  Level(depth) = SearchRecord{};  // its directory is closed as the walk leaves it
   --backupWalk.searchDepth;
 }
 
@@ -95,19 +113,32 @@ void CountBackupFiles() {
   NewLine();
   WriteText(EN_FR("Please wait a few seconds...",
                   kEdition == 'F' ? "quelques secondes..." : "attendre quelques secondes..."));
-  PresentScreen();  // the walk shows nothing else until it ends
+  PresentScreen();
 
+  backupWalk.startedMs = MillisecondsOfDay();
   ChangeDirectory("\\");
   backupWalk.searchDepth = 1;
-  WalkEntries(First(1), "\\");
+  backupWalk.searchLevels.resize(1);
+  WalkEntries(SearchFirst(kEveryName, kSearchMask, Level(1), kDetail));
+  backupWalk.searchLevels.clear();
   ChangeDirectory(savedDirectory);
+  if (backupWalk.cancelled) {
+    menu.lastKey = kEsc;
+    return;
+  }
 
   NewLine();
   NewLine();
+  ClearToLineEnd();  // the progress line, where the walk showed one
   WriteText(EN_FR("There are ", "Il y a "));
   WriteNumber(backupWalk.backupCount, 0);
   WriteText(EN_FR(" files to backup.", " fichiers à archiver."_cp));
   NewLine();
   WriteText(EN_FR("Press any key...", "Pressez une clé..."_cp));
+  if (backupWalk.typedAhead) {
+    PresentScreen();
+    menu.lastKey = *backupWalk.typedAhead;
+    return;
+  }
   menu.lastKey = GetKey();
 }

@@ -2,31 +2,35 @@
 // the DOS archive attribute, found by walking the drive's whole tree from its root.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundations/dos.h"
 
-inline constexpr size_t kSearchLevels = 10;
-
-// The state of one walk. Level 1 is the root. Each of the ten levels keeps its own search
-// open while the levels below it are walked. Below the tenth level the tenth search state is
-// shared: a directory there is searched again when the walk comes back to it, and passed
-// over to the place it had reached, so no more than ten searches are ever held at once and
-// the whole drive is still counted.
+// The state of one walk. Level 1 is the root; each level keeps its own search open while the
+// levels below it are walked, and the search of a level opens its directory from the level
+// above, so that a step down or back up costs the same however deep the walk is.
 struct BackupWalk {
   long backupCount = 0;  // the true count, however many
-  std::array<SearchRecord, kSearchLevels> searchLevels;
+  std::vector<SearchRecord> searchLevels;  // the level in use and those above it
   int searchDepth = 1;
-  // For each level from the tenth on: how many entries its search has handed out.
-  std::vector<size_t> sharedPositions;
+  long entriesSeen = 0;  // every entry examined, for the progress line
+  // Watching the user while the walk runs: the time it started and last showed its progress
+  // (milliseconds of the day), and what was typed meanwhile.
+  long startedMs = 0;
+  long shownMs = -1;
+  bool cancelled = false;             // Esc was typed: the walk stops and shows nothing
+  std::optional<uint8_t> typedAhead;  // another key: it answers the result at once
 };
 
 extern BackupWalk backupWalk;
 
 // Walks the current drive, shows the count in the utilities window and reads one key into
-// `lastKey`. The current directory is the same afterwards.
+// `lastKey`. The current directory is the same afterwards. A walk that takes more than a
+// second shows how many files (entries) it has seen, a few times a second; Esc during the walk ends
+// it as Esc after it would.
 void CountBackupFiles();
-// Walks the current directory, a subdirectory at level `searchDepth`, and all below it.
+// Walks the directory that the search of level `searchDepth - 1` has just handed out, at
+// level `searchDepth`, and all below it.
 void WalkSubdirectory();

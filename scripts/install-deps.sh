@@ -8,6 +8,7 @@ build_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 test_packages=(
   libgtest-dev libvterm-dev
   faketime tmux attr
+  dosfstools              # a FAT image for the tests of the FAT attribute byte
   dpkg-dev                # the Debian package and its library dependencies (cpack)
   lintian mandoc          # the package's and the manual pages' checks
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build

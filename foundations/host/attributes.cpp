@@ -38,12 +38,10 @@ int HexDigit(char c) {
   return -1;
 }
 
-// How a listing learns the archive bit of the entries of one directory.
-struct ArchiveSource {
-  bool fat = false;         // the FAT attribute byte through the ioctl
-  bool xattrs = true;       // user.DOSATTRIB; cleared when the filesystem has none
-  std::string pathBuffer;   // "<directory>/" followed by the entry's name
-  size_t directoryLength = 0;
+// Where the filesystem keeps the DOS attributes of the entries of one directory.
+struct StoredSource {
+  bool fat = false;   // the FAT attribute byte through the ioctl
+  bool xattrs = true; // user.DOSATTRIB; cleared when the filesystem has none
 };
 
 // getxattrat (Linux 6.13) reads an attribute by directory and name: no path is resolved
@@ -66,42 +64,57 @@ struct XattrArguments {  // the kernel's struct xattr_args
 
 constexpr const char* kDosAttrib = "user.DOSATTRIB";
 
-// The value of user.DOSATTRIB of the entry (after links), or -1 with errno.
-ssize_t ReadDosAttrib(ArchiveSource& source, int directoryFd, const char* name, char* value, size_t size) {
+// The value of user.DOSATTRIB of the entry (after links), or -1 with errno. Without
+// getxattrat the entry is opened from its directory, so that no path is resolved either.
+ssize_t ReadDosAttrib(int directoryFd, const char* name, char* value, size_t size) {
   if (relativeXattrCalls) {
     XattrArguments arguments{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
     const long result = syscall(kGetXattrAt, directoryFd, name, 0, kDosAttrib, &arguments, sizeof arguments);
     if (result >= 0 || errno != ENOSYS) return static_cast<ssize_t>(result);
     relativeXattrCalls = false;
   }
-  source.pathBuffer.resize(source.directoryLength);
-  source.pathBuffer += name;
-  return getxattr(source.pathBuffer.c_str(), kDosAttrib, value, size);
+  const int fd = openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  const ssize_t result = fgetxattr(fd, kDosAttrib, value, size);
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return result;
 }
 
-// The archive bit of an entry that is a regular file or a directory (after links).
-uint8_t ArchiveBit(ArchiveSource& source, int directoryFd, const char* name, bool regular) {
-  uint8_t unstored = regular ? kAttributeArchive : 0;
+// The attribute byte the filesystem keeps for a regular file or a directory (after links),
+// none when it keeps none for it.
+std::optional<uint8_t> StoredAttribute(StoredSource& source, int directoryFd, const char* name) {
   if (source.fat) {
-    int fd = openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return unstored;
+    const int fd = openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
     uint32_t attributes = 0;
-    int result = ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes);
+    const int result = ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes);
     close(fd);
-    if (result != 0) return unstored;
-    return static_cast<uint8_t>(attributes & kAttributeArchive);
+    if (result != 0) return std::nullopt;
+    return static_cast<uint8_t>(attributes);
   }
-  if (!source.xattrs) return unstored;
+  if (!source.xattrs) return std::nullopt;
   char value[256];
-  const ssize_t size = ReadDosAttrib(source, directoryFd, name, value, sizeof value);
+  const ssize_t size = ReadDosAttrib(directoryFd, name, value, sizeof value);
   if (size < 0) {
     if (errno == ENOTSUP) source.xattrs = false;  // ask no more in this directory
-    return unstored;
+    return std::nullopt;
   }
-  std::optional<uint32_t> stored = ParseDosAttrib(std::string_view(value, static_cast<size_t>(size)));
-  if (!stored) return unstored;
-  return static_cast<uint8_t>(*stored & kAttributeArchive);
+  const std::optional<uint32_t> stored = ParseDosAttrib(std::string_view(value, static_cast<size_t>(size)));
+  if (!stored) return std::nullopt;
+  return static_cast<uint8_t>(*stored);
 }
+
+// The bits a stored attribute gives; the directory bit is the host's file type's alone.
+constexpr uint8_t kStoredBits = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+
+// An entry of the listing before its stored attribute is known.
+struct EntryFacts {
+  uint8_t host = 0;      // directory 16, and system 4 for a directory never to be entered
+  uint8_t defaults = 0;  // the bits where nothing is stored
+  bool mayBeStored = false;  // a regular file or a directory: the filesystem may keep its bits
+};
 
 }  // namespace
 
@@ -133,91 +146,104 @@ bool MaskAdmits(uint8_t mask, uint8_t attribute) {
   return (attribute & kSpecial & ~mask) == 0;
 }
 
-bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
-                   const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
-                   std::vector<ListedEntry>& entries, FileDetail detail) {
+bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<bool(std::string_view)>& nameMatches,
+                   uint8_t mask, std::vector<ListedEntry>& entries, FileDetail detail) {
   entries.clear();
-  int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat self {};
-  if (fstat(fd, &self) != 0) {
-    close(fd);
-    return false;
-  }
-  ArchiveSource source;
+  if (fstat(directoryFd, &self) != 0) return false;
+  StoredSource source;
   struct statfs filesystem {};
-  source.fat = fstatfs(fd, &filesystem) == 0 && filesystem.f_type == MSDOS_SUPER_MAGIC;
-  source.pathBuffer = hostDirectory;
-  if (source.pathBuffer.empty() || source.pathBuffer.back() != '/') source.pathBuffer += '/';
-  source.directoryLength = source.pathBuffer.size();
+  source.fat = fstatfs(directoryFd, &filesystem) == 0 && filesystem.f_type == MSDOS_SUPER_MAGIC;
 
-  DIR* directory = fdopendir(fd);
+  // The directory stream reads through a descriptor of its own, so that the caller's stays
+  // where it is and open.
+  const int streamFd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+  if (streamFd < 0) return false;
+  DIR* directory = fdopendir(streamFd);
   if (directory == nullptr) {
-    close(fd);
+    close(streamFd);
     return false;
   }
+  rewinddir(directory);
   if (withDotEntries && MaskAdmits(mask, kAttributeDirectory)) {
     for (const char* dot : {".", ".."})
       if (nameMatches(dot)) entries.push_back({dot, kAttributeDirectory});
   }
-  std::vector<size_t> archivePending;  // entries whose archive bit is still to be asked for
+  const size_t dotEntries = entries.size();
+  std::vector<EntryFacts> facts(dotEntries);
   while (dirent* entry = readdir(directory)) {
     std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // What the name and the entry type already tell, to pass over an entry the mask refuses
-    // without asking the filesystem anything more.
-    uint8_t known = name[0] == '.' ? kAttributeHidden : 0;
-    switch (entry->d_type) {
-      case DT_REG:
-      case DT_LNK:
-      case DT_UNKNOWN:
-        break;
-      case DT_DIR:
-        known |= kAttributeDirectory;
-        break;
-      default:
-        known |= kAttributeSystem;
-        break;
-    }
-    if (!MaskAdmits(mask, known) || !nameMatches(name)) continue;
-
+    if (name == "." || name == ".." || !nameMatches(name)) continue;
+    const uint8_t hidden = name[0] == '.' ? kAttributeHidden : 0;
+    EntryFacts fact;
     if (entry->d_type == DT_REG && detail == FileDetail::WithoutReadOnly) {
-      // The entry type is all there is to know of the file but its archive bit, asked for
-      // below with those of the other files.
-      archivePending.push_back(entries.size());
-      entries.push_back({std::string(name), known});
-      continue;
+      // The entry type is all there is to know of the file but what the filesystem keeps.
+      fact.defaults = hidden | kAttributeArchive;
+      fact.mayBeStored = true;
+    } else if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
+               entry->d_type != DT_UNKNOWN) {
+      // A pipe, device or socket: the filesystem keeps no attributes for it, so the mask can
+      // refuse it without a question more.
+      fact.defaults = hidden | kAttributeSystem;
+    } else {
+      struct stat st {};
+      if (fstatat(directoryFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      const bool linked = S_ISLNK(st.st_mode);
+      if (linked && fstatat(directoryFd, entry->d_name, &st, 0) != 0) continue;  // dangling
+      fact.defaults = hidden;
+      if ((st.st_mode & 0222) == 0) fact.defaults |= kAttributeReadOnly;
+      if (S_ISDIR(st.st_mode)) {
+        fact.host = kAttributeDirectory;
+        if (linked || st.st_dev != self.st_dev) fact.host |= kAttributeSystem;
+        fact.mayBeStored = true;
+      } else if (S_ISREG(st.st_mode)) {
+        fact.defaults |= kAttributeArchive;
+        fact.mayBeStored = true;
+      } else {
+        fact.defaults |= kAttributeSystem;
+      }
     }
-    struct stat st {};
-    if (fstatat(dirfd(directory), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    bool linked = S_ISLNK(st.st_mode);
-    if (linked && fstatat(dirfd(directory), entry->d_name, &st, 0) != 0) continue;  // dangling
-
-    uint8_t attribute = name[0] == '.' ? kAttributeHidden : 0;
-    if (S_ISDIR(st.st_mode)) {
-      attribute |= kAttributeDirectory;
-      if (linked || st.st_dev != self.st_dev) attribute |= kAttributeSystem;
-    } else if (!S_ISREG(st.st_mode)) {
-      attribute |= kAttributeSystem;
-    }
-    if ((st.st_mode & 0222) == 0) attribute |= kAttributeReadOnly;
-    if (!MaskAdmits(mask, attribute)) continue;
-    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
-      attribute |= ArchiveBit(source, dirfd(directory), entry->d_name, S_ISREG(st.st_mode));
-    entries.push_back({std::string(name), attribute});
+    if (!MaskAdmits(mask, fact.host) || (!fact.mayBeStored && !MaskAdmits(mask, fact.defaults))) continue;
+    entries.push_back({std::string(name), static_cast<uint8_t>(fact.host | fact.defaults)});
+    facts.push_back(fact);
   }
-  // One question a file, shared out over the processors: in a large directory they are
-  // what the listing waits for.
-  const int directoryFd = dirfd(directory);
-  ShareOut(archivePending.size(), source.fat ? 1 : UsefulThreads(), [&](size_t begin, size_t end) {
-    ArchiveSource own = source;  // a path buffer of its own
-    for (size_t i = begin; i < end; ++i) {
-      ListedEntry& file = entries[archivePending[i]];
-      file.attribute |= ArchiveBit(own, directoryFd, file.name.c_str(), true);
+  closedir(directory);
+
+  // One question an entry for what the filesystem keeps; in a large directory these are what
+  // the listing waits for, so they are shared out over the processors.
+  ShareOut(entries.size() - dotEntries, source.fat ? 1 : UsefulThreads(), [&](size_t begin, size_t end) {
+    StoredSource own = source;
+    for (size_t i = dotEntries + begin; i < dotEntries + end; ++i) {
+      if (!facts[i].mayBeStored) continue;
+      if (const std::optional<uint8_t> stored = StoredAttribute(own, directoryFd, entries[i].name.c_str()))
+        entries[i].attribute = static_cast<uint8_t>(facts[i].host | (*stored & kStoredBits));
     }
   });
-  closedir(directory);
+  // What is now known may be what the mask refuses: a file stored as hidden or system.
+  size_t kept = dotEntries;
+  for (size_t i = dotEntries; i < entries.size(); ++i) {
+    ListedEntry& entry = entries[i];
+    if (detail == FileDetail::WithoutReadOnly && (entry.attribute & kAttributeDirectory) == 0)
+      entry.attribute &= static_cast<uint8_t>(~kAttributeReadOnly);
+    if (!MaskAdmits(mask, entry.attribute)) continue;
+    if (kept != i) entries[kept] = std::move(entry);
+    ++kept;
+  }
+  entries.resize(kept);
   return true;
+}
+
+bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
+                   const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
+                   std::vector<ListedEntry>& entries, FileDetail detail) {
+  const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    entries.clear();
+    return false;
+  }
+  const bool listed = ListDirectory(fd, withDotEntries, nameMatches, mask, entries, detail);
+  close(fd);
+  return listed;
 }
 
 }  // namespace host

@@ -1,12 +1,13 @@
 // DOS attributes of host files and the listing of a host directory as the DOS file search
-// sees it. Directory 16; read-only 1 when no one may write; hidden 2 for a name beginning with
-// "."; system 4 for what is neither a regular file nor a directory; archive 32 as the
-// filesystem keeps it (the FAT attribute byte on vfat and msdos mounts, else Samba's and
-// Wine's user.DOSATTRIB), and otherwise set on every regular file, as DOS sets it on every
-// file written. A symbolic link is listed as what it points to and a dangling one is left
-// out; a directory reached through a link, or on another filesystem than the directory listed,
-// is a system directory (16 + 4), so that a search with mask 16 never yields it and a walk of
-// a drive never enters it.
+// sees it. Where the filesystem keeps DOS attributes (the FAT attribute byte on vfat and msdos
+// mounts, else Samba's and Wine's user.DOSATTRIB), read-only 1, hidden 2, system 4 and
+// archive 32 are the kept ones; where it keeps none: read-only 1 when no one may write,
+// hidden 2 for a name beginning with ".", system 4 for what is neither a regular file nor a
+// directory, archive 32 on every regular file, as DOS sets it on every file written. Directory
+// 16 always comes from the host's file type. A symbolic link is listed as what it points to
+// and a dangling one is left out; a directory reached through a link, or on another
+// filesystem than the directory listed, is a system directory (16 + 4), so that a search with
+// mask 16 never yields it and a walk of a drive never enters it.
 #pragma once
 
 #include <cstdint>
@@ -39,15 +40,19 @@ struct ListedEntry {
 // and directory entries only when the mask has their bit.
 bool MaskAdmits(uint8_t mask, uint8_t attribute);
 
-// What a listing tells of a regular file: every attribute bit, or only hidden and archive
-// (for a caller that never looks at the read-only bit of a file, as the backup count): the
-// file's mode is then not asked for. Directories and everything else are told whole.
+// What a listing tells of an entry that is not a directory: every attribute bit, or all but
+// read-only (for a caller that never looks at the read-only bit of a file, as the backup
+// count): a regular file's mode is then not asked for. Directories are told whole.
 enum class FileDetail : uint8_t { Every, WithoutReadOnly };
 
 // Lists a host directory in the order the filesystem gives, "." and ".." first (attribute 16)
 // when `withDotEntries`, keeping the entries whose name `nameMatches` and whose attribute
 // the mask admits. Reads the directory once and asks no more about an entry than its
-// attribute needs. False when the directory cannot be read.
+// attribute needs, each question relative to the directory (no path is resolved). False when
+// the directory cannot be read. The descriptor stays open and the caller's.
+bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<bool(std::string_view)>& nameMatches,
+                   uint8_t mask, std::vector<ListedEntry>& entries, FileDetail detail = FileDetail::Every);
+// The same for a directory named by its host path.
 bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
                    std::vector<ListedEntry>& entries, FileDetail detail = FileDetail::Every);

@@ -114,8 +114,10 @@ void HostPlatform::TakeDecodedInput() {
 
 bool HostPlatform::KeyReady() const { return !keys_.empty(); }
 
+// Also with keys already waiting, a request to end is taken here: long work that looks at
+// the keyboard between its steps (the backup count) ends within a step of SIGTERM.
 bool HostPlatform::KeyWaiting() {
-  if (!KeyReady()) Pump(0, true);
+  Pump(0, !KeyReady());
   return KeyReady();
 }
 

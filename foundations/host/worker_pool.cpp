@@ -3,10 +3,12 @@
 #include "foundations/host/worker_pool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,16 +21,23 @@ namespace {
 constexpr size_t kSliceSize = 32;
 constexpr size_t kMostThreads = 8;
 
+// Set on the background threads: a job there shares nothing out, as the pool serves one
+// job at a time and the background threads are already side by side.
+thread_local bool onBackgroundThread = false;
+
+// Starts `count` threads that run `serve` with every signal blocked: signals go to the main
+// thread, which waits for them; the helpers must never take one.
+void StartThreads(std::vector<std::thread>& threads, size_t count, const std::function<void()>& serve) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  for (size_t i = 0; i < count; ++i) threads.emplace_back(serve);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 class Pool {
  public:
-  explicit Pool(size_t helpers) {
-    // Signals go to the main thread, which waits for them; the helpers must never take one.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    for (size_t i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  }
+  explicit Pool(size_t helpers) { StartThreads(threads_, helpers, [this] { Serve(); }); }
 
   ~Pool() {
     {
@@ -99,15 +108,71 @@ class Pool {
   bool stopping_ = false;
 };
 
+class BackgroundQueue {
+ public:
+  explicit BackgroundQueue(size_t threads) {
+    StartThreads(threads_, threads, [this] {
+      onBackgroundThread = true;
+      Serve();
+    });
+  }
+  // At the end of the program the jobs not yet begun are dropped: only those running are
+  // waited for, so that ending is never held up by work nobody will use.
+  ~BackgroundQueue() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      dropped.swap(jobs_);
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void Add(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+};
+
 }  // namespace
 
+// The processors this process may run on (a container or taskset may give it fewer than the
+// machine has), so that it never starts more threads than can run side by side.
 size_t UsefulThreads() {
-  const size_t processors = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const size_t processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                ? static_cast<size_t>(CPU_COUNT(&allowed))
+                                : std::thread::hardware_concurrency();
   return std::clamp<size_t>(processors, 1, kMostThreads);
 }
 
 void ShareOut(size_t count, size_t threads, const std::function<void(size_t, size_t)>& work) {
-  if (threads <= 1 || count <= kSliceSize) {
+  if (threads <= 1 || count <= kSliceSize || onBackgroundThread) {
     if (count > 0) work(0, count);
     return;
   }
@@ -118,6 +183,14 @@ void ShareOut(size_t count, size_t threads, const std::function<void(size_t, siz
     return;
   }
   pool.Run(count, work);
+}
+
+bool RunInBackground(std::function<void()> job) {
+  static const size_t threads = UsefulThreads();
+  if (threads <= 1) return false;
+  static BackgroundQueue queue(threads);
+  queue.Add(std::move(job));
+  return true;
 }
 
 }  // namespace host

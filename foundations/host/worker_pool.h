@@ -1,7 +1,9 @@
 // A few threads that share out the pieces of one large job and then wait, blocked, for the
 // next: the listing of a big directory asks the filesystem about every file, and those
-// questions are answered side by side. The threads are started at the first job and take
-// no signals; between jobs they use no CPU.
+// questions are answered side by side. And a few more that take jobs one by one in the
+// background: a walk lists the directories it will enter next while it counts the one it is
+// in. The threads are started at the first job and take no signals; between jobs they use no
+// CPU.
 #pragma once
 
 #include <cstddef>
@@ -17,5 +19,10 @@ void ShareOut(size_t count, size_t threads, const std::function<void(size_t, siz
 
 // The threads worth using on this machine for such a job (1 where there is one processor).
 size_t UsefulThreads();
+
+// Runs `job` on a background thread, jobs in the order given, as threads come free; false
+// (and nothing run) where the machine has one processor, so that the caller does the work
+// itself. A job must not throw. On a background thread ShareOut does all its work itself.
+bool RunInBackground(std::function<void()> job);
 
 }  // namespace host

@@ -12,25 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "foundations/host/attributes.h"
+#include "tests/support/dos_attrib.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (int v : values) bytes.push_back(static_cast<char>(v));
-  return bytes;
-}
-
-// Samba's binary form of versions 4 and 5: an empty string, the version twice (as the union's
-// switch), the flags saying which fields are valid, then the attribute.
-std::string SambaBinary(int version, uint32_t validFlags, uint32_t attribute) {
-  std::string bytes = Bytes({0, 0, version, 0, version, 0, 0, 0});
-  for (uint32_t word : {validFlags, attribute})
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
-  bytes += std::string(24, '\0');  // times, which are not read
-  return bytes;
-}
 
 struct DosAttribCase {
   const char* label;

@@ -165,6 +165,82 @@ TEST_F(SearchTest, EachRecordKeepsItsOwnPlace) {
   EXPECT_EQ(outer.name, "..");
 }
 
+// What SearchEnteredDirectory gives for each entry of a search, walking the whole tree below:
+// "path name attribute" lines in the order given.
+void WalkEntered(SearchRecord& level, const std::string& path, std::vector<std::string>& seen) {
+  for (int result = 0; result == 0; result = SearchNext(level)) {
+    seen.push_back(path + level.name + " " + std::to_string(level.attribute));
+    if (level.attribute != 16 || level.name == "." || level.name == "..") continue;
+    SearchRecord inner;
+    if (SearchEnteredDirectory(level, "*.*", 16, inner) == 0) WalkEntered(inner, path + level.name + "/", seen);
+  }
+}
+
+// The same by paths: each directory searched by its DOS path.
+void WalkByPath(const std::string& dosPath, const std::string& path, std::vector<std::string>& seen) {
+  SearchRecord level;
+  for (int result = SearchFirst(dosPath + "*.*", 16, level); result == 0; result = SearchNext(level)) {
+    seen.push_back(path + level.name + " " + std::to_string(level.attribute));
+    if (level.attribute != 16 || level.name == "." || level.name == "..") continue;
+    WalkByPath(dosPath + level.name + "\\", path + level.name + "/", seen);
+  }
+}
+
+TEST_F(SearchTest, ASubdirectoryIsSearchedFromTheSearchThatFoundIt) {
+  // Wide and deep enough for listings to be made ahead of the walk.
+  for (int d = 0; d < 30; ++d) {
+    const std::string name = "TREE/sub/D" + std::to_string(d);
+    dir.MakeDirectory(name);
+    for (int f = 0; f < 40; ++f) dir.Write(name + "/f" + std::to_string(f), "");
+    dir.MakeDirectory(name + "/inner");
+    dir.Write(name + "/inner/x", "");
+  }
+  chmod(dir.PathOf("TREE/sub/D7").c_str(), 0555);
+  std::vector<std::string> entered, byPath;
+  SearchRecord top;
+  ASSERT_EQ(SearchFirst("C:\\TREE\\*.*", 16, top), 0);
+  WalkEntered(top, "", entered);
+  WalkByPath("C:\\TREE\\", "", byPath);
+  // TREE: ., .., sub; sub: ., .. and 30 D; each D but the read-only D7 (17, not entered): its
+  // ., .., 40 files, inner and inner's ., .., x.
+  EXPECT_EQ(entered.size(), 3u + 2 + 30 + 29 * (2 + 40 + 1 + 3));
+  EXPECT_EQ(entered, byPath);
+  chmod(dir.PathOf("TREE/sub/D7").c_str(), 0755);
+}
+
+// Searches the current directory until the entry of that name is the current one.
+bool SearchUntil(const std::string& name, SearchRecord& record) {
+  for (int result = SearchFirst("*.*", 16, record); result == 0; result = SearchNext(record))
+    if (record.name == name) return true;
+  return false;
+}
+
+TEST_F(SearchTest, ANameThatADosPathCannotCarryIsStillSearched) {
+  dir.MakeDirectory("TREE/back\\slash");
+  dir.Write("TREE/back\\slash/inside.txt", "i");
+  SearchRecord outer, inner;
+  ASSERT_TRUE(SearchUntil("back\\slash", outer));
+  ASSERT_EQ(SearchEnteredDirectory(outer, "*.*", 16, inner), 0);
+  std::vector<std::string> names;
+  for (int result = 0; result == 0; result = SearchNext(inner)) names.push_back(inner.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "inside.txt"}));
+}
+
+TEST_F(SearchTest, ADirectoryThatALinkReplacedAfterTheSearchIsNotEntered) {
+  dir.MakeDirectory("TREE/sub/real");
+  dir.Write("TREE/sub/real/file", "f");
+  SearchRecord outer, inner;
+  ASSERT_TRUE(SearchUntil("sub", outer));
+  ASSERT_EQ(rename(dir.PathOf("TREE/sub").c_str(), dir.PathOf("TREE/moved").c_str()), 0);
+  ASSERT_EQ(symlink("moved/real", dir.PathOf("TREE/sub").c_str()), 0);
+  EXPECT_EQ(SearchEnteredDirectory(outer, "*.*", 16, inner), 18);
+
+  SearchRecord dots;
+  ASSERT_EQ(SearchFirst("moved\\*.*", 16, dots), 0);
+  ASSERT_EQ(dots.name, ".");
+  EXPECT_EQ(SearchEnteredDirectory(dots, "*.*", 16, inner), 18) << "\".\" is not a subdirectory";
+}
+
 TEST(ListDirectoryTest, ADirectoryOnAnotherFilesystemIsASystemDirectory) {
   struct stat root {}, proc {};
   if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)

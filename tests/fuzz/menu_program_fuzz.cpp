@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundations/console.h"
+#include "menu/backup_count.h"
 #include "menu/clock_idle.h"
 #include "menu/edition.h"
 #include "menu/main_loop.h"
@@ -126,12 +127,14 @@ void RequireMainScreen(const std::string& where, bool dayChanged) {
 }
 
 // The fake machine, with the checks made whenever the main loop reads a key: only the main
-// loop (and the idle screen it starts) asks whether a key is waiting before it reads one.
+// loop (and the idle screen it starts) asks whether a key is waiting before it reads one,
+// besides the backup count while it walks (it holds its search levels then).
 class CheckingMachine : public FakeMachine {
  public:
   bool KeyWaiting() override {
-    mainLoopAsked_ = FakeMachine::KeyWaiting();
-    return mainLoopAsked_;
+    const bool waiting = FakeMachine::KeyWaiting();
+    mainLoopAsked_ = waiting && backupWalk.searchLevels.empty();
+    return waiting;
   }
   PcKey ReadKey() override {
     if (mainLoopAsked_) {
