@@ -378,7 +378,9 @@ class FatImage {
     mounted_ = true;
   }
   ~FatImage() {
-    if (mounted_) std::system(("umount '" + mountPoint_ + "'").c_str());
+    // Nothing to do about a failed umount in a destructor; the image is a temporary file.
+    if (!mounted_) return;
+    [[maybe_unused]] const int status = std::system(("umount '" + mountPoint_ + "'").c_str());
   }
   bool Mounted() const { return mounted_; }
   const std::string& WhyNot() const { return why_; }
@@ -395,7 +397,9 @@ class FatImage {
     close(fd);
     return set;
   }
-  void Empty() const { std::system(("rm -rf '" + mountPoint_ + "'/* '" + mountPoint_ + "'/.[!.]*").c_str()); }
+  bool Empty() const {
+    return std::system(("rm -rf '" + mountPoint_ + "'/* '" + mountPoint_ + "'/.[!.]*").c_str()) == 0;
+  }
 
  private:
   static bool WriteFile(const std::string& path) {
@@ -413,10 +417,10 @@ TEST_F(BackupCountTest, EveryBitOfTheFatAttributeByteCounts) {
   FatImage fat(dir);
   if (!fat.Mounted()) GTEST_SKIP() << fat.WhyNot();
   for (const StoredCase& c : kStoredCases) {
-    fat.Empty();
+    ASSERT_TRUE(fat.Empty());
     ASSERT_TRUE(fat.Make(".ENTRY", false, c.stored));
     EXPECT_EQ(CountAt(fat.Root()), c.asFile) << DosAttribText(c.stored) << " on a file";
-    fat.Empty();
+    ASSERT_TRUE(fat.Empty());
     ASSERT_TRUE(fat.Make("ENTRY", true, c.stored));
     ASSERT_TRUE(fat.Make("ENTRY/INSIDE", false, 0x20));
     EXPECT_EQ(CountAt(fat.Root()), c.asDirectory) << DosAttribText(c.stored) << " on a directory";
