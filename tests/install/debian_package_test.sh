@@ -33,12 +33,17 @@ dpkg-deb --info "$package" conffiles >/dev/null 2>&1 && fail "the package has co
 # Every shared library the programs load comes from a package the package depends on.
 depends=$(dpkg-deb --field "$package" Depends)
 for soname in $(objdump -p "$build/menu/veldorin" "$build/setup/setupvld" | awk '/NEEDED/ { print $2 }' | sort -u); do
-  owner=$(dpkg-query -S "*/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
-  [ -n "$owner" ] || continue
-  case ", $depends" in
-    *", $owner "* | *", $owner,"* | *", $owner") ;;
-    *) fail "the programs load $soname from $owner but the package does not depend on it: $depends" ;;
-  esac
+  # A library of several architectures has several owners (libc6 and libc6-i386): one of them
+  # being depended on is enough.
+  owners=$(dpkg-query -S "*/$soname" 2>/dev/null | cut -d: -f1 | sort -u)
+  [ -n "$owners" ] || continue
+  found=no
+  for owner in $owners; do
+    case ", $depends" in
+      *", $owner "* | *", $owner,"* | *", $owner") found=yes ;;
+    esac
+  done
+  [ "$found" = yes ] || fail "the programs load $soname from $(echo $owners) but the package does not depend on it: $depends"
 done
 [ "$(dpkg-deb --field "$package" Package)" = veldorin ] || fail "the package is not named veldorin"
 
