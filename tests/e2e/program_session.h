@@ -40,7 +40,8 @@ inline std::string DefaultConfigFile() {
 }
 
 // Options for a program started in `directory`: the working directory is the scratch
-// directory, C: is the host's root, nothing reaches a real printer, colours are on.
+// directory, C: is the host's root, nothing reaches a real printer, colours are on (from the
+// palette).
 inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const std::string& program,
                                      std::vector<std::string> arguments = {}) {
   SessionOptions options;
@@ -51,6 +52,7 @@ inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const st
     options.unsetEnvironment.push_back(std::string("VELDORIN_DRIVE_") + drive);
   }
   options.unsetEnvironment.push_back("NO_COLOR");
+  options.unsetEnvironment.push_back("COLORTERM");  // palette colours unless a test asks for direct ones
   options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
   return options;
 }
