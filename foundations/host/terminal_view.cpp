@@ -6,10 +6,15 @@ namespace {
 
 constexpr int kFewestRows = kScreenRows - 1;
 
+// Blanks, frames and shades carry no text: a row of them may be left out.
+bool CarriesText(uint8_t character) {
+  return character != ' ' && character != 0 && character != 0xFF && (character < 0xB0 || character > 0xDF);
+}
+
 bool RowEmpty(const uint8_t* cells, int row) {
   const uint8_t* cell = cells + static_cast<size_t>((row - 1) * kScreenColumns * 2);
   for (int column = 0; column < kScreenColumns; ++column, cell += 2) {
-    if (*cell != ' ' && *cell != 0 && *cell != 0xFF) return false;
+    if (CarriesText(*cell)) return false;
   }
   return true;
 }

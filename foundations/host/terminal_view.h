@@ -1,5 +1,6 @@
 // Where the 80×25 screen stands on a terminal of any size: centred on a larger one; on one of
-// 24 rows with one row left out, a row that carries no text; on a smaller one not at all.
+// 24 rows with one row left out, a row that carries no text (blanks, frames and shades only);
+// on a smaller one not at all.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,11 @@ std::array<uint8_t, kVisibleBytes> ScreenWithTextOn(const std::vector<int>& rows
     cells[at + 1] = 0x17;
   }
   for (const int row : rows) cells[static_cast<size_t>((row - 1) * kScreenColumns * 2 + 10)] = 'x';
+  // Frames on every row carry no text: the main screen's row 24 is its two sides.
+  for (int row = 1; row <= kScreenRows; ++row) {
+    cells[static_cast<size_t>((row - 1) * kScreenColumns * 2)] = 0xBA;
+    cells[static_cast<size_t>((row - 1) * kScreenColumns * 2 + 20)] = 0xCD;
+  }
   return cells;
 }
 
