@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libncurses-dev libgtest-dev libvterm-dev
   faketime tmux attr
+  locales                 # localedef, for the tests in a Latin-1 locale
   dpkg-dev                # the Debian package and its library dependencies (cpack)
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build
 )

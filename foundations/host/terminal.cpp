@@ -140,7 +140,8 @@ void Terminal::State::Draw(bool whole) {
     if (childSinceRedraw) pending += ExtraSequence(Extra::LeaveAlternateScreen, style.traits);
     childSinceRedraw = false;
     pending += CapString("sgr0");
-    if (style.usesAlternateCharset) pending += CapString("rmacs");
+    // enacs makes line drawing the alternate set where the terminal needs to be told.
+    if (style.usesAlternateCharset) pending += CapString("enacs") + CapString("rmacs");
     pending += CapString("clear") + CapString("cnorm");
     shown = ShownScreen{};
     shown.style = CellStyle{};
