@@ -248,6 +248,10 @@ TEST_F(MainScreen, AColourThatIsNoNumberEndsWithRunTimeError106) {
   EXPECT_EQ(status->code, 106);
   std::optional<Position> report = session->Find("Runtime error 106 at ");
   ASSERT_TRUE(report.has_value()) << session->ScreenText();
+  // At column 1 of a line of its own at the bottom, never inside a box; the shell's prompt
+  // comes on the line after it.
+  EXPECT_EQ(report->column, 1) << session->ScreenText();
+  EXPECT_EQ(report->row, session->Rows() - 1) << session->ScreenText();
   std::string line = session->RowText(report->row);
   line.erase(line.find_last_not_of(' ') + 1);
   EXPECT_EQ(line.back(), '.') << line;

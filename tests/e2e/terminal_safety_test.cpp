@@ -163,7 +163,11 @@ TEST_F(TerminalSafety, ADirectoryNameInTheRunTimeErrorReportIsDrawnAsGlyphs) {
   // The report may wrap on the screen: look for it in what was sent.
   EXPECT_NE(session.Received().find("work←]2;PWN-DIR•←[?1049h←[6n, while writing."), std::string::npos)
       << session.ScreenText();
-  EXPECT_TRUE(session.Find("Runtime error 5 at ARRAY.VLD in ").has_value()) << session.ScreenText();
+  const std::optional<Position> report = session.Find("Runtime error 5 at ARRAY.VLD in ");
+  ASSERT_TRUE(report.has_value()) << session.ScreenText();
+  // Below the screen that stood, from column 1, not inside the add form's box.
+  EXPECT_EQ(report->column, 1) << session.ScreenText();
+  EXPECT_EQ(session.FindInRow(report->row - 1, "╚"), 1) << session.ScreenText();
   ExpectNothingWentThrough(session, 0);
 }
 
