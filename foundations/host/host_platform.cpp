@@ -68,7 +68,9 @@ void HostPlatform::HandleSignals() {
 }
 
 void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
-  terminal_->Flush();  // the teletype's text and a bell go out in one write before any wait
+  // What is waiting (a bell, a change of mouse reports) goes out before a wait; a look for a
+  // key keeps it for the next frame, so that a frame is one write.
+  if (timeoutMs != 0) terminal_->Flush();
   int wait = timeoutMs;
   if (readKeyboard) {
     if (const std::optional<long> deadline = decoder_.Deadline()) {

@@ -135,7 +135,8 @@ void Terminal::State::Draw(bool whole) {
     if (dropped != view.droppedRow) shown.cellsKnown = false;  // every row moves
     view.droppedRow = keptDroppedRow = dropped;
   }
-  if (whole || !shown.cellsKnown) {
+  const bool drawnWhole = whole || !shown.cellsKnown;
+  if (drawnWhole) {
     // The surround is cleared in the terminal's own colours: sgr0 before the clear.
     if (childSinceRedraw) pending += ExtraSequence(Extra::LeaveAlternateScreen, style.traits);
     childSinceRedraw = false;
@@ -147,8 +148,11 @@ void Terminal::State::Draw(bool whole) {
     shown.style = CellStyle{};
     shown.alternateCharset = 0;
   }
-  pending += FrameBytes(shown, view, cells.data(), cursorColumn, cursorRow, style);
-  Flush();
+  const std::string frame = FrameBytes(shown, view, cells.data(), cursorColumn, cursorRow, style);
+  pending += frame;
+  // A frame with nothing new keeps what waits (a change of mouse reports) for the next one
+  // or the next wait: one write a frame.
+  if (drawnWhole || !frame.empty()) Flush();
 }
 
 std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
@@ -201,7 +205,10 @@ void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bo
   s.cursorRow = cursorRow < 1 ? 1 : cursorRow > kScreenRows ? kScreenRows : cursorRow;
   s.havePicture = true;
   if (s.teletype) {
-    if (!fullRedraw) return;  // the child's output stays until the screen is taken back whole
+    if (!fullRedraw) {  // the child's output stays until the screen is taken back whole
+      s.Flush();
+      return;
+    }
     s.teletype = false;
     s.CheckSize();
   }
@@ -211,8 +218,7 @@ void Terminal::Present(const uint8_t* cells, int cursorColumn, int cursorRow, bo
 
 void Terminal::ReportClicks(bool on) {
   state_->mouseWanted = on;
-  state_->SwitchMouse(on);
-  state_->Flush();
+  state_->SwitchMouse(on);  // sent with the next frame or before the next wait
 }
 
 bool Terminal::ScreenCellOfClick(int terminalRow, int terminalColumn, int& row, int& column) const {

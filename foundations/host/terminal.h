@@ -28,14 +28,15 @@ class Terminal {
   bool IsMonochrome() const;
   // Whether the terminal should report mouse clicks (where its type knows how): on only while
   // the program waits on a screen with places to click, so that selecting text elsewhere
-  // works as usual. Never while a child program or the teletype has the terminal.
+  // works as usual. Never while a child program or the teletype has the terminal. Sent with
+  // the next frame.
   void ReportClicks(bool on);
   // The screen cell (1-based) under a click at the terminal's row and column; false when the
   // click is outside the screen.
   bool ScreenCellOfClick(int terminalRow, int terminalColumn, int& row, int& column) const;
   // Sent with whatever goes out next.
   void Bell();
-  // Sends what is waiting (the teletype's text, a bell) in one write.
+  // Sends what is waiting (the teletype's text, a bell, a change of mouse reports) in one write.
   void Flush();
 
   // The terminal was resized (SIGWINCH): the last frame is drawn again at the new size.

@@ -46,6 +46,37 @@ const std::string& Colour(bool foreground, int cga, ColourMode mode, const Termi
   return made[slot];
 }
 
+// The length of an SGR sequence with plain numeric parameters at `at` ("\x1b[1;34m"), 0 if none.
+size_t SgrLength(const std::string& text, size_t at) {
+  if (text.compare(at, 2, "\x1b[") != 0) return 0;
+  size_t end = at + 2;
+  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
+  return end < text.size() && text[end] == 'm' ? end + 1 - at : 0;
+}
+
+// Neighbouring SGR sequences as one ("\x1b[97m\x1b[44m" as "\x1b[97;44m"): the terminal
+// reads the same, in fewer bytes.
+std::string MergeSgr(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t length = SgrLength(text, at);
+    if (length == 0) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    std::string parameters = text.substr(at + 2, length - 3);
+    at += length;
+    while ((length = SgrLength(text, at)) != 0) {
+      const std::string next = text.substr(at + 2, length - 3);
+      parameters = (parameters.empty() ? "0" : parameters) + ";" + (next.empty() ? "0" : next);
+      at += length;
+    }
+    out += "\x1b[" + parameters + "m";
+  }
+  return out;
+}
+
 }  // namespace
 
 ColourMode ChooseColourMode(const TerminalTraits& traits) {
@@ -88,10 +119,14 @@ CellStyle StyleOf(uint8_t attribute, ColourMode mode) {
   return style;
 }
 
+bool StyleTurnsOff(const std::optional<CellStyle>& from, const CellStyle& to) {
+  return !from || (from->bold && !to.bold) || (from->blink && !to.blink) || (from->underline && !to.underline) ||
+         (from->reverse && !to.reverse);
+}
+
 std::string StyleChange(const std::optional<CellStyle>& from, const CellStyle& to, ColourMode mode,
                         const TerminalTraits& traits) {
-  const bool turnsOff = !from || (from->bold && !to.bold) || (from->blink && !to.blink) ||
-                        (from->underline && !to.underline) || (from->reverse && !to.reverse);
+  const bool turnsOff = StyleTurnsOff(from, to);
   std::string out;
   CellStyle now;
   if (turnsOff) {
@@ -105,5 +140,5 @@ std::string StyleChange(const std::optional<CellStyle>& from, const CellStyle& t
   if (to.reverse && !now.reverse) out += CapString("rev");
   if (to.foreground >= 0 && to.foreground != now.foreground) out += Colour(true, to.foreground, mode, traits);
   if (to.background >= 0 && to.background != now.background) out += Colour(false, to.background, mode, traits);
-  return out;
+  return MergeSgr(out);
 }

@@ -33,8 +33,12 @@ CellStyle StyleOf(uint8_t attribute, ColourMode mode);
 // The terminal's palette index of a CGA colour: the two count blue and red the other way round.
 constexpr int AnsiColour(int cga) { return (cga & 0b1010) | ((cga & 1) << 2) | ((cga >> 2) & 1); }
 
+// Whether the change from `from` to `to` starts with sgr0 (which may also end the alternate
+// character set).
+bool StyleTurnsOff(const std::optional<CellStyle>& from, const CellStyle& to);
+
 // The bytes that turn the look `from` (nullopt: unknown, as after another program wrote)
 // into `to`. An attribute that goes off takes sgr0 and everything that is on again; otherwise
-// only what changed is sent.
+// only what changed is sent. Neighbouring SGR sequences go out as one.
 std::string StyleChange(const std::optional<CellStyle>& from, const CellStyle& to, ColourMode mode,
                         const TerminalTraits& traits);

@@ -5,29 +5,54 @@
 namespace {
 
 const std::string& Capability(const char* name) {
-  // smacs, rmacs and sgr0 are asked for at every change: read once.
+  // smacs and rmacs are asked for at every change of charset: read once.
   static const std::string smacs = CapString("smacs");
   static const std::string rmacs = CapString("rmacs");
-  static const std::string sgr0 = CapString("sgr0");
-  static const std::string none;
-  const std::string_view wanted(name);
-  return wanted == "smacs" ? smacs : wanted == "rmacs" ? rmacs : wanted == "sgr0" ? sgr0 : none;
+  return std::string_view(name) == "smacs" ? smacs : rmacs;
 }
 
 void MoveTo(std::string& out, ShownScreen& shown, int row, int column) {
   if (shown.row == row && shown.column == column) return;
-  out += CapParam("cup", row, column);
+  std::string move = CapParam("cup", row, column);
+  if (shown.row == row && shown.column >= 0 && shown.column < column) {
+    const std::string forward = CapParam("cuf", column - shown.column);
+    if (!forward.empty() && forward.size() < move.size()) move = forward;
+  } else if (shown.row + 1 == row && shown.row >= 0 && column == 0) {
+    move = "\r\n";  // the row below exists: nothing scrolls
+  }
+  out += move;
   shown.row = row;
   shown.column = column;
+}
+
+// Writing a few cells that stand as they are is shorter than a move over them, when they
+// need no change of look or charset.
+bool RewriteSkipped(std::string& out, ShownScreen& shown, const TerminalView& view, const uint8_t* cells, int row,
+                    int terminalRow, int terminalColumn, const FrameStyle& style) {
+  constexpr int kMostRewritten = 3;
+  if (shown.row != terminalRow || shown.column < 0 || !shown.style) return false;
+  const int skipped = terminalColumn - shown.column;
+  if (skipped <= 0 || skipped > kMostRewritten) return false;
+  std::string bytes;
+  for (int column = shown.column; column < terminalColumn; ++column) {
+    const size_t at = static_cast<size_t>(((row - 1) * kScreenColumns + column - view.left) * 2);
+    const CellStyle look = StyleOf(cells[at + 1], style.mode);
+    const GlyphBytes& glyph = style.glyphs[cells[at]];
+    if (!(look == *shown.style) || look.hidden || glyph.bytes.size() != 1) return false;
+    if (style.usesAlternateCharset && shown.alternateCharset != (glyph.alternate ? 1 : 0)) return false;
+    bytes += glyph.bytes;
+  }
+  out += bytes;
+  shown.column = terminalColumn;
+  return true;
 }
 
 }  // namespace
 
 std::string StyleFor(ShownScreen& shown, const CellStyle& wanted, const FrameStyle& style) {
   if (shown.style && *shown.style == wanted) return "";
+  if (StyleTurnsOff(shown.style, wanted)) shown.alternateCharset = -1;
   std::string change = StyleChange(shown.style, wanted, style.mode, style.traits);
-  const std::string& sgr0 = Capability("sgr0");
-  if (!sgr0.empty() && change.compare(0, sgr0.size(), sgr0) == 0) shown.alternateCharset = -1;
   shown.style = wanted;
   return change;
 }
@@ -61,7 +86,9 @@ std::string FrameBytes(ShownScreen& shown, const TerminalView& view, const uint8
       const int terminalColumn = view.left + column - 1;
       // Where the terminal wraps at once, its last cell cannot be written without scrolling.
       if (style.lastCellScrolls && terminalRow == view.rows - 1 && terminalColumn == view.columns - 1) continue;
-      MoveTo(out, shown, terminalRow, terminalColumn);
+      if (!RewriteSkipped(out, shown, view, cells, row, terminalRow, terminalColumn, style)) {
+        MoveTo(out, shown, terminalRow, terminalColumn);
+      }
       const CellStyle look = StyleOf(cells[at + 1], style.mode);
       out += StyleFor(shown, look, style);
       out += GlyphFor(shown, look.hidden ? blank : style.glyphs[cells[at]], style);
