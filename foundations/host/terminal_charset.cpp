@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "foundations/cp437.h"
 
@@ -107,8 +108,8 @@ char AsciiStandIn(uint8_t byte) {
 // The code point in `charset`, "" when it has no single printable character of one column for it.
 class CharsetConverter {
  public:
-  explicit CharsetConverter(const std::string& charset)
-      : descriptor_(iconv_open(charset.c_str(), "UTF-8")) {}
+  // Opened at the first conversion: a UTF-8 locale never needs one.
+  explicit CharsetConverter(std::string charset) : charset_(std::move(charset)) {}
   ~CharsetConverter() {
     if (Open()) iconv_close(descriptor_);
   }
@@ -116,6 +117,10 @@ class CharsetConverter {
   CharsetConverter& operator=(const CharsetConverter&) = delete;
 
   std::string Convert(char32_t codePoint) {
+    if (!tried_) {
+      tried_ = true;
+      descriptor_ = iconv_open(charset_.c_str(), "UTF-8");
+    }
     if (!Open()) return "";
     std::string utf8;
     AppendUtf8(utf8, codePoint);
@@ -149,7 +154,9 @@ class CharsetConverter {
     return used == bytes.size() && wcwidth(wide) == 1;
   }
 
-  iconv_t descriptor_;
+  std::string charset_;
+  bool tried_ = false;
+  iconv_t descriptor_ = reinterpret_cast<iconv_t>(-1);
 };
 
 bool WritesAsItself(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
