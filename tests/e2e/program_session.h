@@ -4,6 +4,7 @@
 
 #include <glob.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -78,8 +79,11 @@ inline void HoldTheClock(SessionOptions& options) {
   options.setEnvironment["TZ"] = "UTC0";
   options.setEnvironment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
   options.setEnvironment["NO_FAKE_STAT"] = "1";
-  // A sanitizer build would otherwise refuse a library loaded before it.
-  options.setEnvironment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  // A sanitizer build would otherwise refuse a library loaded before it; the options the
+  // test run set stay.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string given = sanitizerOptions != nullptr && *sanitizerOptions != '\0' ? std::string(sanitizerOptions) + ":" : "";
+  options.setEnvironment["ASAN_OPTIONS"] = given + "verify_asan_link_order=0";
 }
 
 // Options for a program started in `directory`: the working directory is the scratch
