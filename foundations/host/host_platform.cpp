@@ -62,7 +62,10 @@ void HostPlatform::Teletype(uint8_t character, uint8_t attribute) { terminal_->T
 bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
 
 void HostPlatform::HandleSignals() {
-  if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndProgram(128 + signalNumber, "");
+  if (const int signalNumber = TerminationSignal(); signalNumber != 0) {
+    terminal_->Clear();  // an end by a signal leaves the terminal as F10 does: cleared
+    EndProgram(128 + signalNumber, "");
+  }
   if (TakeContinueRequest()) terminal_->Continued();
   if (TakeResizeRequest()) terminal_->Resized();
 }

@@ -302,6 +302,15 @@ void Terminal::TakeBack() {
   s.shown.style = CellStyle{};
 }
 
+void Terminal::Clear() {
+  State& s = *state_;
+  if (s.restored) return;
+  s.pending += CapString("sgr0");
+  if (s.style.usesAlternateCharset) s.pending += CapString("rmacs");
+  s.pending += CapString("clear");
+  s.shown = ShownScreen{};
+}
+
 void Terminal::Restore(bool reportFollows) {
   State& s = *state_;
   if (s.restored) return;

@@ -55,6 +55,10 @@ class Terminal {
   // as a teletype until the next full redraw.
   void TakeBack();
 
+  // The whole terminal cleared in its own colours, the cursor at the top left (before an end
+  // that leaves the terminal as F10 does).
+  void Clear();
+
   // The end of the program: what was drawn stays, the cursor at the text cursor, the modes
   // as they were at start. With `reportFollows` the cursor goes to column 1 of a line of its
   // own at the bottom, for the text written after.

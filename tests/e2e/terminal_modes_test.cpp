@@ -161,6 +161,18 @@ TEST_F(TerminalModes, ClicksOnACentredScreenLandOnTheirCells) {
   EXPECT_TRUE(session->WaitForText("on the alternate screen")) << session->ScreenText();
 }
 
+TEST_F(TerminalModes, AnEndBySigtermLeavesTheTerminalClearedAsF10Does) {
+  auto session = Start(30, 100);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_EQ(kill(session->Pid(), SIGTERM), 0);
+  const std::optional<ExitStatus> status = session->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 128 + SIGTERM);
+  EXPECT_EQ(session->ScreenText(), std::string(30, '\n')) << "the shell's prompt would land inside the box";
+  EXPECT_EQ(session->Cursor(), (Position{1, 1}));
+  EXPECT_EQ(session->CellAt(15, 50).background.kind, ColourKind::Default);
+}
+
 TEST_F(TerminalModes, ATerminalThatStopsReadingDoesNotHoldBackSigterm) {
   auto session = Start();
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
