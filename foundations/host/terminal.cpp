@@ -65,6 +65,7 @@ struct Terminal::State {
   bool teletype = false;  // the terminal shows a child program's output and what follows it
   bool childSinceRedraw = false;  // a child may have left its alternate screen on
   bool restored = false;
+  bool noticeShown = false;  // the notice of a terminal too small stands
   bool mouseWanted = false;  // the program asked for clicks
   bool mouseOn = false;      // the terminal was told to report them
   std::string pending;       // bytes for the next write
@@ -125,11 +126,14 @@ void Terminal::State::CheckSize() {
 
 void Terminal::State::Draw(bool whole) {
   if (view.tooSmall) {
-    pending += CapString("sgr0") + CapString("clear") + TooSmallNotice(view);
+    // The notice once a size: frames meanwhile change nothing on the terminal.
+    if (whole || !noticeShown) pending += CapString("sgr0") + CapString("clear") + TooSmallNotice(view);
+    noticeShown = true;
     shown = ShownScreen{};
     Flush();
     return;
   }
+  noticeShown = false;
   if (view.droppedRow != 0) {
     const int dropped = ChooseDroppedRow(cells.data(), keptDroppedRow, cursorRow);
     if (dropped != view.droppedRow) shown.cellsKnown = false;  // every row moves
