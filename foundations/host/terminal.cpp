@@ -189,6 +189,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   style.glyphs = MakeGlyphTable(charset, acsUsable ? CapString("acsc") : "");
   for (const GlyphBytes& glyph : style.glyphs) style.usesAlternateCharset |= glyph.alternate;
   style.lastCellScrolls = CapFlag("am") && !CapFlag("xenl");
+  style.erasesInColour = CapFlag("bce") && !CapString("ech").empty();
   state->CheckSize();
 
   state->abnormalEnd = ExtraSequence(Extra::MouseOff, style.traits) + CapString("sgr0") +

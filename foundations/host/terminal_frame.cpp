@@ -47,6 +47,23 @@ bool RewriteSkipped(std::string& out, ShownScreen& shown, const TerminalView& vi
   return true;
 }
 
+bool Blank(uint8_t character) { return character == ' ' || character == 0 || character == 0xFF; }
+
+// How many cells from `column` on are blanks of the same attribute that the terminal does not
+// show yet: a run long enough is erased (ech) instead of written.
+int BlankRun(const ShownScreen& shown, const uint8_t* cells, int row, int column) {
+  const size_t first = static_cast<size_t>(((row - 1) * kScreenColumns + column - 1) * 2);
+  if (!Blank(cells[first])) return 0;
+  int run = 0;
+  for (int next = column; next <= kScreenColumns; ++next, ++run) {
+    const size_t at = static_cast<size_t>(((row - 1) * kScreenColumns + next - 1) * 2);
+    if (!Blank(cells[at]) || cells[at + 1] != cells[first + 1]) break;
+    const bool shownAlready = shown.cells[at] == cells[at] && shown.cells[at + 1] == cells[at + 1];
+    if (next > column && shown.cellsKnown && shownAlready) break;  // the first is being drawn
+  }
+  return run;
+}
+
 }  // namespace
 
 std::string StyleFor(ShownScreen& shown, const CellStyle& wanted, const FrameStyle& style) {
@@ -91,6 +108,21 @@ std::string FrameBytes(ShownScreen& shown, const TerminalView& view, const uint8
       }
       const CellStyle look = StyleOf(cells[at + 1], style.mode);
       out += StyleFor(shown, look, style);
+      // Erased cells take the background of the look (bce) but show no underline or reverse.
+      constexpr int kShortestErasedRun = 8;
+      const int run = style.erasesInColour && !look.underline && !look.reverse && !look.blink
+                          ? BlankRun(shown, cells, row, column)
+                          : 0;
+      if (run >= kShortestErasedRun) {
+        out += CapParam("ech", run);  // the cursor stays where it is
+        for (int erased = 1; erased < run; ++erased) {
+          shown.cells[at + static_cast<size_t>(erased) * 2] = cells[at];
+          shown.cells[at + static_cast<size_t>(erased) * 2 + 1] = cells[at + 1];
+        }
+        shown.column = terminalColumn;
+        column += run - 1;
+        continue;
+      }
       out += GlyphFor(shown, look.hidden ? blank : style.glyphs[cells[at]], style);
       // At the right margin the cursor waits to wrap: its place is not to be counted on.
       shown.column = terminalColumn + 1 < view.columns ? terminalColumn + 1 : -1;

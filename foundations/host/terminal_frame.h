@@ -30,6 +30,7 @@ struct FrameStyle {
   GlyphTable glyphs;
   bool usesAlternateCharset = false;  // some glyph goes out through smacs/rmacs
   bool lastCellScrolls = false;  // auto margins without the xterm's delayed wrap
+  bool erasesInColour = false;  // ech erases in the current background (bce)
 };
 
 // The bytes that bring the terminal from `shown` to `cells` in `view`, the cursor left at the

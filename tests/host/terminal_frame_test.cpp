@@ -91,6 +91,22 @@ TEST_F(TerminalFrame, EightColoursShowABrightForegroundAsItsBaseColourInBold) {
   EXPECT_TRUE(StyleOf(0xF0, ColourMode::Sixteen).blink);
 }
 
+TEST_F(TerminalFrame, ALongRunOfBlanksIsErasedInItsColoursWhereTheTerminalErasesSo) {
+  Cells cells = Blank(0x17);
+  for (int column = 11; column <= 30; ++column) Put(cells, 3, column, ' ', 0x4E);
+  Put(cells, 3, 31, 'x', 0x4E);
+  style.erasesInColour = false;
+  ShownScreen before = shown;
+  EXPECT_EQ(Next(cells), "\x1b[3;11H\x1b[93;41m" + std::string(20, ' ') + "x\x1b[1;1H");
+  shown = before;
+  style.erasesInColour = true;  // xterm's bce: ech leaves the cursor and erases in red
+  EXPECT_EQ(Next(cells), "\x1b[3;11H\x1b[93;41m\x1b[20X\x1b[20Cx\x1b[1;1H");
+  // A short run is written.
+  Put(cells, 4, 1, ' ', 0x4E);
+  Put(cells, 4, 2, ' ', 0x4E);
+  EXPECT_EQ(Next(cells), "\x1b[4;1H  \x1b[1;1H");
+}
+
 TEST_F(TerminalFrame, WhereTheLastCellWouldScrollItIsLeftAlone) {
   style.lastCellScrolls = true;
   Cells cells = Blank(0x17);
