@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The benchmark suite in one invocation: builds the programs optimised, installs the peers the
-# terminal benchmark compares with (dialog, whiptail) when they are missing, then runs the
+# terminal benchmark compares with (dialog, whiptail, pdmenu) when they are missing, then runs the
 # terminal benchmark and the backup count's walk against find. Prints figures and writes them
 # as Markdown to the build directory; never fails on a figure.
 #
@@ -28,7 +28,7 @@ fi
 
 # The peers: only here, never in the build or the tests.
 missing=()
-for package in dialog whiptail; do
+for package in dialog whiptail pdmenu; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [[ $status == installed ]] || missing+=("$package")
 done
@@ -41,11 +41,14 @@ if ((${#missing[@]} > 0)); then
     as_root=(false)
   fi
   echo "Installing the peers: ${missing[*]}" >&2
-  if ! { DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get update -qq &&
-         DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-           "${missing[@]}"; } >&2; then
-    echo "Could not install ${missing[*]}; the table leaves them out." >&2
-  fi
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get update -qq >&2 || true
+  # One at a time: a peer the archive lacks leaves only itself out.
+  for package in "${missing[@]}"; do
+    if ! DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+         "$package" >&2; then
+      echo "Could not install $package; the table leaves it out." >&2
+    fi
+  done
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \

@@ -32,7 +32,7 @@ void EnterHomeDirectory() {
     home = user != nullptr ? user->pw_dir : nullptr;
   }
   if (home != nullptr && *home != '\0' && chdir(home) != 0) {
-    std::fprintf(stderr, "veldorin: cannot change to the home directory %s\n", home);
+    Answer(stderr, std::string("veldorin: cannot change to the home directory ") + home + "\n", 1);
   }
 }
 

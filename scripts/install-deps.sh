@@ -9,6 +9,7 @@ test_packages=(
   libgtest-dev libvterm-dev
   faketime tmux attr
   dosfstools              # a FAT image for the tests of the FAT attribute byte
+  locales                 # localedef, for the tests in a Latin-1 locale
   dpkg-dev                # the Debian package and its library dependencies (cpack)
   lintian mandoc          # the package's and the manual pages' checks
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build

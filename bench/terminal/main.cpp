@@ -1,4 +1,4 @@
-// The terminal benchmark: the menu program, dialog, whiptail and a floor in an 80x25
+// The terminal benchmark: the menu program, dialog, whiptail, pdmenu and a floor in an 80x25
 // pseudo-terminal, each run the same number of times after a warm-up, then all of them at rest
 // together; prints one table and writes it as Markdown when asked. Never fails on a figure.
 #include <unistd.h>
@@ -23,6 +23,7 @@ struct Flags {
   std::string staticMenu;  // a build linked with its own curses and C++ runtime, to compare
   std::string dialog = "/usr/bin/dialog";
   std::string whiptail = "/usr/bin/whiptail";
+  std::string pdmenu = "/usr/bin/pdmenu";
   int runs = 11;
   int warmup = 2;
   int restSeconds = 60;
@@ -33,7 +34,7 @@ struct Flags {
 
 constexpr const char* kUsage =
     "usage: terminal_bench [--menu PATH] [--menu-static PATH] [--dialog PATH] [--whiptail PATH]\n"
-    "                      [--runs N]\n"
+    "                      [--pdmenu PATH] [--runs N]\n"
     "                      [--warmup N] [--rest-seconds S] [--quiet-ms MS] [--markdown FILE]\n"
     "                      [--verbose]\n"
     "A program that is not there is left out of the table.\n";
@@ -55,6 +56,8 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
       flags.dialog = value;
     } else if (name == "--whiptail") {
       flags.whiptail = value;
+    } else if (name == "--pdmenu") {
+      flags.pdmenu = value;
     } else if (name == "--markdown") {
       flags.markdown = value;
     } else if (name == "--runs" || name == "--warmup" || name == "--rest-seconds" ||
@@ -121,6 +124,12 @@ int main(int argc, char** argv) {
     subjects.push_back(bench::WhiptailSubject(flags.whiptail));
   } else {
     notes.push_back("whiptail: not measured (" + flags.whiptail + " is not there)");
+  }
+  e2e::ScratchDirectory pdmenuDirectory;
+  if (Executable(flags.pdmenu)) {
+    subjects.push_back(bench::PdmenuSubject(flags.pdmenu, pdmenuDirectory));
+  } else {
+    notes.push_back("pdmenu: not measured (" + flags.pdmenu + " is not there)");
   }
   subjects.push_back(bench::FloorSubject());
 

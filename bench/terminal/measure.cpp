@@ -76,15 +76,30 @@ void MeasureKeys(const Subject& subject, const MeasureOptions& options, Samples&
   if (!first) return Fail(subject, "the first frame", *session, options, notes);
   into[figure::kFirstFrameMs].push_back(first->ms);
   into[figure::kFirstFrameBytes].push_back(static_cast<double>(first->bytes));
+  // Every write from the start to the complete first frame.
+  if (std::optional<ProcessStats> stats = ReadProcessStats(session->Pid())) {
+    into[figure::kFirstFrameWrites].push_back(static_cast<double>(stats->writeCalls));
+  }
 
   std::optional<double> fastest, slowest;
+  std::optional<uint64_t> mostWrites;
+  uint64_t keyCpuNanoseconds = 0;
+  int keysMeasured = 0;
   for (const Interaction& interaction : subject.interactions) {
     const Screen before = TakeScreen(*session);
     const size_t bytesBefore = session->BytesReceived();
+    const std::optional<ProcessStats> statsBefore = ReadProcessStats(session->Pid());
     const Clock::time_point pressed = Clock::now();
     interaction.press(*session);
     std::optional<Frame> frame = WaitForFrame(*session, pressed, bytesBefore, interaction.done, options);
     if (!frame) return Fail(subject, interaction.name, *session, options, notes);
+    const std::optional<ProcessStats> statsAfter = ReadProcessStats(session->Pid());
+    if (interaction.keyToFrame && statsBefore && statsAfter) {
+      const uint64_t writes = statsAfter->writeCalls - statsBefore->writeCalls;
+      mostWrites = std::max(mostWrites.value_or(0), writes);
+      keyCpuNanoseconds += statsAfter->cpuNanoseconds - statsBefore->cpuNanoseconds;
+      ++keysMeasured;
+    }
     into[figure::InteractionMs(interaction.name)].push_back(frame->ms);
     into[figure::InteractionBytes(interaction.name)].push_back(static_cast<double>(frame->bytes));
     if (interaction.loneEscape) into[figure::kLoneEscapeMs].push_back(frame->ms);
@@ -98,6 +113,8 @@ void MeasureKeys(const Subject& subject, const MeasureOptions& options, Samples&
       into[figure::kBudgetCells].push_back(static_cast<double>(budget.changedCells));
     }
   }
+  if (mostWrites) into[figure::kMostWritesAFrame].push_back(static_cast<double>(*mostWrites));
+  if (keysMeasured > 0) into[figure::kCpuPerKeyMs].push_back(static_cast<double>(keyCpuNanoseconds) / 1e6 / keysMeasured);
   if (fastest) into[figure::kFastestKeyMs].push_back(*fastest);
   if (slowest) into[figure::kSlowestKeyMs].push_back(*slowest);
 }

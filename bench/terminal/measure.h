@@ -43,6 +43,9 @@ inline std::string InteractionBytes(const std::string& name) { return name + " b
 inline const std::string kBudgetBytes = "ideal repaint bytes";
 inline const std::string kBudgetCells = "changed cells";
 inline const std::string kLoneEscapeMs = "lone Esc ms";
+inline const std::string kFirstFrameWrites = "first frame writes";
+inline const std::string kMostWritesAFrame = "most writes a key's frame";
+inline const std::string kCpuPerKeyMs = "CPU per key ms";
 inline const std::string kFastestKeyMs = "fastest key ms";
 inline const std::string kSlowestKeyMs = "slowest key ms";
 inline const std::string kRestCpuMs = "rest CPU ms";

@@ -1,4 +1,4 @@
-// Reads /proc/PID/task/*/schedstat and status: per thread, so that a program with threads
+// Reads /proc/PID/task/*/schedstat and status (and the process's smaps_rollup and io): per thread, so that a program with threads
 // is counted whole, and in nanoseconds, since clock ticks are too coarse for a program at rest.
 #include "bench/terminal/proc_stats.h"
 
@@ -12,6 +12,7 @@
 namespace bench {
 namespace {
 
+// "Field: value" (status, smaps_rollup) or "field: value" (io).
 uint64_t StatusField(const std::string& path, const std::string& field) {
   std::ifstream in(path);
   std::string line;
@@ -46,6 +47,7 @@ std::optional<ProcessStats> ReadProcessStats(pid_t pid) {
   stats.residentKb = StatusField(base + "/status", "VmRSS");
   stats.peakResidentKb = StatusField(base + "/status", "VmHWM");
   stats.proportionalKb = StatusField(base + "/smaps_rollup", "Pss");
+  stats.writeCalls = StatusField(base + "/io", "syscw");
   return stats;
 }
 

@@ -1,5 +1,5 @@
 // What the kernel says about a process that the benchmark watches: CPU time, context switches
-// and resident memory from /proc, and the children it has started.
+// resident and proportional memory and write calls from /proc, and the children it has started.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +17,7 @@ struct ProcessStats {
   uint64_t residentKb = 0;      // VmRSS
   uint64_t peakResidentKb = 0;  // VmHWM
   uint64_t proportionalKb = 0;  // Pss: shared pages divided among the processes that map them
+  uint64_t writeCalls = 0;      // write system calls so far (syscw of /proc/PID/io)
 };
 
 // nullopt when the process is gone.

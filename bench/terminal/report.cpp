@@ -105,6 +105,10 @@ const std::string kLoneEscape = Label("lone Esc acted on", Unit::Milliseconds);
 const std::string kF1Bytes = Label("F1: help opens", Unit::Bytes);
 const std::string kBudget = Label("  ideal repaint of the cells F1 changes", Unit::Bytes);
 const std::string kRestResident = Label("VmRSS at rest", Unit::Megabytes);
+const std::string kRestProportional = Label("Pss at rest", Unit::Megabytes);
+const std::string kFirstFrameWrites = Label("writes up to the first frame", Unit::Count);
+const std::string kMostWrites = Label("writes for a key's frame, most", Unit::Count);
+const std::string kCpuPerKey = Label("CPU per key", Unit::CpuMilliseconds);
 const std::string kChildResident = Label("VmRSS while a child runs", Unit::Megabytes);
 
 // The programs the reference is compared with.
@@ -165,6 +169,7 @@ Table BuildTable(const std::vector<std::string>& subjects, const std::string& re
   std::vector<RowOfFigures> rows = {
       {figure::kFirstFrameMs, "first frame", Unit::Milliseconds},
       {figure::kFirstFrameBytes, "first frame", Unit::Bytes},
+      {figure::kFirstFrameWrites, "writes up to the first frame", Unit::Count},
   };
   for (const std::string& name : interactionNames) {
     rows.push_back({figure::InteractionMs(name), name, Unit::Milliseconds});
@@ -179,6 +184,8 @@ Table BuildTable(const std::vector<std::string>& subjects, const std::string& re
       {figure::kFastestKeyMs, "key to frame, fastest key", Unit::Milliseconds},
       {figure::kSlowestKeyMs, "key to frame, slowest key", Unit::Milliseconds},
       {figure::kLoneEscapeMs, "lone Esc acted on", Unit::Milliseconds},
+      {figure::kMostWritesAFrame, "writes for a key's frame, most", Unit::Count},
+      {figure::kCpuPerKeyMs, "CPU per key", Unit::CpuMilliseconds},
       {figure::kRestCpuMs, "CPU" + rest, Unit::CpuMilliseconds},
       {figure::kRestWakeups, "wake-ups" + rest, Unit::Count},
       {figure::kRestBytes, "bytes" + rest, Unit::Bytes},
@@ -250,11 +257,29 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
   };
 
   {
-    Target target{"first frame at most 1.5× the floor", figure(kFirstFrame, menu, Unit::Milliseconds) +
+    Target target{"first frame at most 1.2× the floor", figure(kFirstFrame, menu, Unit::Milliseconds) +
                       ", " + figure(kFirstFrame, "floor", Unit::Milliseconds), std::nullopt};
     std::optional<double> a = median(kFirstFrame, menu);
     std::optional<double> b = median(kFirstFrame, "floor");
-    if (a && b) target.met = *a <= 1.5 * *b;
+    if (a && b) target.met = *a <= 1.2 * *b;
+    targets.push_back(target);
+  }
+  {
+    Target target{"one write a frame (the first frame and every key's)",
+                  figure(kFirstFrameWrites, menu, Unit::Count) + " up to the first frame, " +
+                      figure(kMostWrites, menu, Unit::Count) + " at most for a key",
+                  std::nullopt};
+    std::optional<double> a = median(kFirstFrameWrites, menu);
+    std::optional<double> b = median(kMostWrites, menu);
+    if (a && b) target.met = *a <= 1 && *b <= 1;
+    targets.push_back(target);
+  }
+  {
+    Target target{"CPU per key at most half of pdmenu's", figure(kCpuPerKey, menu, Unit::CpuMilliseconds) + ", " +
+                      figure(kCpuPerKey, "pdmenu", Unit::CpuMilliseconds), std::nullopt};
+    std::optional<double> a = median(kCpuPerKey, menu);
+    std::optional<double> b = median(kCpuPerKey, "pdmenu");
+    if (a && b) target.met = *a <= *b / 2;
     targets.push_back(target);
   }
   targets.push_back(belowPeers("first frame below every peer", kFirstFrame, kFirstFrame,
@@ -290,6 +315,8 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     targets.push_back(target);
   }
   targets.push_back(belowPeers("VmRSS at rest below every peer", kRestResident, kRestResident,
+                               Unit::Megabytes));
+  targets.push_back(belowPeers("Pss at rest below every peer", kRestProportional, kRestProportional,
                                Unit::Megabytes));
   // A peer has ended while the choice it printed runs: its own process is compared at rest,
   // and the shell loop that stays in its place is shown beside.

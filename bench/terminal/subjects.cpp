@@ -223,6 +223,25 @@ Subject WhiptailSubject(const std::string& program) {
   return PeerSubject("whiptail", program, "<Cancel>");
 }
 
+Subject PdmenuSubject(const std::string& program, const e2e::ScratchDirectory& directory) {
+  // The same 26 entries as a pdmenu menu file: each runs its program.
+  std::string rc = "title:MAIN MENU\nmenu:main:MAIN MENU:Your choice <A - Z>\n";
+  for (const Entry& entry : kEntries) rc += std::string("exec:") + entry.definition + "::" + entry.program + "\n";
+  directory.Write("pdmenurc", rc);
+  Subject subject;
+  subject.name = "pdmenu";
+  subject.options = BaseOptions();
+  subject.options.argv = {program, (directory.Path() / "pdmenurc").string()};
+  subject.ready = [](const e2e::TerminalSession& session) {
+    return session.Find(kEntries[0].definition).has_value() && session.Find(kEntries[16].definition).has_value();
+  };
+  subject.interactions = {
+      {"Down: next entry", Key(e2e::Key::Down), {}, true, false, false},
+      {"Up: previous entry", Key(e2e::Key::Up), {}, true, false, false},
+  };
+  return subject;
+}
+
 Subject FloorSubject() {
   // A screen as full as the menu's: a double frame in colour round blank rows.
   std::string screen = "\x1b[H\x1b[2J\x1b[0;97;44m";

@@ -1,5 +1,5 @@
 // The programs the benchmark measures side by side: the menu program, the menus a user would
-// pick instead (dialog and whiptail with the same 26 entries) and a floor that only prints a
+// pick instead (dialog, whiptail and pdmenu with the same 26 entries) and a floor that only prints a
 // full screen and waits. Each says how it is started, what its finished screen looks like and
 // which keys it answers.
 #pragma once
@@ -56,6 +56,8 @@ Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& dir
                     const std::string& name = "veldorin");
 Subject DialogSubject(const std::string& program);
 Subject WhiptailSubject(const std::string& program);
+// pdmenu with the same 26 entries, its menu file written in `directory`.
+Subject PdmenuSubject(const std::string& program, const e2e::ScratchDirectory& directory);
 Subject FloorSubject();
 
 }  // namespace bench

@@ -16,8 +16,11 @@
 #include "foundations/host/clock.h"
 #include "foundations/host/files.h"
 #include "foundations/host/signals.h"
+#include "foundations/host/terminal_output.h"
 
 namespace {
+
+constexpr uint8_t kCtrlL = 12;
 
 const char* SearchPath() {
   const char* path = getenv("PATH");
@@ -27,7 +30,6 @@ const char* SearchPath() {
 }  // namespace
 
 std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
-  // Before curses starts, which otherwise puts handlers of its own on these signals.
   if (!InstallSignalHandlers()) {
     error = "cannot set up the signal handlers";
     return nullptr;
@@ -60,12 +62,18 @@ void HostPlatform::Teletype(uint8_t character, uint8_t attribute) { terminal_->T
 bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
 
 void HostPlatform::HandleSignals() {
-  if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndProgram(128 + signalNumber, "");
+  if (const int signalNumber = TerminationSignal(); signalNumber != 0) {
+    terminal_->Clear();  // an end by a signal leaves the terminal as F10 does: cleared
+    EndProgram(128 + signalNumber, "");
+  }
   if (TakeContinueRequest()) terminal_->Continued();
   if (TakeResizeRequest()) terminal_->Resized();
 }
 
 void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
+  // What is waiting (a bell, a change of mouse reports) goes out before a wait; a look for a
+  // key keeps it for the next frame, so that a frame is one write.
+  if (timeoutMs != 0) terminal_->Flush();
   int wait = timeoutMs;
   if (readKeyboard) {
     if (const std::optional<long> deadline = decoder_.Deadline()) {
@@ -98,13 +106,19 @@ void HostPlatform::TakeDecodedInput() {
   while (decoder_.HasEvent()) {
     const InputEvent event = decoder_.TakeEvent();
     if (event.kind == InputKind::Key) {
+      // Ctrl-L repaints the terminal; under a child's output it is a key like any other.
+      if (event.key.code == kCtrlL && event.key.scan == 0 && terminal_->RedrawAll()) continue;
       keys_.push_back(event.key);
       continue;
     }
-    if (!IsLeftClick(event.mouse)) continue;
+    int row = 0;
+    int column = 0;
+    if (!IsLeftClick(event.mouse) ||
+        !terminal_->ScreenCellOfClick(event.mouse.row, event.mouse.column, row, column)) {
+      continue;
+    }
     for (const ClickTarget& target : clickTargets_) {
-      if (event.mouse.row == target.row && event.mouse.column >= target.firstColumn &&
-          event.mouse.column <= target.lastColumn) {
+      if (row == target.row && column >= target.firstColumn && column <= target.lastColumn) {
         keys_.push_back(target.key);
         break;
       }
@@ -179,8 +193,8 @@ std::string HostPlatform::ProgramDirectory() { return ExecutableDirectory(); }
 std::string HostPlatform::Environment(const std::string& name) { return EnvironmentVariable(name); }
 
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
-  terminal_->Restore();
+  terminal_->Restore(!finalText.empty());
   if (printer_) printer_->Close();
-  host::WriteAll(STDOUT_FILENO, TextForTerminal(finalText));
+  WriteToTerminal(TextForTerminal(finalText));
   std::exit(exitCode);
 }

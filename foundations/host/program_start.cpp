@@ -4,6 +4,7 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/host/drives.h"
+#include "foundations/host/terminal_charset.h"
 #include "foundations/platform.h"
 
 std::string ProgramName(std::string_view argv0, std::string_view fallback) {
@@ -14,7 +15,7 @@ std::string ProgramName(std::string_view argv0, std::string_view fallback) {
 }
 
 int Answer(std::FILE* stream, const std::string& text, int exitCode) {
-  std::fputs(text.c_str(), stream);
+  std::fputs(TextForTerminal(text, TextSource::Utf8).c_str(), stream);
   return std::fflush(stream) == 0 ? exitCode : 1;
 }
 
@@ -39,7 +40,7 @@ std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program,
   std::string error;
   std::unique_ptr<HostPlatform> machine = HostPlatform::Open(error);
   if (machine == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    Answer(stderr, program + ": " + error + "\n", 1);
     return nullptr;
   }
   InstallMachine(machine.get());

@@ -14,7 +14,8 @@
 // that marks a login shell; `fallback` when nothing is left.
 std::string ProgramName(std::string_view argv0, std::string_view fallback);
 
-// Prints `text` on `stream` and gives `exitCode`, or 1 when the text could not be written.
+// Prints `text` (UTF-8 program text) on `stream` in the locale's charset and gives `exitCode`,
+// or 1 when the text could not be written.
 int Answer(std::FILE* stream, const std::string& text, int exitCode);
 
 // The exit code of a program started in a directory that no mapped drive holds.

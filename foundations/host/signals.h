@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-// Installs the handlers (before curses starts, so it keeps its hands off these signals),
+// Installs the handlers (before the terminal is taken over),
 // ignores SIGPIPE (a printer command that quits is a write fault, not the end) and SIGTSTP
 // (no job control, as on DOS). Gives false when the wake-up pipe cannot be made.
 //  - A request to end is a flag for the wait loop, which ends the program with 128 + the

@@ -1,6 +1,6 @@
-// The host terminal as the PC's text screen: draws the 80×25 cells through curses (only
-// what changed reaches the terminal), keeps the terminal's own screen (never the alternate
-// one), hands the terminal to child programs and writes as a teletype after them.
+// The host terminal as the PC's text screen: draws the 80×25 cells through terminfo (only what
+// changed reaches the terminal, one write a frame), keeps the terminal's own screen (never the
+// alternate one), hands the terminal to child programs and writes as a teletype after them.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,7 @@
 #include <string>
 #include <string_view>
 
-// Code page 437 text as UTF-8 for the terminal's own output (the report at the end of a
-// program): bytes from 0x80 become their glyphs, the others stay as they are, so line ends
-// still end lines.
-std::string TextForTerminal(std::string_view cp437);
+#include "foundations/host/terminal_charset.h"
 
 class Terminal {
  public:
@@ -26,30 +23,46 @@ class Terminal {
   // child program's output, only a full redraw takes the screen back.
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw);
   // A character after a child program, below its output: CR, LF and Backspace (8) move the
-  // cursor, every other byte is its glyph in the attribute's colours.
+  // cursor, every other byte is its glyph in the attribute's colours. Sent at the next wait.
   void Teletype(uint8_t character, uint8_t attribute);
   bool IsMonochrome() const;
   // Whether the terminal should report mouse clicks (where its type knows how): on only while
   // the program waits on a screen with places to click, so that selecting text elsewhere
-  // works as usual. Never while a child program or the teletype has the terminal.
+  // works as usual. Never while a child program or the teletype has the terminal. Sent with
+  // the next frame.
   void ReportClicks(bool on);
+  // The screen cell (1-based) under a click at the terminal's row and column; false when the
+  // click is outside the screen.
+  bool ScreenCellOfClick(int terminalRow, int terminalColumn, int& row, int& column) const;
+  // Sent with whatever goes out next.
   void Bell();
+  // Sends what is waiting (the teletype's text, a bell, a change of mouse reports) in one write.
+  void Flush();
 
   // The terminal was resized (SIGWINCH): the last frame is drawn again at the new size.
   void Resized();
   // The program was continued after a stop: terminal modes set again, screen repainted.
   void Continued();
+  // Ctrl-L: the whole terminal drawn again, unless a child's output stands on it.
+  // False when nothing was drawn (the teletype has the terminal).
+  bool RedrawAll();
 
-  // Before a child program: curses mode left, terminal cursor at the text cursor, the
-  // terminal's modes as they were at start.
+  // Before a child program: terminal cursor at the text cursor, the terminal's modes as they
+  // were at start.
   void HandOver();
-  // After it: keys typed meanwhile discarded, raw modes again, nothing repainted; writes go
-  // to the terminal as a teletype until the next full redraw.
+  // After it: keys typed meanwhile discarded, raw modes again, the modes a child may have
+  // left on reset without moving the cursor, nothing repainted; writes go to the terminal
+  // as a teletype until the next full redraw.
   void TakeBack();
 
+  // The whole terminal cleared in its own colours, the cursor at the top left (before an end
+  // that leaves the terminal as F10 does).
+  void Clear();
+
   // The end of the program: what was drawn stays, the cursor at the text cursor, the modes
-  // as they were at start.
-  void Restore();
+  // as they were at start. With `reportFollows` the cursor goes to column 1 of a line of its
+  // own at the bottom, for the text written after.
+  void Restore(bool reportFollows = false);
 
  private:
   struct State;

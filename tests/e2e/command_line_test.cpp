@@ -13,6 +13,7 @@
 
 #include "tests/e2e/captured_run.h"
 #include "tests/e2e/program_session.h"
+#include "tests/e2e/terminal_bytes.h"
 
 namespace e2e {
 namespace {
@@ -124,6 +125,38 @@ TEST_F(CommandLine, EveryProgramAndEditionAnswersWithoutATerminal) {
     }
   }
   EXPECT_EQ(directory.Read("VELDORIN.VLD"), "not read\r\n");
+}
+
+// The French help and the report of --check hold accents and quoted glyphs of the files: in
+// the locale's charset where it has them, a stand-in where it has not, never a foreign byte.
+TEST_F(CommandLine, HelpAndCheckAnswerInTheLocalesCharset) {
+  if (!ProgramBuilt(kVeldorinFr)) GTEST_SKIP() << "veldorin-fr is not built";
+  directory.Write("VELDORIN.VLD", "E\r\n113x\r\n27\r\nMEN\x9a \xc9\xcd\xbb\r\n\r\n0,\r\n");
+  struct LocaleCase {
+    std::map<std::string, std::string> environment;
+    Charset charset;
+    std::string accented;  // "vérifie" in the charset
+  };
+  std::vector<LocaleCase> cases = {
+      {{{"LC_ALL", "C.UTF-8"}}, Charset::Utf8, "v\xc3\xa9rifie"},
+      {{{"LC_ALL", "C"}}, Charset::Ascii, "v?rifie"},
+  };
+  if (const Latin1Locale& latin1 = Latin1LocaleForTests(); !latin1.name.empty()) {
+    LocaleCase latin{{{"LC_ALL", latin1.name}}, Charset::Latin1, "v\xe9rifie"};
+    if (!latin1.path.empty()) latin.environment["LOCPATH"] = latin1.path;
+    cases.push_back(latin);
+  }
+  for (const LocaleCase& c : cases) {
+    const std::string locale = c.environment.at("LC_ALL");
+    const Captured help = RunCaptured({kVeldorinFr, "--help"}, directory.Path(), c.environment);
+    EXPECT_EQ(help.exitCode, 0) << locale;
+    EXPECT_NE(help.out.find(c.accented), std::string::npos) << locale << "\n" << help.out;
+    EXPECT_EQ(FirstByteOutsideCharset(help.out, c.charset), "") << locale;
+    const Captured check = RunCaptured({kVeldorinFr, "--check"}, directory.Path(), c.environment);
+    EXPECT_NE(check.out, "") << locale;
+    EXPECT_EQ(FirstByteOutsideCharset(check.out, c.charset), "") << locale << "\n" << check.out;
+    EXPECT_EQ(FirstByteOutsideCharset(check.err, c.charset), "") << locale << "\n" << check.err;
+  }
 }
 
 TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {

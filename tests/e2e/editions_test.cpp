@@ -60,6 +60,7 @@ const LanguageTexts kFrenchTexts{
      "décembre"}};
 
 std::tm Now() {
+  if (ClockHeld()) return HeldClock();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -1,7 +1,6 @@
 // The idle screen after ten quiet minutes, under an accelerated clock (libfaketime), and the
 // help window showing a file full of terminal control sequences: each byte is drawn as its
 // glyph, and the terminal's title, modes and colours stay as the menu set them.
-#include <glob.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,19 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kIdleMessage = "Press a key to return to VELDORIN.";
-
-// Debian's libfaketime, wherever the architecture puts it; empty when it is not installed.
-std::string FaketimeLibrary() {
-  for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
-                              "/usr/local/lib/faketime/libfaketime.so.1"}) {
-    glob_t found{};
-    std::string path;
-    if (glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
-    globfree(&found);
-    if (!path.empty()) return path;
-  }
-  return "";
-}
 
 class MenuScreens : public ::testing::Test {
  protected:
@@ -58,8 +44,7 @@ TEST_F(MenuScreens, TenQuietMinutesBringTheIdleScreenAndAKeyBringsTheMenuBack) {
   auto session = Start({{"LD_PRELOAD", faketime},
                         {"FAKETIME", "@2026-03-02 10:05:50 x30"},
                         {"TZ", "UTC0"},
-                        // A sanitizer build would otherwise refuse a library loaded before it.
-                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+                        {"FAKETIME_DONT_FAKE_MONOTONIC", "0"}});  // the waits run thirty times faster too
   ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
   ASSERT_TRUE(session->WaitForTextAt(21, 62, "Time  = 10:0")) << "the fake clock did not take\n"
                                                                << session->ScreenText();

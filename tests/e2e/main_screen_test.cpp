@@ -192,23 +192,17 @@ TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
     EXPECT_EQ(cell.foreground, IndexedCga(7)) << place;
     EXPECT_EQ(cell.background, IndexedCga(0)) << place;
   }
-  // Curses, when it ends, may clear the bottom row in the terminal's own colours; that row
-  // is blank either way and is where the shell's prompt may follow.
+  // The bottom row is blank, where the shell's prompt follows.
   Cell bottom = session->CellAt(25, 40);
   EXPECT_TRUE(bottom.background == IndexedCga(0) || bottom.background.kind == ColourKind::Default)
       << bottom.background;
   EXPECT_FALSE(session->AlternateScreen());
-  // The menu shares the terminal's one screen, as it shared the PC's. Curses announces the
-  // alternate screen while it starts; the program withdraws it before drawing anything.
+  // The menu shares the terminal's one screen, as it shared the PC's: it never asks for the
+  // alternate one.
   const std::string& received = session->Received();
-  const size_t banner = received.find("V E L D O R I N");
-  ASSERT_NE(banner, std::string::npos);
-  const size_t enter = received.find("\x1b[?1049h");
-  if (enter != std::string::npos) {
-    const size_t leave = received.find("\x1b[?1049l", enter);
-    EXPECT_LT(leave, banner) << "the menu is drawn on the alternate screen";
-    EXPECT_EQ(received.find("\x1b[?1049h", enter + 1), std::string::npos);
-  }
+  ASSERT_NE(received.find("V E L D O R I N"), std::string::npos);
+  EXPECT_EQ(received.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_EQ(received.find("\x1b[?1047h"), std::string::npos);
   EXPECT_EQ(received.find("\x1b[?47h"), std::string::npos);
 }
 
@@ -248,6 +242,10 @@ TEST_F(MainScreen, AColourThatIsNoNumberEndsWithRunTimeError106) {
   EXPECT_EQ(status->code, 106);
   std::optional<Position> report = session->Find("Runtime error 106 at ");
   ASSERT_TRUE(report.has_value()) << session->ScreenText();
+  // At column 1 of a line of its own at the bottom, never inside a box; the shell's prompt
+  // comes on the line after it.
+  EXPECT_EQ(report->column, 1) << session->ScreenText();
+  EXPECT_EQ(report->row, session->Rows() - 1) << session->ScreenText();
   std::string line = session->RowText(report->row);
   line.erase(line.find_last_not_of(' ') + 1);
   EXPECT_EQ(line.back(), '.') << line;

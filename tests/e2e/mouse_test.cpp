@@ -63,7 +63,7 @@ TEST_F(Mouse, AClickOnADefinitionOrALetterRunsThatEntry) {
   ASSERT_TRUE(session->WaitForText("Press any key to return to VELDORIN...")) << session->ScreenText();
   // The child had a terminal that reports no clicks.
   const std::string& received = session->Received();
-  EXPECT_LT(received.rfind(kMouseOff), received.find("clicked-B"));
+  EXPECT_LT(received.find(kMouseOff, received.rfind(kMouseOn)), received.find("clicked-B"));
   EXPECT_GT(received.rfind(kMouseOff), received.rfind(kMouseOn));
 
   // A click at the return prompt is no key: the prompt stays.

@@ -2,6 +2,10 @@
 // a scratch directory of its own with C: at its default, and the colour numbers of the PC.
 #pragma once
 
+#include <glob.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +43,52 @@ inline std::string DefaultConfigFile() {
   return ConfigFile({"E", "113", "27", "MAIN MENU", "", "0,"});
 }
 
+// Debian's libfaketime, wherever the architecture puts it; empty when it is not installed.
+inline std::string FaketimeLibrary() {
+  for (const char* pattern : {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+                              "/usr/local/lib/faketime/libfaketime.so.1"}) {
+    glob_t found{};
+    std::string path;
+    if (glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+    globfree(&found);
+    if (!path.empty()) return path;
+  }
+  return "";
+}
+
+// The programs' clock stands still at Monday 2 March 2026, 10:05 (UTC), so that no screen a
+// test compares depends on the wall clock's minute. Waits and timeouts keep the real
+// monotonic clock, and file times stay the real ones.
+inline bool ClockHeld() { return !FaketimeLibrary().empty(); }
+inline std::tm HeldClock() {
+  std::tm held{};
+  held.tm_year = 2026 - 1900;
+  held.tm_mon = 2;
+  held.tm_mday = 2;
+  held.tm_wday = 1;
+  held.tm_hour = 10;
+  held.tm_min = 5;
+  return held;
+}
+
+inline void HoldTheClock(SessionOptions& options) {
+  const std::string library = FaketimeLibrary();
+  if (library.empty()) return;
+  options.setEnvironment["LD_PRELOAD"] = library;
+  options.setEnvironment["FAKETIME"] = "2026-03-02 10:05:00";
+  options.setEnvironment["TZ"] = "UTC0";
+  options.setEnvironment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+  options.setEnvironment["NO_FAKE_STAT"] = "1";
+  // A sanitizer build would otherwise refuse a library loaded before it; the options the
+  // test run set stay.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string given = sanitizerOptions != nullptr && *sanitizerOptions != '\0' ? std::string(sanitizerOptions) + ":" : "";
+  options.setEnvironment["ASAN_OPTIONS"] = given + "verify_asan_link_order=0";
+}
+
 // Options for a program started in `directory`: the working directory is the scratch
-// directory, C: is the host's root, nothing reaches a real printer, colours are on, and no
-// settings file of the user's is read.
+// directory, C: is the host's root, nothing reaches a real printer, colours are on (from the
+// palette), no settings file of the user's is read, and the clock is held still.
 inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const std::string& program,
                                      std::vector<std::string> arguments = {}) {
   SessionOptions options;
@@ -54,7 +101,9 @@ inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const st
   options.unsetEnvironment.push_back("NO_COLOR");
   // No settings file of the user running the tests: the menu's own directory is the scratch one.
   options.setEnvironment["XDG_CONFIG_HOME"] = (directory.Path() / ".config").string();
+  options.unsetEnvironment.push_back("COLORTERM");  // palette colours unless a test asks for direct ones
   options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
+  HoldTheClock(options);
   return options;
 }
 

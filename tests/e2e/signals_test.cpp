@@ -211,9 +211,9 @@ TEST_F(Signals, AResizeWhileTypingRepaintsAndKeepsWhatWasTyped) {
   ASSERT_TRUE(session->WaitForText("DEFINITION : Edi")) << session->ScreenText();
 
   session->Scribble("\x1b[H\x1b[2J");
-  session->Resize(30, 100);  // larger: the screen stands at the top left
+  session->Resize(30, 100);  // larger: the screen stands in the middle, 2 rows down, 10 columns in
   EXPECT_TRUE(session->WaitForText("DEFINITION : Edi")) << session->ScreenText();
-  EXPECT_TRUE(session->WaitForTextAt(16, 3, "   J -")) << "the main screen around the form\n" << session->ScreenText();
+  EXPECT_TRUE(session->WaitForTextAt(18, 13, "   J -")) << "the main screen around the form\n" << session->ScreenText();
 
   session->Resize(20, 70);  // too small: a notice until it is large enough again
   EXPECT_TRUE(session->WaitForText("Terminal too small")) << session->ScreenText();

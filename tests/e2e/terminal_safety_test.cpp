@@ -54,11 +54,10 @@ const std::vector<Slot> kHostileSlots = {
     {'G', "\x1bP+q544e\x1b\\\x7f\x08 dcs"},
 };
 
-// The program's own sequences that share a prefix with hostile ones: curses resets the
-// palette (OSC 104, ended by BEL) as it starts, and the menu asks for mouse clicks while its
-// main screen waits. The hostile slot that asks for the mouse also hides the cursor, which
-// shows whether it went through.
-const std::string kPaletteReset = "\x1b]104\x07";
+// The program's own sequences that share a prefix with hostile ones: the menu asks for mouse
+// clicks while its main screen waits, and it sends no operating system command at all. The
+// hostile slot that asks for the mouse also hides the cursor, which shows whether it went
+// through.
 
 size_t CountOf(const std::string& text, std::string_view part) {
   size_t count = 0;
@@ -75,8 +74,8 @@ void ExpectNothingWentThrough(TerminalSession& session, int bells) {
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.Bells(), bells) << "a BEL byte rang the bell";
   const std::string& bytes = session.Received();
-  EXPECT_EQ(CountOf(bytes, "\a") - CountOf(bytes, kPaletteReset), static_cast<size_t>(bells));
-  EXPECT_EQ(CountOf(bytes, "\x1b]"), CountOf(bytes, kPaletteReset)) << "an operating system command was sent";
+  EXPECT_EQ(CountOf(bytes, "\a"), static_cast<size_t>(bells));
+  EXPECT_EQ(CountOf(bytes, "\x1b]"), 0u) << "an operating system command was sent";
   for (const std::string_view sequence :
        {"\x1b" "c", "\x1b[6n", "\x1b[c", "\x1bP", "\x0e", "\x1b(0", "\x1b[?5h", "\x1b[?25l", "\x9b"}) {
     EXPECT_EQ(bytes.find(sequence), std::string::npos) << "sent to the terminal: " << testing::PrintToString(sequence);
@@ -163,7 +162,11 @@ TEST_F(TerminalSafety, ADirectoryNameInTheRunTimeErrorReportIsDrawnAsGlyphs) {
   // The report may wrap on the screen: look for it in what was sent.
   EXPECT_NE(session.Received().find("work←]2;PWN-DIR•←[?1049h←[6n, while writing."), std::string::npos)
       << session.ScreenText();
-  EXPECT_TRUE(session.Find("Runtime error 5 at ARRAY.VLD in ").has_value()) << session.ScreenText();
+  const std::optional<Position> report = session.Find("Runtime error 5 at ARRAY.VLD in ");
+  ASSERT_TRUE(report.has_value()) << session.ScreenText();
+  // Below the screen that stood, from column 1, not inside the add form's box.
+  EXPECT_EQ(report->column, 1) << session.ScreenText();
+  EXPECT_EQ(session.FindInRow(report->row - 1, "╚"), 1) << session.ScreenText();
   ExpectNothingWentThrough(session, 0);
 }
 

@@ -90,7 +90,7 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
     if (equals == std::string_view::npos) continue;
     variables[std::string(text.substr(0, equals))] = std::string(text.substr(equals + 1));
   }
-  // Curses takes these over the terminal's real size.
+  // terminfo's programs take these over the terminal's real size.
   variables.erase("COLUMNS");
   variables.erase("LINES");
   variables["TERM"] = options.term;
