@@ -43,8 +43,7 @@ bool EnterMenuDirectory(const std::string& program, const std::string& directory
                         bool loginShell) {
   if (!directory.empty()) {
     if (chdir(directory.c_str()) == 0) return true;
-    std::fprintf(stderr, "%s: cannot change to the menu directory %s: %s\n", program.c_str(), directory.c_str(),
-                 std::strerror(errno));
+    Answer(stderr, program + ": cannot change to the menu directory " + directory + ": " + std::strerror(errno) + "\n", 1);
     if (fromCommandLine) return false;
   }
   if (loginShell) EnterHomeDirectory();
@@ -64,8 +63,7 @@ int RunShellCommand(const std::string& program, const MenuCommand& command, cons
   for (const std::string& word : command.shellWords) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   execv("/bin/sh", argv.data());
-  std::fprintf(stderr, "%s: cannot run /bin/sh: %s\n", program.c_str(), std::strerror(errno));
-  return 127;
+  return Answer(stderr, program + ": cannot run /bin/sh: " + std::strerror(errno) + "\n", 127);
 }
 
 int CheckMenu(const host::Settings& settings) {

@@ -26,6 +26,7 @@
 #include "foundations/host/clock.h"
 #include "foundations/host/files.h"
 #include "foundations/host/signals.h"
+#include "foundations/host/terminal_charset.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ void PrinterPort::Close() {
   const pid_t command = command_;
   command_ = -1;
   if (WaitForEnd(command, MonotonicMs() + waitMs_)) return;
-  host::WriteAll(STDERR_FILENO, std::string(program_invocation_short_name) + ": the print command \"" + target_.where +
-                                    "\" has not ended; it goes on by itself (process " + std::to_string(command) +
-                                    ").\n");
+  const std::string notice = std::string(program_invocation_short_name) + ": the print command \"" + target_.where +
+                             "\" has not ended; it goes on by itself (process " + std::to_string(command) + ").\n";
+  host::WriteAll(STDERR_FILENO, TextForTerminal(notice, TextSource::Utf8));
 }

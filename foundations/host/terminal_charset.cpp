@@ -240,7 +240,10 @@ std::string TextInCharset(std::string_view text, TextSource source, const std::s
       }
       continue;
     }
-    const char32_t code = DecodeUtf8(text, at);
+    const Utf8Step step = DecodeUtf8(text, at);
+    const bool character = step.result == Utf8Result::Character;
+    const char32_t code = character ? step.codePoint : U'\uFFFD';
+    at += character || step.length > 0 ? step.length : 1;  // a broken or cut sequence: one byte a '?'
     if (lineByte(code)) {
       out.push_back(static_cast<char>(code));
       continue;
