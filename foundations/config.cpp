@@ -48,19 +48,24 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
   return false;
 }
 
+// The setup program's reading of an opened file: every field but the language.
+void ReadSetupFields(TextFile& file, MenuConfig& config) {
+  SkipLine(file);
+  config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
+  SkipLine(file);
+  config.title1 = ReadLine(file, kSetupTextLength);
+  config.title2 = ReadLine(file, kSetupTextLength);
+  config.printerString = ReadLine(file, kPrinterStringLength);
+}
+
 void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   TextFile file;
   if (OpenForReading(file, kConfigFileName) != 0) {
     SetCommonDefaults(config);
   } else {
-    SkipLine(file);
-    config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-    SkipLine(file);
-    config.title1 = ReadLine(file, kSetupTextLength);
-    config.title2 = ReadLine(file, kSetupTextLength);
-    config.printerString = ReadLine(file, kPrinterStringLength);
+    ReadSetupFields(file, config);
     CloseFile(file);
   }
   if (monochrome) {
@@ -69,20 +74,39 @@ void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   }
 }
 
-void SaveConfig(const MenuConfig& config) {
-  TextFile file;
-  CreateForWriting(file, kConfigFileName);
-  WriteText(file, std::string_view(&config.language, 1));
-  NewLine(file);
-  WriteNumber(file, config.mainColor, 0);
-  NewLine(file);
-  WriteNumber(file, config.helpColor, 0);
-  NewLine(file);
-  WriteText(file, config.title1);
-  NewLine(file);
-  WriteText(file, config.title2);
-  NewLine(file);
-  WriteText(file, config.printerString);
-  NewLine(file);
-  CloseFile(file);
+ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome) {
+  return ConfigFields{
+      .mainColor = monochrome || config.mainColor != asLoaded.mainColor,
+      .helpColor = monochrome || config.helpColor != asLoaded.helpColor,
+      .title1 = config.title1 != asLoaded.title1,
+      .title2 = config.title2 != asLoaded.title2,
+      .printerString = config.printerString != asLoaded.printerString,
+  };
+}
+
+void SaveConfig(const MenuConfig& config, const ConfigFields& changed, std::string_view waitNotice) {
+  UpdateFile(kConfigFileName, waitNotice, [&](TextFile& current, TextFile& output) {
+    MenuConfig saved;
+    SetCommonDefaults(saved);
+    if (current.open) ReadSetupFields(current, saved);
+    saved.language = config.language;
+    if (changed.mainColor) saved.mainColor = config.mainColor;
+    if (changed.helpColor) saved.helpColor = config.helpColor;
+    if (changed.title1) saved.title1 = config.title1;
+    if (changed.title2) saved.title2 = config.title2;
+    if (changed.printerString) saved.printerString = config.printerString;
+    CreateForWriting(output, kConfigFileName);
+    WriteText(output, std::string_view(&saved.language, 1));
+    NewLine(output);
+    WriteNumber(output, saved.mainColor, 0);
+    NewLine(output);
+    WriteNumber(output, saved.helpColor, 0);
+    NewLine(output);
+    WriteText(output, saved.title1);
+    NewLine(output);
+    WriteText(output, saved.title2);
+    NewLine(output);
+    WriteText(output, saved.printerString);
+    NewLine(output);
+  });
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ struct TextFile {
   int line = 1;          // line number of the read position, for error reports
   bool open = false;
   bool writing = false;
+  std::string stamp;  // read: the version of the file that was read (see FileVersion)
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
@@ -67,7 +69,29 @@ bool AtEnd(const TextFile& file);
 void WriteText(TextFile& file, std::string_view text);
 void WriteNumber(TextFile& file, long number, int width);
 void NewLine(TextFile& file);
+// Writing: puts the text in place. A file that other programs may change meanwhile is saved
+// with UpdateFile instead.
 void CloseFile(TextFile& file);
+// Ends the program with the run-time error report of a file that could not be written.
+[[noreturn]] void WriteFailed(const TextFile& file, int code);
+
+// Which version of a file is there, without reading it: another text whenever the file has
+// been replaced or written since; "" when there is none.
+std::string FileVersion(std::string_view name);
+// From now on a wait for a key (WaitForKeyOrTimeout) comes back early when a file in the
+// current directory is created, written, replaced or removed.
+void WatchCurrentDirectory();
+
+// Saves a file that programs sharing its directory may change at the same time, so that none
+// of them loses a change: under the directory's save lock, `rewrite` gets the file as it reads
+// now (`current.open` false when there is none) and makes the new text in `output` (it calls
+// CreateForWriting itself). The lock is waited for at most 2 s, with `waitNotice` on the
+// bottom row meanwhile, since anyone who may read the directory can hold it; past that the
+// save goes ahead and, when the file has changed between the read and the rename, reads it
+// and rewrites it again. A file that is there but cannot be read refuses the save with
+// run-time error 5 and nothing is written.
+using FileRewrite = std::function<void(TextFile& current, TextFile& output)>;
+void UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
 // Removes the temporary files that a killed program left behind in the current directory
 // while it replaced a file there. Called at program start.
 void RemoveLeftoverTemporaryFiles();

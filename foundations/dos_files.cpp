@@ -77,7 +77,7 @@ int OpenForReading(TextFile& file, std::string_view name) {
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0) return resolved.error;
-  int code = host::ReadWholeFile(resolved.hostPath, file.bytes);
+  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.stamp);
   if (code != 0) return code;
   size_t end = file.bytes.find(kCtrlZ);
   if (end != std::string::npos) file.bytes.resize(end);
@@ -179,12 +179,11 @@ void CloseFile(TextFile& file) {
     file.bytes.clear();
     return;
   }
-  int code = host::ReplaceWholeFile(file.hostPath, file.bytes);
-  if (code != 0) {
-    size_t slash = file.hostPath.rfind('/');
-    std::string directory = slash == 0 ? "/" : file.hostPath.substr(0, slash);
-    RunTimeError(code, file.name + " in " + directory + ", while writing");
-  }
+  if (int code = host::ReplaceWholeFile(file.hostPath, file.bytes); code != 0) WriteFailed(file, code);
+}
+
+void WriteFailed(const TextFile& file, int code) {
+  RunTimeError(code, file.name + " in " + host::DirectoryOf(file.hostPath) + ", while writing");
 }
 
 void RemoveLeftoverTemporaryFiles() { host::RemoveLeftoverTemporaries(host::CurrentHostDirectory()); }

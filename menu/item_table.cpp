@@ -1,19 +1,23 @@
-// ARRAY.VLD read and written field by field, and the slots' places on the main screen.
+// ARRAY.VLD read and written field by field, and the slots' places on the main screen. Menus
+// on one directory share the file: a save writes this menu's own change into the file as it
+// is at that moment, so that what another menu saved meanwhile stays.
 #include "menu/item_table.h"
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "menu/edition.h"
 #include "menu/menu_state.h"
 
-void LoadItems() {
-  TextFile file;
-  if (OpenForReading(file, kItemFileName) != 0) {
-    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
-    return;
-  }
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    MenuItem& item = SlotOf(letter);
+namespace {
+
+ItemTable BlankTable() {
+  ItemTable table;
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) table[static_cast<size_t>(letter - 'A')] = BlankItem(letter);
+  return table;
+}
+
+void ReadItems(TextFile& file, ItemTable& table) {
+  for (MenuItem& item : table) {
     item.letter = ReadChar(file);
     SkipLine(file);
     item.definition = ReadLine(file, kDefinitionMax);
@@ -21,17 +25,11 @@ void LoadItems() {
     SkipLine(file);
     item.directory = ReadLine(file, kDirectoryMax);
     item.program = ReadLine(file, kProgramMax);
-    ShowSlot(true);
   }
-  CloseFile(file);
 }
 
-void SaveItems() {
-  TextFile file;
-  CreateForWriting(file, kItemFileName);
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    const MenuItem& item = SlotOf(letter);
+void WriteItems(TextFile& file, const ItemTable& table) {
+  for (const MenuItem& item : table) {
     WriteText(file, std::string(1, static_cast<char>(item.letter)));
     NewLine(file);
     WriteText(file, item.definition);
@@ -43,8 +41,70 @@ void SaveItems() {
     WriteText(file, item.program);
     NewLine(file);
   }
-  CloseFile(file);
 }
+
+// Shows every slot, stepping `currentLetter` from 'A' to 'Z' as the reader does.
+void ShowAllSlots() {
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    menu.currentLetter = letter;
+    ShowSlot(true);
+  }
+}
+
+// Reads the file as it is now, lets `change` make the new table of it, and writes that table.
+// The table, the copy as read and the screen then show what the file holds.
+void SaveItemTable(const std::function<void(ItemTable&)>& change) {
+  ItemTable saved;
+  bool otherChanges = false;
+  UpdateFile(kItemFileName,
+             EN_FR("Another program is saving the menu: waiting for it...",
+                   "Un autre programme enregistre le menu: attente..."),
+             [&](TextFile& current, TextFile& output) {
+               saved = BlankTable();
+               if (current.open) ReadItems(current, saved);
+               otherChanges = current.stamp != menu.itemFileVersion;
+               change(saved);
+               CreateForWriting(output, kItemFileName);
+               WriteItems(output, saved);
+             });
+  menu.items = saved;
+  menu.itemsAsRead = saved;
+  menu.itemFileVersion = FileVersion(kItemFileName);
+  if (otherChanges) ShowAllSlots();
+  menu.currentLetter = 'Z';
+}
+
+}  // namespace
+
+void LoadItems() {
+  TextFile file;
+  menu.items = BlankTable();
+  if (OpenForReading(file, kItemFileName) == 0) {
+    ReadItems(file, menu.items);
+    menu.itemFileVersion = file.stamp;
+    ShowAllSlots();
+    CloseFile(file);
+  } else {
+    menu.itemFileVersion.clear();
+  }
+  menu.itemsAsRead = menu.items;
+}
+
+void SaveItems() {
+  // This menu's own change is every slot that differs from the file as this menu read it: an
+  // entry added, deleted or modified. For one slot changed by two menus the later save wins.
+  const ItemTable mine = menu.items;
+  const ItemTable asRead = menu.itemsAsRead;
+  SaveItemTable([&](ItemTable& table) {
+    for (size_t slot = 0; slot < table.size(); ++slot) {
+      if (!SameEntry(mine[slot], asRead[slot])) table[slot] = mine[slot];
+    }
+  });
+}
+
+void SaveItemsChangedBy(const std::function<void(ItemTable&)>& change) { SaveItemTable(change); }
+
+bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
 
 void ShowSlot(bool show) {
   // The place comes from the slot's own letter field, whatever it holds: a damaged file can

@@ -17,6 +17,7 @@
 #include "menu/main_screen_clicks.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
+#include "menu/shared_files.h"
 #include "menu/utilities.h"
 
 namespace {
@@ -36,6 +37,7 @@ int MillisecondsToNextMinute() {
 // a letter or a function key.
 void WaitForMenuKey() {
   for (;;) {
+    ShowFilesChangedElsewhere();
     ShowClock(MenuIsEnglish());
     MoveCursor(kPromptColumn, kPromptRow);
     if (menu.clockMinute == menu.idleDeadline) {
@@ -69,6 +71,8 @@ void LoadMenuConfig() {
   MenuConfigRules rules;
   if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
   if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
+  // The version first: a change while the file is read then shows once more, never not at all.
+  menu.configFileVersion = FileVersion(kConfigFileName);
   if (LoadConfig(menu.config, rules)) menu.configMissing = true;
 }
 

@@ -115,6 +115,26 @@ void Exchange(MenuItem& a, MenuItem& b) {
   std::swap(a.program, b.program);
 }
 
+// Blank slots go last: they sort under a marker above every character.
+void SortByDefinition(ItemTable& items) {
+  for (MenuItem& item : items) {
+    if (item.definition == " ") item.definition = kBlankMarker;
+  }
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      if (Greater(items[i].definition, items[i + 1].definition)) {
+        Exchange(items[i], items[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  for (MenuItem& item : items) {
+    if (item.definition == kBlankMarker) item.definition = " ";
+  }
+}
+
 // The main screen and the entries drawn anew after a utility changed them or their language.
 void RedrawMainScreen() {
   SetWindow(1, 1, 80, 25);
@@ -171,25 +191,9 @@ void RunSetup() {
 
 void SortItems() {
   menu.lastKey = kEsc;
-  for (MenuItem& item : menu.items) {
-    if (item.definition == " ") item.definition = kBlankMarker;
-  }
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (size_t i = 0; i + 1 < menu.items.size(); ++i) {
-      if (Greater(menu.items[i].definition, menu.items[i + 1].definition)) {
-        Exchange(menu.items[i], menu.items[i + 1]);
-        exchanged = true;
-      }
-    }
-  }
-  for (MenuItem& item : menu.items) {
-    if (item.definition == kBlankMarker) item.definition = " ";
-  }
   restoreOnExit = false;
   menu.launchAllowed = false;
-  SaveItems();
+  SaveItemsChangedBy(SortByDefinition);
   RedrawMainScreen();
 }
 

@@ -134,7 +134,9 @@ void SaveSetup() {
     setup.config.mainColor = blackBackground ? 7 : 112;
     setup.config.helpColor = blackBackground ? 112 : 7;
   }
-  SaveConfig(setup.config);
+  SaveConfig(setup.config, ChangedConfigFields(setup.config, setup.asLoaded, IsMonochrome()),
+             SetupIsEnglish() ? "Another program is saving the configuration: waiting for it..."
+                              : "Un autre programme enregistre la configuration: attente...");
 }
 
 void RunSetupProgram() {
@@ -151,6 +153,7 @@ void RunSetupProgram() {
   SetWindow(1, 1, 80, 25);
   ClearWindow();
   LoadSetupConfig(setup.config, IsMonochrome());
+  setup.asLoaded = setup.config;
   SetupMenu();
   SaveSetup();
   SetWindow(1, 1, 80, 25);
