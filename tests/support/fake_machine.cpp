@@ -172,8 +172,9 @@ void FakeMachine::Sleep(int ms) {
 
 void FakeMachine::WaitForOtherProgram(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void FakeMachine::Present(const uint8_t* /*cells*/, int /*cursorColumn*/, int /*cursorRow*/, bool /*fullRedraw*/) {
+void FakeMachine::Present(const uint8_t* cells, int /*cursorColumn*/, int /*cursorRow*/, bool /*fullRedraw*/) {
   ++presents_;
+  if (onPresent_) onPresent_(cells);
 }
 
 void FakeMachine::Teletype(uint8_t character, uint8_t /*attribute*/) {

@@ -64,6 +64,9 @@ class FakeMachine : public Platform {
   // (ms since the start of the script). While a directory is watched, a wait for a key comes
   // back early at that moment, as a host with inotify does; without a watch it just happens.
   FakeMachine& ChangeFilesAt(long atMs, std::function<void()> change);
+  // Called at each Present with the cells presented, for a test that must see a screen that
+  // is gone again by the time the code returns.
+  void OnPresent(std::function<void(const uint8_t*)> seen) { onPresent_ = std::move(seen); }
 
   // --- what happened ------------------------------------------------------------------
   const std::vector<uint8_t>& PrinterBytes() const { return printerBytes_; }
@@ -125,6 +128,7 @@ class FakeMachine : public Platform {
   };
   std::vector<FileChange> fileChanges_;  // in time order, each removed when it has run
   std::string watchedDirectory_;
+  std::function<void(const uint8_t*)> onPresent_;
   int changeWakeUps_ = 0;
   int bells_ = 0;
   int presents_ = 0;
