@@ -49,7 +49,7 @@ if ((${#missing[@]} > 0)); then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF >/dev/null
-cmake --build "$build" --target veldorin terminal_bench backup_walk >/dev/null
+cmake --build "$build" --target veldorin terminal_bench backup_walk shared_directory_bench >/dev/null
 
 results=$build/results
 mkdir -p "$results"
@@ -58,6 +58,8 @@ mkdir -p "$results"
 if ((!quick)); then
   echo
   "$build/bench/backup_walk" --markdown "$results/walk.md"
+  echo
+  "$build/bench/shared_directory/shared_directory_bench" --menu "$build/menu/veldorin" | tee "$results/shared_directory.txt"
 fi
 echo
 echo "Markdown in $results"

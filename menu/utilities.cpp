@@ -115,7 +115,8 @@ void Exchange(MenuItem& a, MenuItem& b) {
   std::swap(a.program, b.program);
 }
 
-// Blank slots go last: they sort under a marker above every character.
+// Sorts the entries by definition; blank slots go last, under a marker that sorts above every
+// character.
 void SortByDefinition(ItemTable& items) {
   for (MenuItem& item : items) {
     if (item.definition == " ") item.definition = kBlankMarker;
