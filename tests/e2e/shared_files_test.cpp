@@ -62,7 +62,10 @@ TEST_F(SharedFiles, TheMainScreenShowsAnEntryThatAnotherProgramSaved) {
   EXPECT_EQ(status->code, 0);
 }
 
-TEST_F(SharedFiles, SigtermEndsTheProgramWhileASaveWaitsForALockHeldOnPurpose) {
+class SignalInLockWait : public SharedFiles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalInLockWait, EndsTheProgramWhileASaveWaitsForALockHeldOnPurpose) {
+  const int signalNumber = GetParam();
   directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames}));
   const std::string before = directory.Read("ARRAY.VLD");
   auto session = StartMenu();
@@ -74,14 +77,19 @@ TEST_F(SharedFiles, SigtermEndsTheProgramWhileASaveWaitsForALockHeldOnPurpose) {
   ASSERT_TRUE(session->WaitForText("Delete which item?")) << session->ScreenText();
   session->Send("a");
   ASSERT_TRUE(session->WaitForText("Another program is saving the menu")) << session->ScreenText();
-  ASSERT_EQ(kill(session->Pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(session->Pid(), signalNumber), 0);
   const std::optional<ExitStatus> status = session->WaitForExit();
   close(holder);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_EQ(status->code, 128 + SIGTERM) << "ended by the signal, not after the wait";
+  EXPECT_EQ(status->code, 128 + signalNumber) << "ended by the signal, not after the wait";
   EXPECT_TRUE(session->LineSettingsCooked());
   EXPECT_EQ(directory.Read("ARRAY.VLD"), before) << "the save never went ahead";
 }
+
+INSTANTIATE_TEST_SUITE_P(TermAndHangUp, SignalInLockWait, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(param.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 TEST_F(SharedFiles, AFifoOrATerminalInAFilesPlaceNeitherHangsTheMenuNorTakesItsKeys) {
   ASSERT_EQ(mkfifo((directory.Path() / "ARRAY.VLD").c_str(), 0666), 0);

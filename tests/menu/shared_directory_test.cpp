@@ -290,4 +290,18 @@ TEST_F(SharedDirectoryTest, AChangeSavedWhileADialogueIsOpenShowsWhenTheMainScre
   EXPECT_EQ(machine.ChangeWakeUps(), 0) << "the help window's wait is no main screen";
 }
 
+TEST_F(SharedDirectoryTest, WithoutAWatchTheChangeShowsAtTheNextKey) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  machine.SetCanWatch(false);
+  machine.ChangeFilesAt(3000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
+  machine.After(10000).Type("x");  // a letter of no entry: the menu only looks again
+  std::string beforeTheKey;
+  machine.ChangeFilesAt(9000, [&] { beforeTheKey = ScreenText(); });
+  ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+  EXPECT_EQ(beforeTheKey.find("Games"), std::string::npos) << "nothing wakes the menu before the key";
+  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_EQ(machine.ChangeWakeUps(), 0);
+}
+
 }  // namespace

@@ -64,6 +64,8 @@ class FakeMachine : public Platform {
   // (ms since the start of the script). While a directory is watched, a wait for a key comes
   // back early at that moment, as a host with inotify does; without a watch it just happens.
   FakeMachine& ChangeFilesAt(long atMs, std::function<void()> change);
+  // A host without inotify: WatchDirectory does nothing.
+  void SetCanWatch(bool canWatch) { canWatch_ = canWatch; }
   // Called at each Present with the cells presented, for a test that must see a screen that
   // is gone again by the time the code returns.
   void OnPresent(std::function<void(const uint8_t*)> seen) { onPresent_ = std::move(seen); }
@@ -91,7 +93,9 @@ class FakeMachine : public Platform {
   DateTime Now() override { return CurrentTime(); }
   void Sleep(int ms) override;
   void WaitForOtherProgram(int ms) override;  // real time: the other program is a real one
-  void WatchDirectory(const std::string& hostDirectory) override { watchedDirectory_ = hostDirectory; }
+  void WatchDirectory(const std::string& hostDirectory) override {
+    if (canWatch_) watchedDirectory_ = hostDirectory;
+  }
   void Bell() override { ++bells_; }
   uint8_t PrinterStatus() override { return printerStatus_; }
   PrinterResult PrinterWrite(uint8_t byte) override;
@@ -128,6 +132,7 @@ class FakeMachine : public Platform {
   };
   std::vector<FileChange> fileChanges_;  // in time order, each removed when it has run
   std::string watchedDirectory_;
+  bool canWatch_ = true;
   std::function<void(const uint8_t*)> onPresent_;
   int changeWakeUps_ = 0;
   int bells_ = 0;
