@@ -71,6 +71,14 @@ void UpdateFile(std::string_view name, std::string_view waitNotice, const FileRe
     const bool checked = attempt < kRewriteAttempts;
     const int code = host::ReplaceWholeFile(output.hostPath, output.bytes, checked ? &current.stamp : nullptr);
     if (code == host::kFileChangedMeanwhile) continue;
+    if (code == kAccessDenied) {
+      // Say what stands in the file's place when that is what refused the save.
+      const std::string notAFile = host::WhyNotAFile(hostPath);
+      if (!notAFile.empty()) {
+        RunTimeError(code, std::string(name) + " in " + host::DirectoryOf(hostPath) + ", which is " + notAFile +
+                               ": not saved");
+      }
+    }
     if (code != 0) WriteFailed(output, code);
     return;
   }

@@ -67,7 +67,9 @@ uint64_t ProportionalKb(pid_t pid) {
   return 0;
 }
 
-std::string Definition(int changer, int round) { return "Menu " + std::to_string(changer) + " round " + std::to_string(round); }
+std::string Definition(int changer, int round) {
+  return "Menu " + std::to_string(changer) + " round " + std::to_string(round);
+}
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
   // At rest: nothing changes; the clock may turn over once a minute.
   PumpAll(sessions, 2s);
   std::vector<bench::ProcessStats> before;
-  for (auto& session : sessions) before.push_back(bench::ReadProcessStats(session->Pid()).value_or(bench::ProcessStats{}));
+  for (auto& session : sessions)
+    before.push_back(bench::ReadProcessStats(session->Pid()).value_or(bench::ProcessStats{}));
   PumpAll(sessions, std::chrono::seconds(settings.restSeconds));
   uint64_t cpuNs = 0, wakeUps = 0;
   std::vector<double> pss;

@@ -236,7 +236,10 @@ TEST_F(HostileFilesTest, ASaveReplacesOnlyARegularFileOrAPermittedLinksTarget) {
       SlotOf('Q') = MenuItem{'Q', "Queries", 'C', "\\Q", "Q"};
       const RunOutcome outcome = RunToItsEnd([] { SaveItems(); });
       if (kind.savedOver) return outcome.returned ? kAsExpected : kWrongResult;
-      return outcome.ended && outcome.ended->exitCode == 5 ? kAsExpected : kWrongResult;
+      if (!outcome.ended || outcome.ended->exitCode != 5) return kWrongResult;
+      // The report says what refused the save.
+      const std::string why = kind.unprivileged ? "cannot be read again" : "not saved";
+      return outcome.ended->finalText.find(why) != std::string::npos ? kAsExpected : kWrongResult;
     });
     EXPECT_EQ(result, kAsExpected) << (result == kForkedTimedOut ? "the save hung" : "");
     struct stat after {};
