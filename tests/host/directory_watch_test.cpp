@@ -22,11 +22,18 @@ bool ChangeSeen(DirectoryWatch& watch) {
   return watch.TakeChange();
 }
 
-TEST(DirectoryWatch, ReportsEachWayAFileIsChangedOnce) {
+class DirectoryWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    watch.Watch(dir.Path());
+    ASSERT_GE(watch.Descriptor(), 0) << "inotify is not to be had here";
+  }
+
   TempDir dir;
   DirectoryWatch watch;
-  watch.Watch(dir.Path());
-  ASSERT_GE(watch.Descriptor(), 0) << "inotify is not to be had here";
+};
+
+TEST_F(DirectoryWatchTest, ReportsEachWayAFileIsChangedOnce) {
 
   dir.Write("ARRAY.VLD", "new\r\n");
   EXPECT_TRUE(ChangeSeen(watch)) << "created and written";
@@ -41,21 +48,14 @@ TEST(DirectoryWatch, ReportsEachWayAFileIsChangedOnce) {
   EXPECT_TRUE(ChangeSeen(watch)) << "removed";
 }
 
-TEST(DirectoryWatch, TheTemporaryFileOfASaveIsNoChangeUntilItIsRenamed) {
-  TempDir dir;
-  DirectoryWatch watch;
-  watch.Watch(dir.Path());
-  ASSERT_GE(watch.Descriptor(), 0) << "inotify is not to be had here";
+TEST_F(DirectoryWatchTest, TheTemporaryFileOfASaveIsNoChangeUntilItIsRenamed) {
   dir.Write(".vldtmp.123.AbCdEf", "being written\r\n");
   EXPECT_FALSE(ChangeSeen(watch));
   ASSERT_EQ(std::rename(dir.PathOf(".vldtmp.123.AbCdEf").c_str(), dir.PathOf("ARRAY.VLD").c_str()), 0);
   EXPECT_TRUE(ChangeSeen(watch));
 }
 
-TEST(DirectoryWatch, WatchingNothingReportsNothing) {
-  TempDir dir;
-  DirectoryWatch watch;
-  watch.Watch(dir.Path());
+TEST_F(DirectoryWatchTest, WatchingNothingReportsNothing) {
   watch.Watch("");
   EXPECT_EQ(watch.Descriptor(), -1);
   dir.Write("ARRAY.VLD", "new\r\n");
