@@ -53,8 +53,8 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
   -DVELDORIN_STATIC_PROGRAMS=OFF >/dev/null
-cmake --build "$build" --target veldorin terminal_bench backup_walk >/dev/null
-# The menu linked with its own curses and C++ runtime, beside the shared build a distribution makes.
+cmake --build "$build" --target veldorin terminal_bench backup_walk shared_directory_bench >/dev/null
+# The menu linked with its own terminfo and C++ runtime, beside the shared build a distribution makes.
 cmake -S "$root" -B "$build-static" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
   -DVELDORIN_BENCH=OFF -DVELDORIN_STATIC_PROGRAMS=ON >/dev/null
 cmake --build "$build-static" --target veldorin >/dev/null
@@ -69,6 +69,8 @@ if ((!quick)); then
   cold=()
   ((EUID == 0)) && cold=(--cold "$build/walk-image")
   "$build/bench/backup_walk" --markdown "$results/walk.md" "${cold[@]}"
+  echo
+  "$build/bench/shared_directory/shared_directory_bench" --menu "$build/menu/veldorin" | tee "$results/shared_directory.txt"
 fi
 echo
 echo "Markdown in $results"

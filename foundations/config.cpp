@@ -80,20 +80,39 @@ void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   }
 }
 
-void SaveConfig(const MenuConfig& config) {
-  TextFile file;
-  CreateForWriting(file, kConfigFileName, config.asRead.format);
-  WriteText(file, std::string_view(&config.language, 1));
-  NewLine(file);
-  WriteNumber(file, config.mainColor, 0);
-  NewLine(file);
-  WriteNumber(file, config.helpColor, 0);
-  NewLine(file);
-  WriteFileText(file, config.title1, config.asRead.title1);
-  NewLine(file);
-  WriteFileText(file, config.title2, config.asRead.title2);
-  NewLine(file);
-  WriteFileText(file, config.printerString, config.asRead.printerString);
-  NewLine(file);
-  CloseFile(file);
+ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome) {
+  return ConfigFields{
+      .mainColor = monochrome || config.mainColor != asLoaded.mainColor,
+      .helpColor = monochrome || config.helpColor != asLoaded.helpColor,
+      .title1 = config.title1 != asLoaded.title1,
+      .title2 = config.title2 != asLoaded.title2,
+      .printerString = config.printerString != asLoaded.printerString,
+  };
+}
+
+void SaveConfig(const MenuConfig& config, const ConfigFields& changed, std::string_view waitNotice) {
+  UpdateFile(kConfigFileName, waitNotice, [&](TextFile& current, TextFile& output) {
+    MenuConfig saved;
+    SetCommonDefaults(saved);
+    if (current.open) ReadSetupFields(current, saved);
+    saved.language = config.language;
+    if (changed.mainColor) saved.mainColor = config.mainColor;
+    if (changed.helpColor) saved.helpColor = config.helpColor;
+    if (changed.title1) saved.title1 = config.title1;
+    if (changed.title2) saved.title2 = config.title2;
+    if (changed.printerString) saved.printerString = config.printerString;
+    CreateForWriting(output, kConfigFileName, saved.asRead.format);
+    WriteText(output, std::string_view(&saved.language, 1));
+    NewLine(output);
+    WriteNumber(output, saved.mainColor, 0);
+    NewLine(output);
+    WriteNumber(output, saved.helpColor, 0);
+    NewLine(output);
+    WriteFileText(output, saved.title1, saved.asRead.title1);
+    NewLine(output);
+    WriteFileText(output, saved.title2, saved.asRead.title2);
+    NewLine(output);
+    WriteFileText(output, saved.printerString, saved.asRead.printerString);
+    NewLine(output);
+  });
 }

@@ -41,6 +41,21 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
 // The setup program's reader: every field but `language`; on a monochrome screen the colours
 // become 7 and 112 whatever the file holds.
 void LoadSetupConfig(MenuConfig& config, bool monochrome);
-// Writes the six lines, replacing the file through a temporary file and a rename; a title or
-// printer string that still holds what was read gets the bytes it was read with.
-void SaveConfig(const MenuConfig& config);
+// The fields a save of the setup program takes from its run; the others keep what the file
+// holds at the moment of the save, which another program may have changed meanwhile. The
+// language line is always the letter of the run.
+struct ConfigFields {
+  bool mainColor = true;
+  bool helpColor = true;
+  bool title1 = true;
+  bool title2 = true;
+  bool printerString = true;
+};
+// The fields of `config` that differ from `asLoaded`; on a monochrome screen the colours too,
+// which every save there writes whatever the user did.
+ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome);
+// Writes the six lines, replacing the file through a temporary file and a rename: the fields
+// in `changed` from `config`, every other field as the file holds it now (read as the setup
+// program reads it; the defaults when there is none). A title or printer string that still holds
+// what was read gets the bytes it was read with.
+void SaveConfig(const MenuConfig& config, const ConfigFields& changed = {}, std::string_view waitNotice = {});

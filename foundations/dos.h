@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct DosTime {
 };
 DosDate TodayDate();
 DosTime NowTime();
+// Milliseconds since midnight, and the time from one such reading to a later one (across
+// midnight too), for waits that measure themselves on the clock.
+long MillisecondsOfDay();
+long MillisecondsSince(long startMs);
 
 // How a text file's bytes stand for its characters. A file whose bytes are valid UTF-8 with at
 // least one character of two or more bytes is read as UTF-8, any other as code page 437; either
@@ -77,6 +82,7 @@ struct TextFile {
   // in it where that character begins, with one more for the end.
   std::string source;
   std::vector<uint32_t> sourceStarts;
+  std::string stamp;  // read: the version of the file that was read (see FileVersion)
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
@@ -99,11 +105,33 @@ void WriteText(TextFile& file, std::string_view text);
 void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead);
 void WriteNumber(TextFile& file, long number, int width);
 void NewLine(TextFile& file);
+// Writing: puts the text in place. A file that other programs may change meanwhile is saved
+// with UpdateFile instead.
 void CloseFile(TextFile& file);
 // Makes a written file's bytes final: code page 437 text that would read back as UTF-8 is
 // turned into UTF-8, so that the file reads back as written. CloseFile calls it; a save that
 // puts the bytes in place by other means calls it first.
 void FinishWriting(TextFile& file);
+// Ends the program with the run-time error report of a file that could not be written.
+[[noreturn]] void WriteFailed(const TextFile& file, int code);
+
+// Which version of a file is there, without reading it: another text whenever the file has
+// been replaced or written since; "" when there is none.
+std::string FileVersion(std::string_view name);
+// From now on a wait for a key (WaitForKeyOrTimeout) comes back early when a file in the
+// current directory is created, written, replaced or removed.
+void WatchCurrentDirectory();
+
+// Saves a file that programs sharing its directory may change at the same time, so that none
+// of them loses a change: under the directory's save lock, `rewrite` gets the file as it reads
+// now (`current.open` false when there is none) and makes the new text in `output` (it calls
+// CreateForWriting itself). The lock is waited for at most 2 s, with `waitNotice` on the
+// bottom row meanwhile, since anyone who may read the directory can hold it; past that the
+// save goes ahead and, when the file has changed between the read and the rename, reads it
+// and rewrites it again. A file that is there but cannot be read refuses the save with
+// run-time error 5 and nothing is written.
+using FileRewrite = std::function<void(TextFile& current, TextFile& output)>;
+void UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
 // Removes the temporary files that a killed program left behind in the current directory
 // while it replaced a file there. Called at program start.
 void RemoveLeftoverTemporaryFiles();

@@ -102,7 +102,7 @@ int OpenForReading(TextFile& file, std::string_view name) {
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0) return resolved.error;
-  int code = host::ReadWholeFile(resolved.hostPath, file.bytes);
+  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.stamp);
   if (code != 0) return code;
   DecodeText(file);
   file.hostPath = resolved.hostPath;
@@ -233,12 +233,11 @@ void CloseFile(TextFile& file) {
     return;
   }
   FinishWriting(file);
-  int code = host::ReplaceWholeFile(file.hostPath, file.bytes);
-  if (code != 0) {
-    size_t slash = file.hostPath.rfind('/');
-    std::string directory = slash == 0 ? "/" : file.hostPath.substr(0, slash);
-    RunTimeError(code, file.name + " in " + directory + ", while writing");
-  }
+  if (int code = host::ReplaceWholeFile(file.hostPath, file.bytes); code != 0) WriteFailed(file, code);
+}
+
+void WriteFailed(const TextFile& file, int code) {
+  RunTimeError(code, file.name + " in " + host::DirectoryOf(file.hostPath) + ", while writing");
 }
 
 // Code page 437 text that is also valid UTF-8 (a box-drawing character before an accented

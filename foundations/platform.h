@@ -79,9 +79,17 @@ class Platform {
   // A machine without a mouse ignores it.
   virtual void SetClickTargets(const std::vector<ClickTarget>& targets) { (void)targets; }
 
+  // Files another program may change. WatchDirectory (a host directory; "" to stop) makes
+  // WaitForKey come back early, with false, when something in that directory changed, so that
+  // the caller can look at its files again; a machine that cannot watch ignores it.
+  virtual void WatchDirectory(const std::string& hostDirectory) { (void)hostDirectory; }
+
   // Clock, waiting and speaker.
   virtual DateTime Now() = 0;
   virtual void Sleep(int ms) = 0;
+  // Waits `ms` of real time for another program (one that holds a lock, say), even where the
+  // clock is the test's own; a request to end the program still ends it at once.
+  virtual void WaitForOtherProgram(int ms) { Sleep(ms); }
   virtual void Bell() = 0;
 
   // Printer port LPT1: the BIOS status byte (0x90 is ready) and one byte written and flushed.

@@ -28,18 +28,12 @@ constexpr SearchDetail kDetail = SearchDetail::FilesWithoutReadOnly;
 constexpr long kEntriesBetweenLooks = 256;
 constexpr long kQuietMs = 1000;
 constexpr long kProgressEveryMs = 250;
-constexpr long kDayMs = 24L * 60 * 60 * 1000;
 // The row of the utilities window where the result will stand.
 constexpr int kProgressRow = 5;
 
 SearchRecord& Level(int depth) { return backupWalk.searchLevels[static_cast<size_t>(depth) - 1]; }
 
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
-long MillisecondsOfDay() {
-  const DosTime now = NowTime();
-  return ((now.hour * 60L + now.minute) * 60 + now.second) * 1000 + now.hundredths * 10L;
-}
 
 void ShowProgress() {
   const int column = CursorColumn(), row = CursorRow();
@@ -64,11 +58,10 @@ void AttendToTheUser() {
     }
     backupWalk.typedAhead = key;
   }
-  const long now = MillisecondsOfDay();
-  const long elapsed = (now - backupWalk.startedMs + kDayMs) % kDayMs;
-  const long sinceShown = (now - backupWalk.shownMs + kDayMs) % kDayMs;
+  const long elapsed = MillisecondsSince(backupWalk.startedMs);
+  const long sinceShown = MillisecondsSince(backupWalk.shownMs);
   if (elapsed >= kQuietMs && (backupWalk.shownMs < 0 || sinceShown >= kProgressEveryMs)) {
-    backupWalk.shownMs = now;
+    backupWalk.shownMs = MillisecondsOfDay();
     ShowProgress();
   }
 }

@@ -196,7 +196,12 @@ void CheckBytes(Findings& findings, const TextFile& file) {
 bool OpenChecked(Findings& findings, TextFile& file, std::string_view name, std::string_view whenMissing) {
   const int error = OpenForReading(file, name);
   if (error == kFileNotFound || error == kPathNotFound) {
-    findings.Add(0, "not found in the current directory: " + std::string(whenMissing));
+    const std::string notAFile = host::WhyNotAFile(host::ResolveDosPath(name).hostPath);
+    if (!notAFile.empty()) {
+      findings.Add(0, "is " + notAFile + ", not a file, and reads as missing: " + std::string(whenMissing));
+    } else {
+      findings.Add(0, "not found in the current directory: " + std::string(whenMissing));
+    }
     return false;
   }
   if (error != 0) {

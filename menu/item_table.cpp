@@ -1,13 +1,21 @@
-// ARRAY.VLD read and written field by field, and the slots' places on the main screen. A file
-// read in UTF-8 is written back in UTF-8 (see dos.h), each field the user did not change with
-// the bytes it was read with.
+// ARRAY.VLD read and written field by field, and the slots' places on the main screen. Menus
+// on one directory share the file: a save writes this menu's own change into the file as it
+// is at that moment, so that what another menu saved meanwhile stays. A file read in UTF-8 is
+// written back in UTF-8 (see dos.h), each field nobody changed with the bytes it was read with.
 #include "menu/item_table.h"
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "menu/edition.h"
 #include "menu/menu_state.h"
 
 namespace {
+
+ItemTable BlankTable() {
+  ItemTable table;
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) table[static_cast<size_t>(letter - 'A')] = BlankItem(letter);
+  return table;
+}
 
 // Each field keeps the file's own bytes for it beside the text the program holds.
 void ReadItems(TextFile& file, ItemTable& table) {
@@ -53,28 +61,63 @@ void ShowAllSlots() {
   }
 }
 
+// Reads the file as it is now, lets `change` make the new table of it, and writes that table.
+// The table, the copy as read and the screen then show what the file holds.
+void SaveItemTable(const std::function<void(ItemTable&)>& change) {
+  ItemTable saved;
+  bool otherChanges = false;
+  UpdateFile(kItemFileName,
+             EN_FR("Another program is saving the menu: waiting for it...",
+                   "Un autre programme enregistre le menu: attente..."),
+             [&](TextFile& current, TextFile& output) {
+               saved = BlankTable();
+               if (current.open) ReadItems(current, saved);
+               otherChanges = current.stamp != menu.itemFileVersion;
+               change(saved);
+               menu.itemFileFormat = current.format;
+               CreateForWriting(output, kItemFileName, current.format);
+               WriteItems(output, saved);
+             });
+  menu.items = saved;
+  menu.itemsAsRead = saved;
+  menu.itemFileVersion = FileVersion(kItemFileName);
+  if (otherChanges) ShowAllSlots();
+  menu.currentLetter = 'Z';
+}
+
 }  // namespace
 
 void LoadItems() {
   TextFile file;
-  if (OpenForReading(file, kItemFileName) != 0) {
-    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) SlotOf(letter) = BlankItem(letter);
+  menu.items = BlankTable();
+  if (OpenForReading(file, kItemFileName) == 0) {
+    ReadItems(file, menu.items);
+    menu.itemFileFormat = file.format;
+    menu.itemFileVersion = file.stamp;
+    ShowAllSlots();
+    CloseFile(file);
+  } else {
     menu.itemFileFormat = TextFormat{};
-    return;
+    menu.itemFileVersion.clear();
   }
-  menu.itemFileFormat = file.format;
-  ReadItems(file, menu.items);
-  ShowAllSlots();
-  CloseFile(file);
+  menu.itemsAsRead = menu.items;
 }
 
 void SaveItems() {
-  TextFile file;
-  CreateForWriting(file, kItemFileName, menu.itemFileFormat);
-  WriteItems(file, menu.items);
-  menu.currentLetter = 'Z';
-  CloseFile(file);
+  // This menu's own change is every slot that differs from the file as this menu read it: an
+  // entry added, deleted or modified. For one slot changed by two menus the later save wins.
+  const ItemTable mine = menu.items;
+  const ItemTable asRead = menu.itemsAsRead;
+  SaveItemTable([&](ItemTable& table) {
+    for (size_t slot = 0; slot < table.size(); ++slot) {
+      if (!SameEntry(mine[slot], asRead[slot])) table[slot] = mine[slot];
+    }
+  });
 }
+
+void SaveItemsChangedBy(const std::function<void(ItemTable&)>& change) { SaveItemTable(change); }
+
+bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
 
 void ShowSlot(bool show) {
   // The place comes from the slot's own letter field, whatever it holds: a damaged file can

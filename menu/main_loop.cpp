@@ -18,6 +18,7 @@
 #include "menu/main_screen_clicks.h"
 #include "menu/menu_state.h"
 #include "menu/setup_notice.h"
+#include "menu/shared_files.h"
 #include "menu/utilities.h"
 
 namespace {
@@ -40,6 +41,7 @@ int MillisecondsToNextMinute() {
 // a letter or a function key.
 void WaitForMenuKey() {
   for (;;) {
+    ShowFilesChangedElsewhere();
     ShowClock(MenuIsEnglish());
     MoveCursor(kPromptColumn, kPromptRow);
     if (menu.clockMinute == menu.idleDeadline) {
@@ -61,9 +63,18 @@ uint8_t FunctionKeyAtPlace(int place) { return static_cast<uint8_t>(kF1 + place)
 // The menu key of a loop turn. Esc and then a digit within a second is that digit's function
 // key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
 // an Esc that nothing follows does nothing, as it always did.
+// Whether a key comes within `ms`; a wait that another program's save cut short goes on.
+bool KeyWithin(int ms) {
+  const long start = MillisecondsOfDay();
+  for (long left = ms; left > 0; left = ms - MillisecondsSince(start)) {
+    if (WaitForKeyOrTimeout(static_cast<int>(left))) return true;
+  }
+  return false;
+}
+
 PcKey ReadMenuKey() {
   uint8_t key = GetKey();
-  while (key == kEsc && WaitForKeyOrTimeout(kDigitAfterEscMs)) {
+  while (key == kEsc && KeyWithin(kDigitAfterEscMs)) {
     key = GetKey();
     if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
   }
@@ -95,6 +106,8 @@ void LoadMenuConfig() {
   MenuConfigRules rules;
   if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
   if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
+  // The version first: a change while the file is read then shows once more, never not at all.
+  menu.configFileVersion = FileVersion(kConfigFileName);
   if (LoadConfig(menu.config, rules)) menu.configMissing = true;
 }
 

@@ -33,7 +33,14 @@ using ItemTable = std::array<MenuItem, 26>;
 struct MenuState {
   MenuConfig config;
   ItemTable items;
-  TextFormat itemFileFormat;  // the format ARRAY.VLD was read in, and is written back in
+  TextFormat itemFileFormat;  // the format ARRAY.VLD was last read in, and is written back in
+  // The entries of ARRAY.VLD as this menu last read or wrote them: a save compares the table
+  // with it to find this menu's own change, and brings in every other slot from the file.
+  ItemTable itemsAsRead;
+  // Which versions of ARRAY.VLD and VELDORIN.VLD the screen shows (FileVersion), so that the
+  // main screen can show another program's change.
+  std::string itemFileVersion;
+  std::string configFileVersion;
   bool configMissing = false;
   uint8_t currentLetter = 0;
   bool launchAllowed = true;
@@ -53,6 +60,8 @@ void ResetMenuState();
 MenuItem& SlotOf(uint8_t letter);
 bool IsBlankSlot(const MenuItem& item);
 MenuItem BlankItem(uint8_t letter);
+// The same entry: every field a file holds is equal.
+bool SameEntry(const MenuItem& a, const MenuItem& b);
 
 // The window the main loop and every dialogue return to: absolute 2,2 to 79,24.
 void ActivateMenuWindow();

@@ -119,6 +119,27 @@ void Exchange(MenuItem& a, MenuItem& b) {
   std::swap(a.asRead.letter, b.asRead.letter);
 }
 
+// Sorts the entries by definition; blank slots go last, under a marker that sorts above every
+// character.
+void SortByDefinition(ItemTable& items) {
+  for (MenuItem& item : items) {
+    if (item.definition == " ") item.definition = kBlankMarker;
+  }
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      if (Greater(items[i].definition, items[i + 1].definition)) {
+        Exchange(items[i], items[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  for (MenuItem& item : items) {
+    if (item.definition == kBlankMarker) item.definition = " ";
+  }
+}
+
 void RunUtility(char choice) {
   switch (choice) {
     case '1': SendConfiguredString(); break;
@@ -174,25 +195,9 @@ void RunSetup() {
 
 void SortItems() {
   menu.lastKey = kEsc;
-  for (MenuItem& item : menu.items) {
-    if (item.definition == " ") item.definition = kBlankMarker;
-  }
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (size_t i = 0; i + 1 < menu.items.size(); ++i) {
-      if (Greater(menu.items[i].definition, menu.items[i + 1].definition)) {
-        Exchange(menu.items[i], menu.items[i + 1]);
-        exchanged = true;
-      }
-    }
-  }
-  for (MenuItem& item : menu.items) {
-    if (item.definition == kBlankMarker) item.definition = " ";
-  }
   restoreOnExit = false;
   menu.launchAllowed = false;
-  SaveItems();
+  SaveItemsChangedBy(SortByDefinition);
   LogSort();
   RedrawMainScreen();
 }

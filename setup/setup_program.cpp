@@ -156,7 +156,9 @@ void SaveSetup() {
     setup.config.mainColor = blackBackground ? 7 : 112;
     setup.config.helpColor = blackBackground ? 112 : 7;
   }
-  SaveConfig(setup.config);
+  SaveConfig(setup.config, ChangedConfigFields(setup.config, setup.asLoaded, IsMonochrome()),
+             SetupIsEnglish() ? "Another program is saving the configuration: waiting for it..."
+                              : "Un autre programme enregistre la configuration: attente...");
 }
 
 void RunSetupProgram() {
@@ -171,10 +173,10 @@ void RunSetupProgram() {
   SetWindow(1, 1, 80, 25);
   ClearWindow();
   LoadSetupConfig(setup.config, IsMonochrome());
-  const MenuConfig before = setup.config;
+  setup.asLoaded = setup.config;
   SetupMenu();
   SaveSetup();
-  LogConfigChange(before, setup.config);
+  LogConfigChange(setup.asLoaded, setup.config);
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();

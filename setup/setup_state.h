@@ -8,6 +8,9 @@ struct SetupState {
   // `language` is 'E' or 'F', from the command line alone; the file's language line is
   // never read by this program.
   MenuConfig config;
+  // The configuration as read at start: a save writes the fields that differ from it and
+  // keeps the others as the file holds them then.
+  MenuConfig asLoaded;
   // 0 until the monochrome dialogue has been answered, then '1' or '2' (the last answer
   // counts). Used only when saving on a monochrome screen.
   char monochromeAnswer = 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -40,41 +41,92 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The file a replacement goes to: the target of a symbolic link rather than the link, so that
-// a linked configuration file stays linked.
-std::string ReplacementTarget(const std::string& hostPath) {
-  struct stat st {};
-  if (lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(hostPath.c_str(), resolved) != nullptr) return resolved;
-  }
-  return hostPath;
+// How many links in a row are followed before the name counts as a loop, as the kernel does.
+constexpr int kLinkHops = 40;
+
+// The kernel's protected_symlinks rule: in a sticky directory that everyone may write into,
+// a link is followed only when it belongs to the user following it or to the directory's
+// owner. Applied here whatever the kernel's own setting, which is often off.
+bool MayFollowLink(const std::string& linkPath, const struct stat& link) {
+  struct stat directory {};
+  if (stat(DirectoryOf(linkPath).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  if (!shared) return true;
+  return link.st_uid == geteuid() || link.st_uid == directory.st_uid;
 }
 
-// An exclusive advisory lock on the directory of a file being replaced, held from the creation
-// of the temporary file to the rename, so that two programs replacing files in one directory
-// (the menu and the setup program, or two menus) take turns. The lock is on the directory and
-// not on the file because the rename gives the file a new inode that a waiter would not hold.
-// Where the directory cannot be opened or locked the replacement goes on unlocked: the rename
-// alone still leaves the old file or the new one whole.
-class DirectoryLock {
- public:
-  explicit DirectoryLock(const std::string& directory)
-      : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+// The end of a chain of links, each checked with MayFollowLink. `error` is 0, 2 for a link the
+// rule refuses (it reads as a missing file), or the errno-based DOS error of a bad chain.
+struct LinkEnd {
+  std::string path;  // the file itself, not a link ("" when refused)
+  struct stat st {};
+  bool exists = false;
+  int error = 0;
+  bool refusedLink = false;
+};
+
+LinkEnd FollowPermittedLinks(const std::string& hostPath) {
+  LinkEnd end;
+  std::string path = hostPath;
+  for (int hop = 0; hop <= kLinkHops; ++hop) {
+    if (lstat(path.c_str(), &end.st) != 0) {
+      if (errno == ENOENT) {
+        end.path = path;  // a dangling link's target, or no file yet
+        return end;
+      }
+      end.error = DosErrorOfErrno(errno, false);
+      return end;
+    }
+    if (!S_ISLNK(end.st.st_mode)) {
+      end.path = path;
+      end.exists = true;
+      return end;
+    }
+    if (!MayFollowLink(path, end.st)) {
+      end.error = 2;
+      end.refusedLink = true;
+      return end;
+    }
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) {
+      end.error = DosErrorOfErrno(errno, false);
+      return end;
+    }
+    const std::string next(target, static_cast<size_t>(length));
+    path = next.starts_with('/') ? next : DirectoryOf(path) + "/" + next;
+  }
+  end.error = DosErrorOfErrno(ELOOP, false);
+  return end;
+}
+
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return nullptr;
+}
+
+std::string StampOf(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+// Gives the replacement the old file's owner and group where this process may set them (all
+// of it as root; the group alone for a user who belongs to it), then its mode: in this order,
+// because a change of owner clears the set-user-ID and set-group-ID bits.
+int KeepOwnerAndMode(int fd, const LinkEnd& old) {
+  if (old.exists) {
+    if (fchown(fd, old.st.st_uid, old.st.st_gid) != 0) {
+      [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
     }
   }
-  ~DirectoryLock() {
-    if (fd_ >= 0) close(fd_);  // closing the only descriptor releases the lock
-  }
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
-  int Descriptor() const { return fd_; }
-
- private:
-  int fd_;
-};
+  const mode_t mode = old.exists ? (old.st.st_mode & 07777) : NewFileMode();
+  return fchmod(fd, mode) == 0 ? 0 : DosErrorOfErrno(errno, true);
+}
 
 }  // namespace
 
@@ -114,24 +166,39 @@ int DosErrorOfErrno(int error, bool writing) {
   }
 }
 
-int ReadWholeFile(const std::string& hostPath, std::string& bytes) {
+std::string FileStamp(const std::string& hostPath) {
+  const LinkEnd end = FollowPermittedLinks(hostPath);
+  return end.error == 0 && end.exists ? StampOf(end.st) : std::string();
+}
+
+std::string WhyNotAFile(const std::string& hostPath) {
+  const LinkEnd end = FollowPermittedLinks(hostPath);
+  if (end.refusedLink) return "a symbolic link that this user may not follow in a shared directory";
+  if (end.error != 0 || !end.exists) return "";
+  const char* kind = KindOfFile(end.st.st_mode);
+  return kind != nullptr ? kind : "";
+}
+
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* stamp) {
   bytes.clear();
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorOfErrno(errno, false);
+  if (stamp != nullptr) stamp->clear();
+  const LinkEnd end = FollowPermittedLinks(hostPath);
+  if (end.error != 0) return end.error;
+  if (!end.exists) return 2;
+  // Something else than a file is never opened: a FIFO would block, a terminal would be
+  // read as if it were the file, and opening a device may already do something.
+  if (!S_ISREG(end.st.st_mode)) return 2;
+  int fd = open(end.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return errno == ELOOP ? 2 : DosErrorOfErrno(errno, false);
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    int code = DosErrorOfErrno(errno, false);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != end.st.st_ino || st.st_dev != end.st.st_dev) {
     close(fd);
-    return code;
+    return 2;  // exchanged for something else between the look and the open
   }
-  if (S_ISDIR(st.st_mode)) {
-    close(fd);
-    return 5;  // DOS cannot open a directory as a file
-  }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  bytes.reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), kReadLimit));
   char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+  while (bytes.size() < kReadLimit) {
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, kReadLimit - bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       close(fd);
@@ -142,18 +209,20 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes) {
     bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
+  if (stamp != nullptr) *stamp = StampOf(st);
   return 0;
 }
 
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
-  std::string target = ReplacementTarget(hostPath);
-  size_t slash = target.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : target.substr(0, slash);
-  if (directory.empty()) directory = "/";
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp) {
+  const LinkEnd old = FollowPermittedLinks(hostPath);
+  if (old.refusedLink) return 5;
+  if (old.error != 0) return old.error;
+  if (old.exists && !S_ISREG(old.st.st_mode)) return 5;  // never replace a device, a FIFO or a directory
+  const std::string& target = old.path;
+  const std::string directory = DirectoryOf(target);
 
   std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) +
                           std::to_string(getpid()) + ".XXXXXX";
-  const DirectoryLock lock(directory);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOfErrno(errno, true);
   SetPendingTemporary(temporary);
@@ -165,18 +234,45 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
     return code;
   };
 
-  struct stat old {};
-  mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  if (fchmod(fd, mode) != 0) return fail(DosErrorOfErrno(errno, true), true);
+  if (int code = KeepOwnerAndMode(fd, old); code != 0) return fail(code, true);
   if (!WriteAll(fd, bytes)) return fail(DosErrorOfErrno(errno, true), true);
   if (fsync(fd) != 0) return fail(DosErrorOfErrno(errno, true), true);
   if (int error = CloseKeepingError(fd); error != 0) return fail(DosErrorOfErrno(error, true), false);
+  if (expectedStamp != nullptr && FileStamp(hostPath) != *expectedStamp) return fail(kFileChangedMeanwhile, false);
   if (rename(temporary.c_str(), target.c_str()) != 0) return fail(DosErrorOfErrno(errno, true), false);
   ClearPendingTemporary();
 
   // The rename itself reaches the disk with the directory.
-  if (lock.Descriptor() >= 0) fsync(lock.Descriptor());
+  if (int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directoryFd >= 0) {
+    fsync(directoryFd);
+    close(directoryFd);
+  }
   return 0;
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
+SaveLock::SaveLock(const std::string& directory)
+    : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+SaveLock::~SaveLock() {
+  if (fd_ >= 0) close(fd_);  // closing the only descriptor releases the lock
+}
+
+bool SaveLock::TryTake() {
+  if (held_ || fd_ < 0) return true;
+  while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return false;
+    return true;  // a file system without locks: nothing to wait for
+  }
+  held_ = true;
+  return true;
 }
 
 bool IsTemporaryFileName(std::string_view name) {

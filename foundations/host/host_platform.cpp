@@ -81,11 +81,13 @@ void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
       wait = wait < 0 ? left : std::min(wait, left);
     }
   }
-  std::array<pollfd, 2> watched{};
+  std::array<pollfd, 3> watched{};
   watched[0] = {SignalWakeDescriptor(), POLLIN, 0};
   watched[1] = {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(watched.data(), readKeyboard ? 2 : 1, wait);
+  watched[2] = {watch_.Descriptor(), POLLIN, 0};  // ignored by poll while it is -1
+  const int ready = poll(watched.data(), readKeyboard ? 3 : 1, wait);
   if (ready > 0 && watched[0].revents != 0) DrainSignalWake();
+  if (readKeyboard && ready > 0 && watched[2].revents != 0) watch_.TakeEvents();
   HandleSignals();
   if (readKeyboard && ready > 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char bytes[256];
@@ -144,7 +146,7 @@ PcKey HostPlatform::ReadKey() {
 
 bool HostPlatform::WaitForKey(int ms) {
   const long deadline = MonotonicMs() + std::max(ms, 0);
-  while (!KeyReady()) {
+  while (!KeyReady() && !watch_.TakeChange()) {
     const long left = deadline - MonotonicMs();
     if (left <= 0) {
       Pump(0, true);
@@ -154,6 +156,8 @@ bool HostPlatform::WaitForKey(int ms) {
   }
   return KeyReady();
 }
+
+void HostPlatform::WatchDirectory(const std::string& hostDirectory) { watch_.Watch(hostDirectory); }
 
 void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
   if (targets == clickTargets_) return;

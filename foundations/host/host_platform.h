@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/host/directory_watch.h"
 #include "foundations/host/key_decoder.h"
 #include "foundations/host/printer_port.h"
 #include "foundations/host/terminal.h"
@@ -28,6 +29,7 @@ class HostPlatform final : public Platform {
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
   void SetClickTargets(const std::vector<ClickTarget>& targets) override;
+  void WatchDirectory(const std::string& hostDirectory) override;
 
   DateTime Now() override;
   void Sleep(int ms) override;
@@ -59,4 +61,5 @@ class HostPlatform final : public Platform {
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
   std::vector<ClickTarget> clickTargets_;
+  DirectoryWatch watch_;
 };

@@ -160,7 +160,8 @@ TEST_F(TerminalSafety, ADirectoryNameInTheRunTimeErrorReportIsDrawnAsGlyphs) {
   ASSERT_TRUE(status.has_value()) << session.ScreenText();
   EXPECT_EQ(status->code, 5);
   // The report may wrap on the screen: look for it in what was sent.
-  EXPECT_NE(session.Received().find("work←]2;PWN-DIR•←[?1049h←[6n, while writing."), std::string::npos)
+  EXPECT_NE(session.Received().find("work←]2;PWN-DIR•←[?1049h←[6n, which is a directory: not saved."),
+            std::string::npos)
       << session.ScreenText();
   const std::optional<Position> report = session.Find("Runtime error 5 at ARRAY.VLD in ");
   ASSERT_TRUE(report.has_value()) << session.ScreenText();

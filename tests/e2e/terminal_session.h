@@ -156,6 +156,9 @@ class TerminalSession {
                     std::chrono::milliseconds timeout = kDefaultTimeout);
   // Reads output for that long, whatever comes.
   void Pump(std::chrono::milliseconds duration);
+  // Reads the output that has arrived, without waiting; true when some came. For a caller that
+  // watches many sessions at once.
+  bool ReadAvailable() { return ReadOnce(0); }
   // Reads until the program has ended and its output is in; nullopt on timeout.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
   // Bytes that reach the emulator as if another program had written them on the terminal

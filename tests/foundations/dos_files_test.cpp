@@ -132,7 +132,7 @@ TEST_F(DosFilesTest, OpenForReadingGivesTheDosErrorAndNothingElse) {
   EXPECT_EQ(OpenForReading(file, "MISSING.TXT"), 2);
   EXPECT_FALSE(file.open);
   EXPECT_EQ(OpenForReading(file, "NODIR\\X.TXT"), 3);
-  EXPECT_EQ(OpenForReading(file, "ADIR"), 5);
+  EXPECT_EQ(OpenForReading(file, "ADIR"), 2) << "a directory in a file's place is no file";
   EXPECT_EQ(OpenForReading(file, "Q:X.TXT"), 15);
 }
 

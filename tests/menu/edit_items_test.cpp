@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundations/dos.h"
 #include "menu/main_loop.h"
 #include "tests/menu/entry_dialogue_test.h"
 
@@ -18,9 +19,6 @@ namespace {
 const Entry kSpreadsheet{'B', "Spreadsheet", "C", "\\CALC", "CALC"};
 const Entry kWords{'W', "Words", "D", "\\WP", "WP"};
 const std::string kThirty = "Word processor for the letters";  // 30 characters
-// What ARRAY.VLD holds before a dialogue: anything the program would not write, so that a
-// test sees whether the file was written again.
-const std::string kUntouched = "not written by the dialogue\r\n";
 
 struct EditCase {
   const char* label;
@@ -49,7 +47,11 @@ class EditItemsTest : public EntryDialogueTest {
     Put(kWords);
     ActivateMenuWindow();
     MoveCursor(28, 20);
-    directory.Write("ARRAY.VLD", kUntouched);
+    // The file as the menu read it; its version tells whether a dialogue wrote it again.
+    directory.Write("ARRAY.VLD", ArrayFile({kSpreadsheet, kWords}));
+    menu.itemsAsRead = menu.items;
+    menu.itemFileVersion = FileVersion("ARRAY.VLD");
+    versionBefore_ = menu.itemFileVersion;
     menu.launchAllowed = true;
   }
 
@@ -64,21 +66,21 @@ class EditItemsTest : public EntryDialogueTest {
 
 
   // Checks one case after its run; shared by the delete and modify tables.
-  static void Check(const EditCase& c, const RunOutcome& outcome, const Buffer& before,
-                    const std::vector<std::string>& window, const std::string& file) {
+  void Check(const EditCase& c, const RunOutcome& outcome, const Buffer& before, const std::vector<std::string>& window,
+             const std::string& file) const {
+    const bool written = FileVersion("ARRAY.VLD") != versionBefore_;
     if (!c.window.empty()) {
       ASSERT_TRUE(outcome.scriptEnded.has_value());
       EXPECT_EQ(window, c.window);
-      EXPECT_EQ(file, kUntouched) << "nothing is written before the field menu is left";
+      EXPECT_FALSE(written) << "nothing is written before the field menu is left";
       return;
     }
     ASSERT_TRUE(outcome.returned);
     EXPECT_EQ(menu.launchAllowed, c.launchAllowed);
     EXPECT_EQ(ActiveAttribute(), menu.config.mainColor);
+    EXPECT_EQ(written, c.file.has_value());
     if (c.file) {
       EXPECT_EQ(file, *c.file);
-    } else {
-      EXPECT_EQ(file, kUntouched);
     }
     ExpectScreenAsBefore(before, c.slotShown);
     if (c.slotShown != 0) {
@@ -88,6 +90,7 @@ class EditItemsTest : public EntryDialogueTest {
   }
 
   char language_ = 'E';
+  std::string versionBefore_;
 };
 
 
@@ -275,6 +278,7 @@ TEST_F(ModifyItemTest, TheWindows) {
 
 TEST_F(ModifyItemTest, TheSlotLetterIsSetFromTheKey) {
   SlotOf('B').letter = 'X';  // a damaged file put X in B's place
+  menu.itemsAsRead = menu.items;
   machine.Type("b").Press("Esc");
   ASSERT_TRUE(Run(ModifyItem).returned);
   EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, kWords}));

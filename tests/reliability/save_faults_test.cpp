@@ -77,6 +77,9 @@ void HoldTable(int variant) {
     item.directory = variant == 0 ? "\\OLD" : "\\NEW\\" + std::string(30, 'd');
     item.program = variant == 0 ? "OLD" : std::string(25, 'p');
   }
+  // Every slot counts as changed by this program, so that each save writes its whole variant
+  // whatever the file held.
+  menu.itemsAsRead.fill(MenuItem{0, "", 0, "", ""});
 }
 
 MenuConfig ConfigVariant(int variant) {

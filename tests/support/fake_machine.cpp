@@ -2,9 +2,11 @@
 #include "tests/support/fake_machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 
 
 namespace {
@@ -109,7 +111,25 @@ void FakeMachine::StopWhenQuietTooLong(const char* waitingFor) {
   if (nowMs_ >= lastReadMs_ + quiet) throw ScriptEnded{waitingFor};
 }
 
+FakeMachine& FakeMachine::ChangeFilesAt(long atMs, std::function<void()> change) {
+  const auto later = std::upper_bound(fileChanges_.begin(), fileChanges_.end(), atMs,
+                                      [](long at, const FileChange& c) { return at < c.atMs; });
+  fileChanges_.insert(later, FileChange{atMs, std::move(change)});
+  return *this;
+}
+
+void FakeMachine::RunFileChangesDueBy(long ms) {
+  while (!fileChanges_.empty() && fileChanges_.front().atMs <= ms) {
+    const std::function<void()> change = std::move(fileChanges_.front().change);
+    fileChanges_.erase(fileChanges_.begin());
+    change();
+  }
+}
+
+long FakeMachine::NextFileChange() const { return fileChanges_.empty() ? -1 : fileChanges_.front().atMs; }
+
 bool FakeMachine::KeyWaiting() {
+  RunFileChangesDueBy(nowMs_);
   if (nextKey_ < keys_.size()) return ArrivalOfNextKey() <= nowMs_;
   StopWhenQuietTooLong("a key (KeyWaiting)");
   return false;
@@ -122,27 +142,39 @@ PcKey FakeMachine::ReadKey() {
     throw ScriptEnded{"a key (GetKey)"};
   }
   nowMs_ = std::max(nowMs_, ArrivalOfNextKey());
+  RunFileChangesDueBy(nowMs_);
   lastReadMs_ = nowMs_;
   return keys_[nextKey_++].key;
 }
 
 bool FakeMachine::WaitForKey(int ms) {
-  if (nextKey_ < keys_.size() && ArrivalOfNextKey() <= nowMs_ + ms) {
-    nowMs_ = std::max(nowMs_, ArrivalOfNextKey());
-    return true;
+  const bool keyInTime = nextKey_ < keys_.size() && ArrivalOfNextKey() <= nowMs_ + ms;
+  const long change = NextFileChange();
+  const long end = keyInTime ? std::max(nowMs_, ArrivalOfNextKey()) : nowMs_ + ms;
+  if (!watchedDirectory_.empty() && change >= 0 && change <= end && !(keyInTime && ArrivalOfNextKey() <= change)) {
+    nowMs_ = std::max(nowMs_, change);
+    RunFileChangesDueBy(nowMs_);
+    ++changeWakeUps_;
+    return false;
   }
-  nowMs_ += ms;
+  nowMs_ = end;
+  RunFileChangesDueBy(nowMs_);
+  if (keyInTime) return true;
   StopWhenQuietTooLong("a key (WaitForKey)");
   return false;
 }
 
 void FakeMachine::Sleep(int ms) {
   nowMs_ += ms;
+  RunFileChangesDueBy(nowMs_);
   StopWhenQuietTooLong("a key (Pause)");
 }
 
-void FakeMachine::Present(const uint8_t* /*cells*/, int /*cursorColumn*/, int /*cursorRow*/, bool /*fullRedraw*/) {
+void FakeMachine::WaitForOtherProgram(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void FakeMachine::Present(const uint8_t* cells, int /*cursorColumn*/, int /*cursorRow*/, bool /*fullRedraw*/) {
   ++presents_;
+  if (onPresent_) onPresent_(cells);
 }
 
 void FakeMachine::Teletype(uint8_t character, uint8_t /*attribute*/) {

@@ -60,6 +60,15 @@ class FakeMachine : public Platform {
   void SetProgramDirectory(const std::string& directory) { programDirectory_ = directory; }
   // Called while a child "runs", so a test can act as the child (write files, change state).
   void OnChild(std::function<int(const ChildRequest&)> child) { child_ = std::move(child); }
+  // Another program changing files: `change` runs when the virtual clock reaches `atMs`
+  // (ms since the start of the script). While a directory is watched, a wait for a key comes
+  // back early at that moment, as a host with inotify does; without a watch it just happens.
+  FakeMachine& ChangeFilesAt(long atMs, std::function<void()> change);
+  // A host without inotify: WatchDirectory does nothing.
+  void SetCanWatch(bool canWatch) { canWatch_ = canWatch; }
+  // Called at each Present with the cells presented, for a test that must see a screen that
+  // is gone again by the time the code returns.
+  void OnPresent(std::function<void(const uint8_t*)> seen) { onPresent_ = std::move(seen); }
 
   // --- what happened ------------------------------------------------------------------
   const std::vector<uint8_t>& PrinterBytes() const { return printerBytes_; }
@@ -67,6 +76,9 @@ class FakeMachine : public Platform {
   const std::string& TeletypeText() const { return teletype_; }
   int Bells() const { return bells_; }
   int Presents() const { return presents_; }
+  const std::string& WatchedDirectory() const { return watchedDirectory_; }
+  // Waits for a key that came back early for a change in the watched directory.
+  int ChangeWakeUps() const { return changeWakeUps_; }
   long ElapsedMs() const { return nowMs_; }
   DateTime CurrentTime() const;
   size_t KeysLeft() const { return keys_.size() - nextKey_; }
@@ -80,6 +92,10 @@ class FakeMachine : public Platform {
   bool WaitForKey(int ms) override;
   DateTime Now() override { return CurrentTime(); }
   void Sleep(int ms) override;
+  void WaitForOtherProgram(int ms) override;  // real time: the other program is a real one
+  void WatchDirectory(const std::string& hostDirectory) override {
+    if (canWatch_) watchedDirectory_ = hostDirectory;
+  }
   void Bell() override { ++bells_; }
   uint8_t PrinterStatus() override { return printerStatus_; }
   PrinterResult PrinterWrite(uint8_t byte) override;
@@ -91,6 +107,9 @@ class FakeMachine : public Platform {
  private:
   long ArrivalOfNextKey() const;
   void StopWhenQuietTooLong(const char* waitingFor);
+  // Runs the file changes due at or before `ms`; the time of the first that is still ahead.
+  void RunFileChangesDueBy(long ms);
+  long NextFileChange() const;
 
   std::vector<ScriptedKey> keys_;
   size_t nextKey_ = 0;
@@ -107,6 +126,15 @@ class FakeMachine : public Platform {
   std::string teletype_;
   std::string programDirectory_;
   std::map<std::string, std::string> environment_;
+  struct FileChange {
+    long atMs = 0;
+    std::function<void()> change;
+  };
+  std::vector<FileChange> fileChanges_;  // in time order, each removed when it has run
+  std::string watchedDirectory_;
+  bool canWatch_ = true;
+  std::function<void(const uint8_t*)> onPresent_;
+  int changeWakeUps_ = 0;
   int bells_ = 0;
   int presents_ = 0;
 };

@@ -1,0 +1,59 @@
+// Word that something in a directory changed (see directory_watch.h).
+#include "foundations/host/directory_watch.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string_view>
+
+#include "foundations/host/files.h"
+
+namespace {
+
+constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE;
+
+}  // namespace
+
+DirectoryWatch::~DirectoryWatch() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void DirectoryWatch::Watch(const std::string& hostDirectory) {
+  if (hostDirectory == directory_) return;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  directory_ = hostDirectory;
+  changed_ = false;
+  if (hostDirectory.empty()) return;
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return;
+  if (inotify_add_watch(fd_, hostDirectory.c_str(), kChanges) < 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+void DirectoryWatch::TakeEvents() {
+  if (fd_ < 0) return;
+  alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+  for (;;) {
+    const ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    for (ssize_t at = 0; at < count;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
+      // A lost event (the queue overflowed) may have been anything.
+      if ((event->mask & IN_Q_OVERFLOW) != 0 || !host::IsTemporaryFileName(name)) changed_ = true;
+    }
+  }
+}
+
+bool DirectoryWatch::TakeChange() {
+  const bool changed = changed_;
+  changed_ = false;
+  return changed;
+}

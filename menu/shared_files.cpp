@@ -1,0 +1,29 @@
+// The main screen following the files that other programs change (see shared_files.h).
+#include "menu/shared_files.h"
+
+#include "foundations/config.h"
+#include "foundations/console.h"
+#include "foundations/dos.h"
+#include "menu/item_table.h"
+#include "menu/main_loop.h"
+#include "menu/main_screen.h"
+#include "menu/menu_state.h"
+
+namespace {
+
+// A minute the clock never shows, so that the clock is written again after the redraw.
+constexpr uint8_t kNoMinute = 255;
+
+}  // namespace
+
+void ShowFilesChangedElsewhere() {
+  WatchCurrentDirectory();
+  const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
+  if (!configChanged && !ItemFileChanged()) return;
+  if (configChanged) LoadMenuConfig();
+  SetWindow(1, 1, 80, 25);
+  DrawMainScreen();
+  ActivateMenuWindow();
+  LoadItems();
+  menu.clockMinute = kNoMinute;
+}

@@ -1,0 +1,66 @@
+// The directory watch behind the main screen's live reload: a file created, written, renamed
+// into place or removed is a change; the temporary file of a save in progress is not, and a
+// watch of nothing never reports anything.
+#include "foundations/host/directory_watch.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Waits a short while for the watch to become readable, then takes its events.
+bool ChangeSeen(DirectoryWatch& watch) {
+  pollfd ready{watch.Descriptor(), POLLIN, 0};
+  if (poll(&ready, 1, 2000) > 0) watch.TakeEvents();
+  return watch.TakeChange();
+}
+
+class DirectoryWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    watch.Watch(dir.Path());
+    ASSERT_GE(watch.Descriptor(), 0) << "inotify is not to be had here";
+  }
+
+  TempDir dir;
+  DirectoryWatch watch;
+};
+
+TEST_F(DirectoryWatchTest, ReportsEachWayAFileIsChangedOnce) {
+
+  dir.Write("ARRAY.VLD", "new\r\n");
+  EXPECT_TRUE(ChangeSeen(watch)) << "created and written";
+  EXPECT_FALSE(watch.TakeChange()) << "once per change";
+
+  dir.Write("other", "replacement\r\n");
+  ChangeSeen(watch);  // the file written aside, as another program does before its rename
+  ASSERT_EQ(std::rename(dir.PathOf("other").c_str(), dir.PathOf("ARRAY.VLD").c_str()), 0);
+  EXPECT_TRUE(ChangeSeen(watch)) << "renamed into place";
+
+  ASSERT_EQ(unlink(dir.PathOf("ARRAY.VLD").c_str()), 0);
+  EXPECT_TRUE(ChangeSeen(watch)) << "removed";
+}
+
+TEST_F(DirectoryWatchTest, TheTemporaryFileOfASaveIsNoChangeUntilItIsRenamed) {
+  dir.Write(".vldtmp.123.AbCdEf", "being written\r\n");
+  EXPECT_FALSE(ChangeSeen(watch));
+  ASSERT_EQ(std::rename(dir.PathOf(".vldtmp.123.AbCdEf").c_str(), dir.PathOf("ARRAY.VLD").c_str()), 0);
+  EXPECT_TRUE(ChangeSeen(watch));
+}
+
+TEST_F(DirectoryWatchTest, WatchingNothingReportsNothing) {
+  watch.Watch("");
+  EXPECT_EQ(watch.Descriptor(), -1);
+  dir.Write("ARRAY.VLD", "new\r\n");
+  watch.TakeEvents();
+  EXPECT_FALSE(watch.TakeChange());
+}
+
+}  // namespace

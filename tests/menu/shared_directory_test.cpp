@@ -1,0 +1,307 @@
+// Menus on one directory: each save brings this menu's own change into ARRAY.VLD as it is at
+// that moment, so that no menu's change is lost; a lock that someone holds on purpose delays a
+// save by 2 s at most; a file that cannot be read again refuses the save; owners and modes
+// stay; and a menu on its main screen shows what another program saved.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundations/config.h"
+#include "foundations/console.h"
+#include "foundations/dos.h"
+#include "foundations/host/files.h"
+#include "menu/edit_items.h"
+#include "menu/item_table.h"
+#include "menu/main_screen.h"
+#include "menu/utilities.h"
+#include "tests/menu/menu_test.h"
+#include "tests/support/forked.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+const Entry kCalc{'A', "Calc", "C", "\\CALC", "CALC"};
+const Entry kWords{'B', "Words", "C", "\\WP", "WP"};
+const Entry kGames{'G', "Games", "C", "\\GAMES", "PLAY"};
+
+MenuItem ItemOf(const Entry& entry) {
+  return MenuItem{static_cast<uint8_t>(entry.letter), entry.definition, static_cast<uint8_t>(entry.drive[0]),
+                  entry.directory, entry.program};
+}
+
+// One menu program of several on the directory: its own state and screen, swapped in while it
+// acts. All of them started from the same file.
+struct OtherMenu {
+  MenuState state;
+  ConsoleState console;
+};
+
+class SharedDirectoryTest : public MenuTest {
+ protected:
+  // Starts a menu on the file as it is now: main screen drawn, entries loaded.
+  OtherMenu StartMenu() {
+    ResetConsole();
+    ResetMenuState();
+    DrawMainScreen();
+    ActivateMenuWindow();
+    LoadItems();
+    return OtherMenu{menu, Console()};
+  }
+  // Lets `other` act (`action` runs as that menu), then keeps what it became.
+  static void As(OtherMenu& other, const std::function<void()>& action) {
+    menu = other.state;
+    Console() = other.console;
+    action();
+    other.state = menu;
+    other.console = Console();
+  }
+  static void SetSlot(const MenuItem& item) {
+    SlotOf(item.letter) = item;
+    SaveItems();
+  }
+  static void Delete(uint8_t letter) {
+    SlotOf(letter) = BlankItem(letter);
+    SaveItems();
+  }
+};
+
+TEST_F(SharedDirectoryTest, TwoMenusDeletingOneEntryEachBothDeletionsStay) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc, kWords, kGames}));
+  OtherMenu first = StartMenu();
+  OtherMenu second = StartMenu();
+  // Each through the delete dialogue, as a user does it.
+  machine.Type("a");
+  As(first, [] { ASSERT_TRUE(RunToItsEnd(DeleteItem).returned); });
+  machine.Type("b");
+  As(second, [] { ASSERT_TRUE(RunToItsEnd(DeleteItem).returned); });
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kGames}));
+  // The second menu's screen shows the first one's deletion too.
+  As(second, [] { EXPECT_EQ(ScreenCells(7, 10, 39), std::string(30, ' ')); });
+}
+
+TEST_F(SharedDirectoryTest, DifferentSlotsKeepBothChangesAndTheSameSlotTakesTheLaterOne) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc, kWords}));
+  OtherMenu first = StartMenu();
+  OtherMenu second = StartMenu();
+  As(first, [] { SetSlot(ItemOf(kGames)); });
+  As(second, [] { SetSlot(ItemOf({'B', "Letters", "D", "\\LETTERS", "WRITE"})); });
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, {'B', "Letters", "D", "\\LETTERS", "WRITE"}, kGames}));
+  As(second, [] {
+    EXPECT_EQ(SlotOf('G').definition, "Games") << "the table holds what the file holds";
+    EXPECT_EQ(menu.itemsAsRead[6].definition, "Games");
+  });
+
+  As(first, [] { SetSlot(ItemOf({'B', "Novels", "C", "\\NOVELS", "WRITE"})); });
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, {'B', "Novels", "C", "\\NOVELS", "WRITE"}, kGames}))
+      << "for one slot the later save wins";
+}
+
+TEST_F(SharedDirectoryTest, ASortSortsTheEntriesTheFileHoldsNow) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Words", "C", "\\WP", "WP"}, {'B', "Calc", "C", "\\CALC", "CALC"}}));
+  OtherMenu first = StartMenu();
+  OtherMenu sorter = StartMenu();
+  As(first, [] { SetSlot(MenuItem{'C', "Accounts", 'C', "\\ACC", "ACC"}); });
+  machine.Type("6");  // the sort leaves the utilities menu by itself
+  As(sorter, [] { ASSERT_TRUE(RunToItsEnd(UtilitiesMenu).returned); });
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Accounts", "C", "\\ACC", "ACC"},
+                                                    {'B', "Calc", "C", "\\CALC", "CALC"},
+                                                    {'C', "Words", "C", "\\WP", "WP"}}));
+}
+
+TEST_F(SharedDirectoryTest, TenMenusSavingAtOnceLoseNoChange) {
+  directory.Write("ARRAY.VLD", ArrayFile({}));
+  constexpr int kMenus = 10;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> menus;
+  for (int i = 0; i < kMenus; ++i) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(go[1]);
+      const RunOutcome outcome = RunToItsEnd([&] {
+        StartMenu();  // every menu has read the file before any of them saves
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 0) _exit(3);
+        for (int round = 0; round < 5; ++round) {
+          const auto letter = static_cast<uint8_t>('A' + i);
+          SetSlot(MenuItem{letter, "Menu " + std::to_string(i) + " round " + std::to_string(round), 'C', "\\M", "M"});
+        }
+      });
+      _exit(outcome.returned ? 0 : 1);
+    }
+    menus.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);  // all start at once
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (const pid_t child : menus) {
+    int status = -1;
+    while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "menu process " << child;
+  }
+  ResetMenuState();
+  LoadItems();
+  for (int i = 0; i < kMenus; ++i) {
+    EXPECT_EQ(SlotOf(static_cast<uint8_t>('A' + i)).definition, "Menu " + std::to_string(i) + " round 4");
+  }
+}
+
+// A lock held on purpose by a program that only reads the directory, or by a writer that does
+// not let go: the save waits 2 s with a line saying so, then goes ahead, and loses nothing.
+TEST_F(SharedDirectoryTest, ALockThatIsNotLetGoDelaysASaveByTwoSecondsAtMost) {
+  for (const int kind : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(kind == LOCK_SH ? "held by a reader" : "held by a writer");
+    directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+    StartMenu();
+    const int holder = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, kind), 0);
+    std::string noticeSeen;
+    machine.OnPresent([&](const uint8_t*) {
+      const std::string bottom = ScreenRow(25);
+      if (bottom.find("waiting") != std::string::npos) noticeSeen = bottom;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const RunOutcome outcome = Run([] { SetSlot(ItemOf(kWords)); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    machine.OnPresent({});
+    close(holder);
+    EXPECT_TRUE(outcome.returned);
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "a bound against hanging, not a speed figure";
+    EXPECT_NE(noticeSeen.find("Another program is saving the menu"), std::string::npos) << noticeSeen;
+    EXPECT_EQ(ScreenRow(25).find("waiting"), std::string::npos) << "the line goes when the wait ends";
+    EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, kWords}));
+  }
+}
+
+TEST_F(SharedDirectoryTest, AFileChangedBetweenTheReadAndTheRenameIsNotReplaced) {
+  directory.Write("ARRAY.VLD", "first\r\n");
+  std::string bytes, stamp;
+  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &stamp), 0);
+  directory.Write("ARRAY.VLD", "another program's\r\n");
+  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &stamp), host::kFileChangedMeanwhile);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), "another program's\r\n");
+  std::string fresh;
+  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &fresh), 0);
+  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &fresh), 0);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), "mine\r\n");
+}
+
+TEST_F(SharedDirectoryTest, AFileThatCannotBeReadAgainRefusesTheSaveAndNothingIsWritten) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  StartMenu();
+  // The menu read the file; now it may no longer read it (root reads everything, so the
+  // save runs as nobody, in a directory nobody may write in, on nobody's own file).
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown(directory.PathOf("ARRAY.VLD").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(directory.Path().c_str(), 0777), 0);
+  }
+  ASSERT_EQ(chmod(directory.PathOf("ARRAY.VLD").c_str(), 0200), 0);
+  const int result = RunForkedWithin(
+      [] {
+        SlotOf('B') = ItemOf(kWords);
+        const RunOutcome outcome = RunToItsEnd(SaveItems);
+        return outcome.ended && outcome.ended->exitCode == 5 ? 0 : 1;
+      },
+      asRoot, 10);
+  chmod(directory.PathOf("ARRAY.VLD").c_str(), 0644);
+  chmod(directory.Path().c_str(), 0700);
+  EXPECT_EQ(result, 0) << "run-time error 5";
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc})) << "never a table of this change alone";
+}
+
+TEST_F(SharedDirectoryTest, ARootSaveKeepsTheFilesOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner takes root";
+  for (const char* name : {"ARRAY.VLD", "VELDORIN.VLD"}) {
+    SCOPED_TRACE(name);
+    directory.Write(name, std::string(name) == "ARRAY.VLD" ? ArrayFile({kCalc}) : "E\r\n113\r\n27\r\nT\r\n\r\n0,\r\n");
+    ASSERT_EQ(chown(directory.PathOf(name).c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(directory.PathOf(name).c_str(), 0640), 0);
+    StartMenu();
+    if (std::string(name) == "ARRAY.VLD") {
+      ASSERT_TRUE(Run([] { SetSlot(ItemOf(kWords)); }).returned);
+    } else {
+      ASSERT_TRUE(Run([] { SaveConfig(MenuConfig{'F', 31, 78, "NEW", "", "0,"}); }).returned);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(directory.PathOf(name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kNobody);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(directory.Read(name).find(std::string(name) == "ARRAY.VLD" ? "Words" : "NEW"), std::string::npos);
+  }
+}
+
+TEST_F(SharedDirectoryTest, TheSetupProgramKeepsWhatAnotherProgramSavedInTheFieldsItLeftAlone) {
+  directory.Write("VELDORIN.VLD", "E\r\n113\r\n27\r\nMAIN MENU\r\nFloor 2\r\n0,\r\n");
+  MenuConfig asLoaded;
+  LoadSetupConfig(asLoaded, false);
+  MenuConfig mine = asLoaded;
+  mine.language = 'F';
+  mine.title1 = "ACCOUNTS";
+  // Meanwhile another setup program saved new colours and a printer string.
+  directory.Write("VELDORIN.VLD", "E\r\n31\r\n78\r\nMAIN MENU\r\nFloor 2\r\n27,69,\r\n");
+  ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, false)); }).returned);
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "F\r\n31\r\n78\r\nACCOUNTS\r\nFloor 2\r\n27,69,\r\n");
+
+  // On a monochrome screen the colours are always written, as the setup program sets them.
+  directory.Write("VELDORIN.VLD", "E\r\n31\r\n78\r\nMAIN MENU\r\n\r\n0,\r\n");
+  LoadSetupConfig(asLoaded, true);
+  mine = asLoaded;
+  directory.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nOTHER\r\n\r\n0,\r\n");
+  ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, true)); }).returned);
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "E\r\n7\r\n112\r\nOTHER\r\n\r\n0,\r\n");
+}
+
+TEST_F(SharedDirectoryTest, TheMainScreenShowsWhatAnotherProgramSavedAsSoonAsItIsSaved) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  machine.SetTime(DateTime{1989, 12, 4, 1, 9, 5, 0, 0});
+  machine.ChangeFilesAt(5000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
+  machine.ChangeFilesAt(9000, [&] { WriteConfig('E', 113, 27, "SECOND FLOOR"); });
+  machine.After(20000);
+  ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+  EXPECT_EQ(machine.WatchedDirectory(), directory.Path());
+  EXPECT_EQ(machine.ChangeWakeUps(), 2) << "each change ends the wait at once, not at the next minute";
+  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_NE(ScreenText().find("SECOND FLOOR"), std::string::npos);
+}
+
+TEST_F(SharedDirectoryTest, AChangeSavedWhileADialogueIsOpenShowsWhenTheMainScreenIsBack) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  machine.Press("F1");  // the help window waits for a key
+  machine.ChangeFilesAt(3000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
+  machine.After(5000).Type("x");
+  ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_EQ(machine.ChangeWakeUps(), 0) << "the help window's wait is no main screen";
+}
+
+TEST_F(SharedDirectoryTest, WithoutAWatchTheChangeShowsAtTheNextKey) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  machine.SetCanWatch(false);
+  machine.ChangeFilesAt(3000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
+  machine.After(10000).Type("x");  // a letter of no entry: the menu only looks again
+  std::string beforeTheKey;
+  machine.ChangeFilesAt(9000, [&] { beforeTheKey = ScreenText(); });
+  ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+  EXPECT_EQ(beforeTheKey.find("Games"), std::string::npos) << "nothing wakes the menu before the key";
+  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_EQ(machine.ChangeWakeUps(), 0);
+}
+
+}  // namespace
