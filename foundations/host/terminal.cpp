@@ -49,6 +49,16 @@ termios RawModes(const termios& original) {
   return raw;
 }
 
+// Whether the screen holds nothing but blanks with the cursor at its top left, as a launch
+// leaves it for the program it starts.
+bool ClearedForChild(const std::array<uint8_t, kVisibleBytes>& cells, int cursorColumn, int cursorRow) {
+  if (cursorColumn != 1 || cursorRow != 1) return false;
+  for (size_t cell = 0; cell < cells.size(); cell += 2) {
+    if (cells[cell] != ' ' && cells[cell] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Terminal::State {
@@ -289,6 +299,11 @@ void Terminal::HandOver() {
   s.SwitchMouse(false);  // a child program gets the terminal as it was
   s.pending += CapString("sgr0");
   if (s.style.usesAlternateCharset) s.pending += CapString("rmacs");
+  // On a terminal larger than the screen, a program started on a cleared screen starts at the
+  // terminal's own top left, as in a shell, not at the corner of the centred picture.
+  if ((s.view.top > 0 || s.view.left > 0) && ClearedForChild(s.cells, s.cursorColumn, s.cursorRow)) {
+    s.pending += CapString("clear");
+  }
   s.Flush();
   SetTerminalRestore(TerminalOutputDescriptor(), nullptr, "");
   tcsetattr(STDIN_FILENO, TCSADRAIN, &s.original);

@@ -32,10 +32,12 @@ class TerminalModes : public ::testing::Test {
                                 "printf 'modes left on'\n");  // the prompt belongs on the next row
     directory.Write("ALTERNATE.sh", "printf '\\033[?1049h\\033[Hon the alternate screen\\n'\n");
     directory.Write("WIDE.sh", "i=0; while [ $i -lt 30 ]; do printf '%0130d\\n' $i; i=$((i+1)); done\n");
+    directory.Write("LINES.sh", "printf 'first line\\nsecond line\\n'\n");
     directory.Write("ARRAY.VLD", ArrayFile({
                                      {'A', "Leaves modes on", 'D', "", "MODES"},
                                      {'B', "Stays on the alternate screen", 'D', "", "ALTERNATE"},
                                      {'C', "Writes wide lines", 'D', "", "WIDE"},
+                                     {'D', "Writes two lines", 'D', "", "LINES"},
                                  }));
   }
 
@@ -141,6 +143,21 @@ TEST_F(TerminalModes, ALargerTerminalShowsTheScreenCentredOnACleanSurroundAcross
   ASSERT_TRUE(session->WaitForQuiet());
   EXPECT_EQ(session->Find("MAIN MENU"), (Position{3 + 1, 36 + 5})) << session->ScreenText();
   EXPECT_EQ(session->RowText(1), std::string(90, ' ')) << session->ScreenText();
+}
+
+// A launch clears the screen for its program: on a larger terminal the program's output starts
+// at the terminal's own top left, each line at the left margin, as in a shell.
+TEST_F(TerminalModes, OnALargerTerminalALaunchedProgramWritesFromTheTerminalsTopLeft) {
+  auto session = Start(30, 100);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  session->Send("d");
+  ASSERT_TRUE(session->WaitForText(kReturnPrompt) && session->WaitForQuiet()) << session->ScreenText();
+  EXPECT_EQ(session->Find("first line"), (Position{1, 1})) << session->ScreenText();
+  EXPECT_EQ(session->Find("second line"), (Position{2, 1})) << session->ScreenText();
+  const std::optional<Position> prompt = session->Find(kReturnPrompt);
+  ASSERT_TRUE(prompt.has_value()) << session->ScreenText();
+  EXPECT_GT(prompt->row, 2) << session->ScreenText();
+  EXPECT_EQ(prompt->column, 1) << session->ScreenText();
 }
 
 TEST_F(TerminalModes, OnTwentyFourRowsTheFrameStaysClosedAndClicksLandOnTheirCells) {
