@@ -105,7 +105,7 @@ const std::string kLoneEscape = Label("lone Esc acted on", Unit::Milliseconds);
 const std::string kF1Bytes = Label("F1: help opens", Unit::Bytes);
 const std::string kBudget = Label("  ideal repaint of the cells F1 changes", Unit::Bytes);
 const std::string kRestResident = Label("VmRSS at rest", Unit::Megabytes);
-const std::string kRestProportional = Label("Pss at rest", Unit::Megabytes);
+const std::string kRestProportional = Label("PSS at rest", Unit::Megabytes);
 const std::string kFirstFrameWrites = Label("writes up to the first frame", Unit::Count);
 const std::string kMostWrites = Label("writes for a key's frame, most", Unit::Count);
 const std::string kCpuPerKey = Label("CPU per key", Unit::CpuMilliseconds);
@@ -316,7 +316,7 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
   }
   targets.push_back(belowPeers("VmRSS at rest below every peer", kRestResident, kRestResident,
                                Unit::Megabytes));
-  targets.push_back(belowPeers("Pss at rest below every peer", kRestProportional, kRestProportional,
+  targets.push_back(belowPeers("PSS at rest below every peer", kRestProportional, kRestProportional,
                                Unit::Megabytes));
   // A peer has ended while the choice it printed runs: its own process is compared at rest,
   // and the shell loop that stays in its place is shown beside.
