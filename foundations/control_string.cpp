@@ -8,6 +8,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint8_t kReadyStatus = 0x90;
-constexpr uint8_t kEsc = 27;
 constexpr size_t kCollectedMax = 255;
 
 // How one program sends a control string.
@@ -95,7 +95,7 @@ void ShowNotReady(const SendRules& rules, const ControlStringTexts& texts, uint8
   if (rules.waitForEscOnly) {
     do {
       lastKey = UpperCase(GetKey());
-    } while (lastKey != kEsc);
+    } while (lastKey != pc::kEsc);
     return;
   }
   NewLine();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundations/console.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
 #include "menu/edition.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kAnswerColumn = 15;  // every label is 14 characters
-constexpr uint8_t kEsc = 27;
 // One more than the field holds, so that an overlong definition can be told from one of 30.
 constexpr size_t kDefinitionBuffer = kDefinitionMax + 1;
 
@@ -41,7 +41,7 @@ bool AskFreeLetter() {
     MoveCursor(kAnswerColumn, 1);
     ClearToLineEnd();
     menu.currentLetter = GetKey();
-    if (menu.currentLetter == kEsc) return false;
+    if (menu.currentLetter == pc::kEsc) return false;
     menu.currentLetter = UpperCase(menu.currentLetter);
     if (!IsLetter(menu.currentLetter)) {
       ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));

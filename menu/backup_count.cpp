@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundations/console.h"
+#include "foundations/pc_keys.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr uint8_t kSearchMask = 16;
 constexpr uint8_t kEnteredAttribute = 16;
 constexpr uint8_t kCountedFrom = 32;
-constexpr uint8_t kEsc = 27;
 constexpr std::string_view kEveryName = "*.*";
 // The entry rules never look at a file's read-only bit (1 and 0 are passed over alike, 33 and
 // 32 counted alike): the search need not ask for it.
@@ -52,7 +52,7 @@ void ShowProgress() {
 void AttendToTheUser() {
   if (KeyWaiting() && !backupWalk.typedAhead) {
     const uint8_t key = GetKey();
-    if (key == kEsc) {
+    if (key == pc::kEsc) {
       backupWalk.cancelled = true;
       return;
     }
@@ -116,7 +116,7 @@ void CountBackupFiles() {
   backupWalk.searchLevels.clear();
   ChangeDirectory(savedDirectory);
   if (backupWalk.cancelled) {
-    menu.lastKey = kEsc;
+    menu.lastKey = pc::kEsc;
     return;
   }
 

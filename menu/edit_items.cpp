@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundations/console.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
 #include "menu/edition.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
 
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
@@ -143,7 +143,7 @@ void DeleteItem() {
   const ScreenSnapshot snapshot = SaveScreen();
   AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
             EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "));
-  if (menu.currentLetter == kEsc) {
+  if (menu.currentLetter == pc::kEsc) {
     BackToMenuWindow(snapshot);
     return;
   }
@@ -186,7 +186,7 @@ void ModifyItem() {
     ClearWindow();
     if (menu.lastKey >= '1' && menu.lastKey <= '4') {
       EditField(menu.lastKey - '1', item);
-    } else if (menu.lastKey == kEsc) {
+    } else if (menu.lastKey == pc::kEsc) {
       menu.launchAllowed = false;
       break;
     }

@@ -5,6 +5,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "menu/add_item.h"
 #include "menu/clock_idle.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int kPromptColumn = 28;
 constexpr int kPromptRow = 20;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kF1 = 59, kAlt1 = 120, kAlt0 = 129;
 constexpr int kDigitAfterEscMs = 1000;
 
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
@@ -58,7 +57,7 @@ void WaitForMenuKey() {
 // On terminals that keep F1 to F10 for themselves, the digits stand for them in the order of
 // the keyboard's top row: 1 to 9 for F1 to F9, then 0 for F10 (place 0 to 9). The PC's Alt+1 to
 // Alt+0 scan codes run in the same order.
-uint8_t FunctionKeyAtPlace(int place) { return static_cast<uint8_t>(kF1 + place); }
+uint8_t FunctionKeyAtPlace(int place) { return pc::FunctionKey(place + 1); }
 
 // The menu key of a loop turn. Esc and then a digit within a second is that digit's function
 // key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
@@ -74,7 +73,7 @@ bool KeyWithin(int ms) {
 
 PcKey ReadMenuKey() {
   uint8_t key = GetKey();
-  while (key == kEsc && KeyWithin(kDigitAfterEscMs)) {
+  while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
     key = GetKey();
     if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
   }
@@ -114,14 +113,14 @@ void LoadMenuConfig() {
 namespace {
 
 void ActOnFunctionKey(uint8_t scan) {
-  if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
+  if (scan >= pc::kAlt1 && scan <= pc::kAlt0) scan = FunctionKeyAtPlace(scan - pc::kAlt1);  // Alt+digit
   switch (scan) {
-    case 59: ShowHelp(); break;
-    case 60: if (!KeyRefusedByLock("add")) AddItem(); break;
-    case 61: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
-    case 62: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
-    case 63: UtilitiesMenu(); break;
-    case 68: menu.quitRequested = true; break;
+    case pc::kF1: ShowHelp(); break;
+    case pc::kF2: if (!KeyRefusedByLock("add")) AddItem(); break;
+    case pc::kF3: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
+    case pc::kF4: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
+    case pc::kF5: UtilitiesMenu(); break;
+    case pc::kF10: menu.quitRequested = true; break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include "foundations/console.h"
 #include "foundations/control_string.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/backup_count.h"
 #include "menu/edition.h"
@@ -26,7 +27,6 @@ bool restoreOnExit = true;
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr size_t kControlStringMax = 255;
 // The directory kept across the shell is kept whole: a cut one could not be entered again.
 const std::string kBlankMarker(1, '\xFF');
@@ -167,7 +167,7 @@ void UtilitiesMenu() {
     ShowChoices();
     menu.lastKey = GetKey();
     if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice) RunUtility(static_cast<char>(menu.lastKey));
-  } while (menu.lastKey != kEsc);
+  } while (menu.lastKey != pc::kEsc);
   ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
   ActivateMenuWindow();
   if (restoreOnExit) RestoreScreen(snapshot);
@@ -181,7 +181,7 @@ char SetupLanguageLetter() {
 }
 
 void RunSetup() {
-  menu.lastKey = kEsc;
+  menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
@@ -194,7 +194,7 @@ void RunSetup() {
 }
 
 void SortItems() {
-  menu.lastKey = kEsc;
+  menu.lastKey = pc::kEsc;
   restoreOnExit = false;
   menu.launchAllowed = false;
   SaveItemsChangedBy(SortByDefinition);
@@ -203,7 +203,7 @@ void SortItems() {
 }
 
 void DosShell() {
-  menu.lastKey = kEsc;
+  menu.lastKey = pc::kEsc;
   const std::string keptDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
@@ -225,7 +225,7 @@ void SwitchLanguage() {
   DrawMainScreen();
   ActivateMenuWindow();
   LoadItems();
-  menu.lastKey = kEsc;
+  menu.lastKey = pc::kEsc;
   restoreOnExit = false;
   menu.launchAllowed = false;
   menu.clockMinute = 0;
