@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
@@ -19,7 +20,6 @@ constexpr int kAnswerColumn = 15;  // every label is 14 characters
 // One more than the field holds, so that an overlong definition can be told from one of 30.
 constexpr size_t kDefinitionBuffer = kDefinitionMax + 1;
 
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 
 void LeaveToMenu(const ScreenSnapshot& snapshot) {
@@ -42,7 +42,7 @@ bool AskFreeLetter() {
     ClearToLineEnd();
     menu.currentLetter = GetKey();
     if (menu.currentLetter == pc::kEsc) return false;
-    menu.currentLetter = UpperCase(menu.currentLetter);
+    menu.currentLetter = AsciiUpper(menu.currentLetter);
     if (!IsLetter(menu.currentLetter)) {
       ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
     } else if (!IsBlankSlot(SlotOf(menu.currentLetter))) {
@@ -78,7 +78,7 @@ std::string AskDefinition() {
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
   do {
-    menu.lastKey = UpperCase(GetKey());
+    menu.lastKey = AsciiUpper(GetKey());
   } while (!IsLetter(menu.lastKey));
   WriteChar(menu.lastKey);
   NewLine();

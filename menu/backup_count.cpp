@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundations/console.h"
+#include "foundations/dos_attributes.h"
 #include "foundations/pc_keys.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
@@ -15,9 +16,9 @@ BackupWalk backupWalk;
 
 namespace {
 
-constexpr uint8_t kSearchMask = 16;
-constexpr uint8_t kEnteredAttribute = 16;
-constexpr uint8_t kCountedFrom = 32;
+constexpr uint8_t kSearchMask = kAttributeDirectory;
+constexpr uint8_t kEnteredAttribute = kAttributeDirectory;
+constexpr uint8_t kCountedFrom = kAttributeArchive;
 constexpr std::string_view kEveryName = "*.*";
 // The entry rules never look at a file's read-only bit (1 and 0 are passed over alike, 33 and
 // 32 counted alike): the search need not ask for it.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
@@ -17,7 +18,6 @@
 namespace {
 
 
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 
 void BackToMenuWindow(const ScreenSnapshot& snapshot) {
@@ -31,7 +31,7 @@ void AskLetter(std::string_view title, std::string_view question) {
   ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
   OpenTitledWindow(10, 21, 70, 23, title);
   WriteText(question);
-  menu.currentLetter = UpperCase(GetKey());
+  menu.currentLetter = AsciiUpper(GetKey());
 }
 
 // One field dialogue: the current value on row 2, the help rows (separated by '\n') after an
@@ -83,7 +83,7 @@ void WriteHelpRows(std::string_view help) {
 uint8_t ReadDriveLetter() {
   uint8_t key = 0;
   do {
-    key = UpperCase(GetKey());
+    key = AsciiUpper(GetKey());
   } while (!IsLetter(key));
   return key;
 }

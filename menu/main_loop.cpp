@@ -3,6 +3,7 @@
 // when the clock and the idle screen could next have something to do.
 #include "menu/main_loop.h"
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/pc_keys.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int kPromptColumn = 28;
 constexpr int kPromptRow = 20;
 constexpr int kDigitAfterEscMs = 1000;
-
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 
 int MillisecondsToNextMinute() {
   const DosTime now = NowTime();
@@ -89,7 +88,7 @@ void MainLoopTurn() {
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
   const PcKey key = ReadMenuKey();
-  menu.currentLetter = UpperCase(key.code);
+  menu.currentLetter = AsciiUpper(key.code);
   if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
   if (menu.currentLetter == 0 && key.scan == 0) HandleFunctionKey();
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&

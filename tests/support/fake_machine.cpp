@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
 
+#include "foundations/ascii.h"
 #include "foundations/pc_keys.h"
 
 namespace {
@@ -42,7 +42,7 @@ constexpr KeyName kKeyNames[] = {
 
 // The extended code of Alt with a letter or a digit.
 uint8_t AltScan(char c) {
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  c = AsciiUpper(c);
   if (c >= 'A' && c <= 'Z') return pc::kAltLetterScans[static_cast<size_t>(c - 'A')];
   if (c >= '0' && c <= '9') return pc::AltDigit(c);
   throw std::invalid_argument("no Alt key for that character");
@@ -198,12 +198,7 @@ int FakeMachine::RunChild(const ChildRequest& request) {
 
 std::string FakeMachine::Environment(const std::string& name) {
   for (const auto& [key, value] : environment_) {
-    if (key.size() != name.size()) continue;
-    if (std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return value;
-    }
+    if (SameIgnoringAsciiCase(key, name)) return value;
   }
   return "";
 }
