@@ -34,7 +34,7 @@ int MillisecondsToNextMinute() {
   return (60 - now.second) * 1000 - now.hundredths * 10;
 }
 
-// Step 3 of a loop turn: keep the clock current and start the idle screen at its minute
+// The wait of a loop turn: keep the clock current and start the idle screen at its minute
 // until a key is waiting. Only while the main screen itself waits does a click stand for
 // a letter or a function key.
 void WaitForMenuKey() {
@@ -58,9 +58,6 @@ void WaitForMenuKey() {
 // Alt+0 scan codes run in the same order.
 uint8_t FunctionKeyAtPlace(int place) { return pc::FunctionKey(place + 1); }
 
-// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
-// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
-// an Esc that nothing follows does nothing, as it always did.
 // Whether a key comes within `ms`; a wait that another program's save cut short goes on.
 bool KeyWithin(int ms) {
   const long start = MillisecondsOfDay();
@@ -70,6 +67,9 @@ bool KeyWithin(int ms) {
   return false;
 }
 
+// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
+// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
+// an Esc that nothing follows does nothing, as it always did.
 PcKey ReadMenuKey() {
   uint8_t key = GetKey();
   while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
@@ -80,37 +80,6 @@ PcKey ReadMenuKey() {
 }
 
 // The dialogue of a function key's scan code (Alt+digit included), or the quit.
-void ActOnFunctionKey(uint8_t scan);
-
-void MainLoopTurn() {
-  ShowClock(MenuIsEnglish());
-  menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
-  WaitForMenuKey();
-  MoveCursor(kPromptColumn, kPromptRow);
-  const PcKey key = ReadMenuKey();
-  menu.currentLetter = AsciiUpper(key.code);
-  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
-  if (menu.currentLetter == 0 && key.scan == 0) HandleFunctionKey();
-  if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
-      menu.launchAllowed) {
-    LaunchItem();
-  }
-  menu.launchAllowed = true;
-}
-
-}  // namespace
-
-void LoadMenuConfig() {
-  MenuConfigRules rules;
-  if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
-  if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
-  // The version first: a change while the file is read then shows once more, never not at all.
-  menu.configFileVersion = FileVersion(kConfigFileName);
-  if (LoadConfig(menu.config, rules)) menu.configMissing = true;
-}
-
-namespace {
-
 void ActOnFunctionKey(uint8_t scan) {
   if (scan >= pc::kAlt1 && scan <= pc::kAlt0) scan = FunctionKeyAtPlace(scan - pc::kAlt1);  // Alt+digit
   switch (scan) {
@@ -124,9 +93,23 @@ void ActOnFunctionKey(uint8_t scan) {
   }
 }
 
-}  // namespace
+void MainLoopTurn() {
+  ShowClock(MenuIsEnglish());
+  menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
+  WaitForMenuKey();
+  MoveCursor(kPromptColumn, kPromptRow);
+  const PcKey key = ReadMenuKey();
+  menu.currentLetter = AsciiUpper(key.code);
+  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
+  if (menu.currentLetter == 0 && key.scan == 0) ActOnFunctionKey(GetKey());
+  if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
+      menu.launchAllowed) {
+    LaunchItem();
+  }
+  menu.launchAllowed = true;
+}
 
-void HandleFunctionKey() { ActOnFunctionKey(GetKey()); }
+}  // namespace
 
 void RunMenuProgram() {
   SetWindow(1, 1, 80, 25);

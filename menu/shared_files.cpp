@@ -5,7 +5,6 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "menu/item_table.h"
-#include "menu/main_loop.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
 

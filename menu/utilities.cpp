@@ -17,7 +17,6 @@
 #include "menu/item_table.h"
 #include "menu/launch.h"
 #include "menu/lock.h"
-#include "menu/main_loop.h"
 #include "menu/main_screen.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
