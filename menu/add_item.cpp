@@ -9,6 +9,7 @@
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/help.h"
 #include "menu/item_table.h"
@@ -21,12 +22,6 @@ constexpr int kAnswerColumn = 15;  // every label is 14 characters
 constexpr size_t kDefinitionBuffer = kDefinitionMax + 1;
 
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
-
-void LeaveToMenu(const ScreenSnapshot& snapshot) {
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
-}
 
 // Writes a message after the label of `row` and waits for the key that dismisses it.
 void ShowMessage(int row, std::string_view message) {
@@ -88,16 +83,14 @@ uint8_t AskDrive() {
 }  // namespace
 
 void AddItem() {
-  const ScreenSnapshot snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, 2, 70, 15, EN_FR("Help", "Aide"));
+  const ScreenSnapshot snapshot = OpenMenuDialogue(10, 2, 70, 15, EN_FR("Help", "Aide"));
   ShowTextFile(EN_FR("ADDHELP.VLD", "ADDAIDE.VLD"));
 
   OpenTitledWindow(10, 17, 70, 23, EN_FR("Add - ESC to quit", "Ajouter - ESC pour annuler"));
   if (!IsMonochrome()) SetForeground(15);
   WriteText(" ITEM       : ");
   if (!AskFreeLetter()) {
-    LeaveToMenu(snapshot);
+    ReturnToMenu(snapshot);
     menu.launchAllowed = false;
     return;
   }
@@ -114,7 +107,7 @@ void AddItem() {
   WriteText(EN_FR(" PROGRAM    : ", " FICHIER    : "));
   item.program = ReadLine(kProgramMax);
 
-  LeaveToMenu(snapshot);
+  ReturnToMenu(snapshot);
   SlotOf(menu.currentLetter) = item;
   ShowSlot(true);
   SaveItems();

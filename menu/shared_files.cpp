@@ -20,9 +20,6 @@ void ShowFilesChangedElsewhere() {
   const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
   if (!configChanged && !ItemFileChanged()) return;
   if (configChanged) LoadMenuConfig();
-  SetWindow(1, 1, 80, 25);
-  DrawMainScreen();
-  ActivateMenuWindow();
-  LoadItems();
+  RedrawMainScreen();
   menu.clockMinute = kNoMinute;
 }
