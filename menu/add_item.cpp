@@ -30,7 +30,7 @@ void ShowMessage(int row, std::string_view message) {
   menu.lastKey = GetKey();
 }
 
-// Step 5: until a free letter is given. False when the user leaves with Esc.
+// The letter of the new entry, asked until a free one is given. False when the user leaves with Esc.
 bool AskFreeLetter() {
   for (;;) {
     MoveCursor(kAnswerColumn, 1);
@@ -54,7 +54,7 @@ std::string ReadDefinition() {
   return definition;
 }
 
-// Steps 7 and 8: the definition, asked again as long as it is longer than the field.
+// The definition, asked again as long as it is longer than the field.
 std::string AskDefinition() {
   WriteText(" DEFINITION : ");
   std::string definition = ReadDefinition();
@@ -69,7 +69,7 @@ std::string AskDefinition() {
   return definition;
 }
 
-// Step 9: only a letter is taken, upper-cased; every other key is passed over in silence.
+// The drive: only a letter is taken, upper-cased; every other key is passed over in silence.
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
   do {
