@@ -154,11 +154,11 @@ long CountWithTheMenu(const std::string& root) {
   host::StartAtHostDirectory(root);
   ResetConsole();
   SetWindow(12, 8, 68, 19);
-  CountBackupFiles();
+  const long counted = CountBackupFiles();
   // The process follows the drive's current directory: leave the tree, so that it can be
   // unmounted and removed.
   if (chdir("/") != 0) std::printf("could not leave the tree\n");
-  return backupWalk.backupCount;
+  return counted;
 }
 
 long CountWithFind(const std::string& root) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundations/numbers.h"
+#include "foundations/pc_keys.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ uint8_t GetKey() {
     console.pendingScan = key.scan;
     return 0;
   }
-  if (key.code == 3 && console.breakCheck) EndProgram(255, "^C\n");
+  if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
   return key.code;
 }
 
@@ -216,15 +217,15 @@ std::string ReadLine(size_t max) {
     const uint8_t key = GetKey();
     if (key == 0) {
       GetKey();  // an extended key: its scan code is not text
-    } else if (key == '\r') {
+    } else if (key == pc::kEnter) {
       NewLine();
       break;
-    } else if (key == 8) {
+    } else if (key == pc::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         EraseBackward();
       }
-    } else if (key == 27) {
+    } else if (key == pc::kEsc) {
       while (!line.empty()) {
         line.pop_back();
         EraseBackward();

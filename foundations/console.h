@@ -73,6 +73,8 @@ std::string ReadLine(size_t max);
 std::optional<long> ReadNumber();
 
 void Pause(int ms);
+// The speaker is the terminal's bell: ToneOn rings it once, whatever the pitch asked for (a
+// terminal cannot be given one), and ToneOff has nothing left to stop.
 void ToneOn(int hertz);
 void ToneOff();
 void SetBreakCheck(bool on);

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr uint8_t kReadyStatus = 0x90;
-constexpr uint8_t kEsc = 27;
 constexpr size_t kCollectedMax = 255;
 
 // How one program sends a control string.
@@ -49,15 +50,6 @@ bool WriteToPrinter(std::string_view bytes) {
 bool WriteTestLine(const SendRules& rules, const ControlStringTexts& texts) {
   return WriteToPrinter(texts.testLine) && WriteToPrinter(rules.afterTestLine);
 }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 
 // Converts and sends the fields of `text`. An invalid field stays collected, so that what
 // follows it is appended and reported again at every later comma; only an empty field leaves
@@ -94,8 +86,8 @@ void ShowNotReady(const SendRules& rules, const ControlStringTexts& texts, uint8
   }
   if (rules.waitForEscOnly) {
     do {
-      lastKey = UpperCase(GetKey());
-    } while (lastKey != kEsc);
+      lastKey = AsciiUpper(GetKey());
+    } while (lastKey != pc::kEsc);
     return;
   }
   NewLine();
@@ -136,7 +128,7 @@ std::optional<uint8_t> ControlFieldByte(std::string_view field) {
   const size_t firstDigit = i;
   uint64_t value = 0;
   for (; i < field.size(); ++i) {
-    const int digit = hexadecimal ? HexValue(field[i]) : (field[i] >= '0' && field[i] <= '9' ? field[i] - '0' : -1);
+    const int digit = hexadecimal ? HexDigitValue(field[i]) : (field[i] >= '0' && field[i] <= '9' ? field[i] - '0' : -1);
     if (digit < 0) return std::nullopt;
     value = value * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
     if (value > limit) return std::nullopt;

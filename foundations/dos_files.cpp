@@ -10,6 +10,7 @@
 #include "foundations/dos.h"
 #include "foundations/host/drives.h"
 #include "foundations/host/files.h"
+#include "foundations/numbers.h"
 #include "foundations/run_time_error.h"
 #include "foundations/utf8_text.h"
 
@@ -38,39 +39,6 @@ void RequireReading(const TextFile& file) {
 
 void RequireWriting(const TextFile& file) {
   if (!file.open || !file.writing) RunTimeError(kFileNotOpen, file.name + ", not open for writing");
-}
-
-int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A signed decimal number, or "$" and hexadecimal digits, in 32 bits: false for anything else.
-bool ParseNumber(std::string_view word, long& number) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  bool hex = i < word.size() && word[i] == '$';
-  if (hex) ++i;
-  if (i == word.size()) return false;
-  uint64_t value = 0;
-  for (; i < word.size(); ++i) {
-    int digit = DigitValue(word[i], hex);
-    if (digit < 0) return false;
-    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
-    if (value > 0xFFFFFFFFull) return false;
-  }
-  long magnitude;
-  if (hex) {
-    magnitude = static_cast<int32_t>(static_cast<uint32_t>(value));  // $FFFFFFFF is -1
-  } else {
-    if (value > (negative ? 2147483648ull : 2147483647ull)) return false;
-    magnitude = static_cast<long>(value);
-  }
-  number = negative ? -magnitude : magnitude;
-  return true;
 }
 
 // Takes the byte-order mark off, ends the text at a Ctrl-Z, and turns the text of a UTF-8 file
@@ -187,7 +155,9 @@ bool TryReadNumber(TextFile& file, long& number) {
   while (file.position < file.bytes.size() && !IsBlank(file.bytes[file.position]) &&
          !IsLineEnd(file.bytes[file.position]))
     ++file.position;
-  return ParseNumber(std::string_view(file.bytes).substr(start, file.position - start), number);
+  const std::optional<long> parsed = ParseDosNumber(std::string_view(file.bytes).substr(start, file.position - start));
+  if (parsed) number = *parsed;
+  return parsed.has_value();
 }
 
 bool AtEnd(const TextFile& file) { return file.position >= file.bytes.size(); }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundations/ascii.h"
 #include "foundations/dos.h"
 #include "foundations/host/attributes.h"
 #include "foundations/host/drives.h"
@@ -70,13 +71,12 @@ struct SearchEntries {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // '*' any run of characters, '?' any one, letters without regard to case.
 bool WildcardMatches(std::string_view pattern, std::string_view name) {
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -130,7 +130,7 @@ void LookAhead(const std::shared_ptr<SearchEntries>& entries, size_t from) {
        ++i) {
     entries->lookedAheadTo = i + 1;
     const host::ListedEntry& entry = entries->list[i];
-    if (entry.attribute != host::kAttributeDirectory || IsDotEntry(entry.name)) continue;
+    if (entry.attribute != kAttributeDirectory || IsDotEntry(entry.name)) continue;
     auto ahead = std::make_shared<ListingAhead>();
     const std::weak_ptr<ListingAhead> wanted = ahead;
     const bool started = host::RunInBackground([above = entries, wanted, name = entry.name]() mutable {

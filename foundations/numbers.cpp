@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "foundations/ascii.h"
+
 std::optional<long> ParseDosNumber(std::string_view text) {
   size_t index = 0;
   bool negative = false;
@@ -19,10 +21,7 @@ std::optional<long> ParseDosNumber(std::string_view text) {
   uint64_t magnitude = 0;
   for (; index < text.size(); ++index) {
     const char c = text[index];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hexadecimal && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hexadecimal && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    const int digit = hexadecimal ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (digit < 0) return std::nullopt;
     magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
     if (magnitude > 0xFFFFFFFFull) return std::nullopt;

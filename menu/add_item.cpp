@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/help.h"
 #include "menu/item_table.h"
@@ -15,18 +18,10 @@
 namespace {
 
 constexpr int kAnswerColumn = 15;  // every label is 14 characters
-constexpr uint8_t kEsc = 27;
 // One more than the field holds, so that an overlong definition can be told from one of 30.
 constexpr size_t kDefinitionBuffer = kDefinitionMax + 1;
 
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
-
-void LeaveToMenu(const ScreenSnapshot& snapshot) {
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
-}
 
 // Writes a message after the label of `row` and waits for the key that dismisses it.
 void ShowMessage(int row, std::string_view message) {
@@ -35,14 +30,14 @@ void ShowMessage(int row, std::string_view message) {
   menu.lastKey = GetKey();
 }
 
-// Step 5: until a free letter is given. False when the user leaves with Esc.
+// The letter of the new entry, asked until a free one is given. False when the user leaves with Esc.
 bool AskFreeLetter() {
   for (;;) {
     MoveCursor(kAnswerColumn, 1);
     ClearToLineEnd();
     menu.currentLetter = GetKey();
-    if (menu.currentLetter == kEsc) return false;
-    menu.currentLetter = UpperCase(menu.currentLetter);
+    if (menu.currentLetter == pc::kEsc) return false;
+    menu.currentLetter = AsciiUpper(menu.currentLetter);
     if (!IsLetter(menu.currentLetter)) {
       ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
     } else if (!IsBlankSlot(SlotOf(menu.currentLetter))) {
@@ -59,7 +54,7 @@ std::string ReadDefinition() {
   return definition;
 }
 
-// Steps 7 and 8: the definition, asked again as long as it is longer than the field.
+// The definition, asked again as long as it is longer than the field.
 std::string AskDefinition() {
   WriteText(" DEFINITION : ");
   std::string definition = ReadDefinition();
@@ -74,11 +69,11 @@ std::string AskDefinition() {
   return definition;
 }
 
-// Step 9: only a letter is taken, upper-cased; every other key is passed over in silence.
+// The drive: only a letter is taken, upper-cased; every other key is passed over in silence.
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
   do {
-    menu.lastKey = UpperCase(GetKey());
+    menu.lastKey = AsciiUpper(GetKey());
   } while (!IsLetter(menu.lastKey));
   WriteChar(menu.lastKey);
   NewLine();
@@ -88,16 +83,14 @@ uint8_t AskDrive() {
 }  // namespace
 
 void AddItem() {
-  const ScreenSnapshot snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, 2, 70, 15, EN_FR("Help", "Aide"));
+  const ScreenSnapshot snapshot = OpenMenuDialogue(10, 2, 70, 15, EN_FR("Help", "Aide"));
   ShowTextFile(EN_FR("ADDHELP.VLD", "ADDAIDE.VLD"));
 
   OpenTitledWindow(10, 17, 70, 23, EN_FR("Add - ESC to quit", "Ajouter - ESC pour annuler"));
   if (!IsMonochrome()) SetForeground(15);
   WriteText(" ITEM       : ");
   if (!AskFreeLetter()) {
-    LeaveToMenu(snapshot);
+    ReturnToMenu(snapshot);
     menu.launchAllowed = false;
     return;
   }
@@ -114,7 +107,7 @@ void AddItem() {
   WriteText(EN_FR(" PROGRAM    : ", " FICHIER    : "));
   item.program = ReadLine(kProgramMax);
 
-  LeaveToMenu(snapshot);
+  ReturnToMenu(snapshot);
   SlotOf(menu.currentLetter) = item;
   ShowSlot(true);
   SaveItems();

@@ -4,6 +4,7 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/screen_kit.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 
@@ -51,7 +52,5 @@ void IdleScreen() {
       column = 1;
     }
   } while (!KeyWaiting());
-  RestoreScreen(snapshot);
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
+  ReturnToMenu(snapshot);
 }

@@ -6,32 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
 
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 
-void BackToMenuWindow(const ScreenSnapshot& snapshot) {
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
-}
-
-// The letter prompt of both dialogues; gives the key read, upper-cased, in `currentLetter`.
-void AskLetter(std::string_view title, std::string_view question) {
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, 21, 70, 23, title);
+// The letter prompt of both dialogues; gives the key read, upper-cased, in `currentLetter`,
+// and the screen as it stood before.
+ScreenSnapshot AskLetter(std::string_view title, std::string_view question) {
+  const ScreenSnapshot snapshot = OpenMenuDialogue(10, 21, 70, 23, title);
   WriteText(question);
-  menu.currentLetter = UpperCase(GetKey());
+  menu.currentLetter = AsciiUpper(GetKey());
+  return snapshot;
 }
 
 // One field dialogue: the current value on row 2, the help rows (separated by '\n') after an
@@ -83,7 +79,7 @@ void WriteHelpRows(std::string_view help) {
 uint8_t ReadDriveLetter() {
   uint8_t key = 0;
   do {
-    key = UpperCase(GetKey());
+    key = AsciiUpper(GetKey());
   } while (!IsLetter(key));
   return key;
 }
@@ -140,18 +136,17 @@ void ShowFieldMenu(const MenuItem& item) {
 }  // namespace
 
 void DeleteItem() {
-  const ScreenSnapshot snapshot = SaveScreen();
-  AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
+  const ScreenSnapshot snapshot = AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
             EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "));
-  if (menu.currentLetter == kEsc) {
-    BackToMenuWindow(snapshot);
+  if (menu.currentLetter == pc::kEsc) {
+    ReturnToMenu(snapshot);
     return;
   }
   const bool namesSlot = IsLetter(menu.currentLetter);
   const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
   const MenuItem before = namesSlot ? SlotOf(letter) : MenuItem{};
   if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
-  BackToMenuWindow(snapshot);
+  ReturnToMenu(snapshot);
   // A key that names no slot changes nothing, but the table is still written back.
   if (namesSlot) ShowSlot(false);
   SaveItems();
@@ -160,25 +155,20 @@ void DeleteItem() {
 }
 
 void ModifyItem() {
-  ScreenSnapshot snapshot = SaveScreen();
-  AskLetter(EN_FR("Modify - ESC to quit", "Modifier - ESC pour annuler"),
+  ScreenSnapshot snapshot = AskLetter(EN_FR("Modify - ESC to quit", "Modifier - ESC pour annuler"),
             EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "));
   if (!IsLetter(menu.currentLetter)) {  // Esc, or a key that names no slot
-    BackToMenuWindow(snapshot);
+    ReturnToMenu(snapshot);
     return;
   }
   MenuItem& item = SlotOf(menu.currentLetter);
   item.letter = menu.currentLetter;
   const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
   const MenuItem before = item;
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
-  snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-
+  ReturnToMenu(snapshot);
   const std::string title = std::string(EN_FR("Modify ", "Modifier ")) + static_cast<char>(menu.currentLetter) +
                             std::string(EN_FR(" - ESC to quit", " - ESC pour terminer"));
-  OpenTitledWindow(10, 8, 70, 17, title);
+  snapshot = OpenMenuDialogue(10, 8, 70, 17, title);
   SetWindow(11, 9, 68, 16);
   for (;;) {
     ShowFieldMenu(item);
@@ -186,12 +176,12 @@ void ModifyItem() {
     ClearWindow();
     if (menu.lastKey >= '1' && menu.lastKey <= '4') {
       EditField(menu.lastKey - '1', item);
-    } else if (menu.lastKey == kEsc) {
+    } else if (menu.lastKey == pc::kEsc) {
       menu.launchAllowed = false;
       break;
     }
   }
-  BackToMenuWindow(snapshot);
+  ReturnToMenu(snapshot);
   ShowSlot(true);
   SaveItems();
   LogItemChange("modify", letter, before, item);

@@ -4,6 +4,7 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/screen_kit.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 
@@ -25,13 +26,9 @@ void ShowTextFile(std::string_view name) {
 }
 
 void ShowHelp() {
-  const ScreenSnapshot snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, 8, 70, 20, EN_FR("Help", "Aide"));
+  const ScreenSnapshot snapshot = OpenMenuDialogue(10, 8, 70, 20, EN_FR("Help", "Aide"));
   ShowTextFile(EN_FR("HELP.VLD", "AIDE.VLD"));
   MoveCursor(20, 10);
   GetKey();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
+  ReturnToMenu(snapshot);
 }

@@ -10,6 +10,7 @@
 #include "foundations/host/drives.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
@@ -95,13 +96,12 @@ void LaunchItem() {
   const bool moved = ReturnToMenuDirectory(savedDirectory);
   ReturnPrompt();
 
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
   if (moved) {
+    ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
     ReloadMenuFiles();
     return;
   }
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
+  ReturnToMenu(snapshot);
 }
 
 void ReturnPrompt() {

@@ -3,8 +3,10 @@
 // when the clock and the idle screen could next have something to do.
 #include "menu/main_loop.h"
 
+#include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "menu/add_item.h"
 #include "menu/clock_idle.h"
@@ -25,18 +27,14 @@ namespace {
 
 constexpr int kPromptColumn = 28;
 constexpr int kPromptRow = 20;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kF1 = 59, kAlt1 = 120, kAlt0 = 129;
 constexpr int kDigitAfterEscMs = 1000;
-
-uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 
 int MillisecondsToNextMinute() {
   const DosTime now = NowTime();
   return (60 - now.second) * 1000 - now.hundredths * 10;
 }
 
-// Step 3 of a loop turn: keep the clock current and start the idle screen at its minute
+// The wait of a loop turn: keep the clock current and start the idle screen at its minute
 // until a key is waiting. Only while the main screen itself waits does a click stand for
 // a letter or a function key.
 void WaitForMenuKey() {
@@ -58,11 +56,8 @@ void WaitForMenuKey() {
 // On terminals that keep F1 to F10 for themselves, the digits stand for them in the order of
 // the keyboard's top row: 1 to 9 for F1 to F9, then 0 for F10 (place 0 to 9). The PC's Alt+1 to
 // Alt+0 scan codes run in the same order.
-uint8_t FunctionKeyAtPlace(int place) { return static_cast<uint8_t>(kF1 + place); }
+uint8_t FunctionKeyAtPlace(int place) { return pc::FunctionKey(place + 1); }
 
-// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
-// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
-// an Esc that nothing follows does nothing, as it always did.
 // Whether a key comes within `ms`; a wait that another program's save cut short goes on.
 bool KeyWithin(int ms) {
   const long start = MillisecondsOfDay();
@@ -72,9 +67,12 @@ bool KeyWithin(int ms) {
   return false;
 }
 
+// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
+// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
+// an Esc that nothing follows does nothing, as it always did.
 PcKey ReadMenuKey() {
   uint8_t key = GetKey();
-  while (key == kEsc && KeyWithin(kDigitAfterEscMs)) {
+  while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
     key = GetKey();
     if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
   }
@@ -82,7 +80,18 @@ PcKey ReadMenuKey() {
 }
 
 // The dialogue of a function key's scan code (Alt+digit included), or the quit.
-void ActOnFunctionKey(uint8_t scan);
+void ActOnFunctionKey(uint8_t scan) {
+  if (scan >= pc::kAlt1 && scan <= pc::kAlt0) scan = FunctionKeyAtPlace(scan - pc::kAlt1);  // Alt+digit
+  switch (scan) {
+    case pc::kF1: ShowHelp(); break;
+    case pc::kF2: if (!KeyRefusedByLock("add")) AddItem(); break;
+    case pc::kF3: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
+    case pc::kF4: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
+    case pc::kF5: UtilitiesMenu(); break;
+    case pc::kF10: menu.quitRequested = true; break;
+    default: break;
+  }
+}
 
 void MainLoopTurn() {
   ShowClock(MenuIsEnglish());
@@ -90,9 +99,9 @@ void MainLoopTurn() {
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
   const PcKey key = ReadMenuKey();
-  menu.currentLetter = UpperCase(key.code);
+  menu.currentLetter = AsciiUpper(key.code);
   if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
-  if (menu.currentLetter == 0 && key.scan == 0) HandleFunctionKey();
+  if (menu.currentLetter == 0 && key.scan == 0) ActOnFunctionKey(GetKey());
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
       menu.launchAllowed) {
     LaunchItem();
@@ -101,34 +110,6 @@ void MainLoopTurn() {
 }
 
 }  // namespace
-
-void LoadMenuConfig() {
-  MenuConfigRules rules;
-  if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
-  if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
-  // The version first: a change while the file is read then shows once more, never not at all.
-  menu.configFileVersion = FileVersion(kConfigFileName);
-  if (LoadConfig(menu.config, rules)) menu.configMissing = true;
-}
-
-namespace {
-
-void ActOnFunctionKey(uint8_t scan) {
-  if (scan >= kAlt1 && scan <= kAlt0) scan = FunctionKeyAtPlace(scan - kAlt1);  // Alt+digit
-  switch (scan) {
-    case 59: ShowHelp(); break;
-    case 60: if (!KeyRefusedByLock("add")) AddItem(); break;
-    case 61: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
-    case 62: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
-    case 63: UtilitiesMenu(); break;
-    case 68: menu.quitRequested = true; break;
-    default: break;
-  }
-}
-
-}  // namespace
-
-void HandleFunctionKey() { ActOnFunctionKey(GetKey()); }
 
 void RunMenuProgram() {
   SetWindow(1, 1, 80, 25);

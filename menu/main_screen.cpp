@@ -8,6 +8,7 @@
 #include "foundations/screen_kit.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
+#include "menu/key_bar.h"
 #include "menu/menu_state.h"
 
 namespace {
@@ -15,15 +16,9 @@ namespace {
 constexpr std::string_view kBanner = "V E L D O R I N  v.1.2 (c) Veldorin Works";
 constexpr int kAlignWidth = 78;
 
-struct KeyLabel {
-  int column;  // in the inner window, right after the dash of the key's name
-  TextPair text;
-};
-constexpr KeyLabel kKeyLabels[] = {
-    {7, TEXT_PAIR("Help", "Aide")},           {17, TEXT_PAIR("Add ", "Ajouter")},
-    {29, TEXT_PAIR("Delete", "Effacer")},     {41, TEXT_PAIR("Modify", "Modifier")},
-    {53, TEXT_PAIR("Utilities", "Utilitaires")}, {69, TEXT_PAIR("Quit", "Fin")},
-};
+// The main screen's text starts at this screen column and row (inside frame and margin).
+constexpr int kInnerLeft = 3;
+constexpr int kInnerTop = 2;
 
 void WriteRule() {
   WriteText(std::string(75, static_cast<char>(205)));
@@ -32,6 +27,23 @@ void WriteRule() {
 
 void BrightUnlessMonochrome() {
   if (!IsMonochrome()) SetForeground(15);
+}
+
+// Names bright (the blanks before them too), labels in the main colour.
+void WriteKeyBar() {
+  BrightUnlessMonochrome();
+  for (const KeyBarKey& key : kKeyBar) {
+    WriteText(std::string(static_cast<size_t>(key.column - kInnerLeft + 1 - CursorColumn()), ' '));
+    WriteText(key.name);
+    WriteChar('-');
+  }
+  NewLine();
+
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+  for (const KeyBarKey& key : kKeyBar) {
+    MoveCursor(key.column - kInnerLeft + 1 + static_cast<int>(key.name.size()) + 1, kKeyBarRow - kInnerTop + 1);
+    WriteText(Say(key.label));
+  }
 }
 
 }  // namespace
@@ -62,16 +74,7 @@ void DrawMainScreen() {
   NewLine();
   WriteRule();
 
-  BrightUnlessMonochrome();
-  WriteText("   F1-       F2-         ");
-  WriteText("F3-         F4-         F5-            F10-");
-  NewLine();
-
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  for (const KeyLabel& label : kKeyLabels) {
-    MoveCursor(label.column, 22);
-    WriteText(Say(label.text));
-  }
+  WriteKeyBar();
 }
 
 void RedrawMainScreen() {

@@ -1,25 +1,13 @@
 // The main screen's places for clicks, from its layout: letter lines on rows 7 to 19 ("   A -"
 // from column 3, the definition at 10 to 39; "N - " from 42, the definition at 46 to 75) and
-// the key bar on row 23, where each key's part runs from its name to the next key's name.
+// the key bar, where each key's part runs from its name to the next key's name.
 #include "menu/main_screen_clicks.h"
 
-#include <array>
+#include "menu/key_bar.h"
 
 namespace {
 
 constexpr int kFirstLetterRow = 7;
-constexpr int kKeyBarRow = 23;
-
-struct KeyPart {
-  int firstColumn;
-  int lastColumn;
-  uint8_t scan;
-};
-// "   F1-       F2-         F3-         F4-         F5-            F10-" from column 3, and the
-// labels after the dashes (the longest, "Utilitaires", ends at column 65).
-constexpr std::array<KeyPart, 6> kKeyParts = {{
-    {6, 15, 59}, {16, 27, 60}, {28, 39, 61}, {40, 51, 62}, {52, 66, 63}, {67, 77, 68},
-}};
 
 }  // namespace
 
@@ -30,6 +18,9 @@ std::vector<ClickTarget> MainScreenClickTargets() {
     targets.push_back({row, 3, 39, PcKey{static_cast<uint8_t>('A' + i), 0}});
     targets.push_back({row, 42, 75, PcKey{static_cast<uint8_t>('N' + i), 0}});
   }
-  for (const KeyPart& part : kKeyParts) targets.push_back({kKeyBarRow, part.firstColumn, part.lastColumn, PcKey{0, part.scan}});
+  for (size_t i = 0; i < kKeyBar.size(); ++i) {
+    const int lastColumn = i + 1 < kKeyBar.size() ? kKeyBar[i + 1].column - 1 : kKeyBarLastColumn;
+    targets.push_back({kKeyBarRow, kKeyBar[i].column, lastColumn, PcKey{0, kKeyBar[i].scan}});
+  }
   return targets;
 }

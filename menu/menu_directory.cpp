@@ -4,8 +4,8 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "menu/edition.h"
-#include "menu/main_loop.h"
 #include "menu/main_screen.h"
+#include "menu/menu_state.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "menu/menu_state.h"
 
 #include "foundations/console.h"
+#include "menu/edition.h"
 
 MenuState menu;
 
@@ -11,6 +12,15 @@ void ResetMenuState() {
   menu = MenuState{};
   for (uint8_t i = 0; i < menu.items.size(); ++i) menu.items[i] = BlankItem(static_cast<uint8_t>('A' + i));
   menu.itemsAsRead = menu.items;
+}
+
+void LoadMenuConfig() {
+  MenuConfigRules rules;
+  if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
+  if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
+  // The version first: a change while the file is read then shows once more, never not at all.
+  menu.configFileVersion = FileVersion(kConfigFileName);
+  if (LoadConfig(menu.config, rules)) menu.configMissing = true;
 }
 
 MenuItem& SlotOf(uint8_t letter) { return menu.items[static_cast<size_t>(letter - 'A')]; }

@@ -3,12 +3,11 @@
 
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
+#include "menu/dialogue.h"
 #include "menu/menu_state.h"
 
 void SetupNotice() {
-  const ScreenSnapshot snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, 9, 70, 15, "Setup message");
+  const ScreenSnapshot snapshot = OpenMenuDialogue(10, 9, 70, 15, "Setup message");
   for (const char* line : {" File VELDORIN.VLD was not found. Default screen and",
                            " colors are presently being used. Suggest you run ", " SETUPVLD.EXE .", ""}) {
     WriteText(line);
@@ -17,7 +16,5 @@ void SetupNotice() {
   WriteText(" Press any key...");
   GetKey();
   menu.configMissing = false;
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  RestoreScreen(snapshot);
+  ReturnToMenu(snapshot);
 }

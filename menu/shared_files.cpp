@@ -5,7 +5,6 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "menu/item_table.h"
-#include "menu/main_loop.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
 
@@ -21,9 +20,6 @@ void ShowFilesChangedElsewhere() {
   const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
   if (!configChanged && !ItemFileChanged()) return;
   if (configChanged) LoadMenuConfig();
-  SetWindow(1, 1, 80, 25);
-  DrawMainScreen();
-  ActivateMenuWindow();
-  LoadItems();
+  RedrawMainScreen();
   menu.clockMinute = kNoMinute;
 }

@@ -9,24 +9,22 @@
 #include "foundations/console.h"
 #include "foundations/control_string.h"
 #include "foundations/dos.h"
+#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/backup_count.h"
+#include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/activity.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
 #include "menu/lock.h"
-#include "menu/main_loop.h"
 #include "menu/main_screen.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
 #include "menu/printer_texts.h"
 
-bool restoreOnExit = true;
-
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr size_t kControlStringMax = 255;
 // The directory kept across the shell is kept whole: a cut one could not be entered again.
 const std::string kBlankMarker(1, '\xFF');
@@ -140,37 +138,43 @@ void SortByDefinition(ItemTable& items) {
   }
 }
 
-void RunUtility(char choice) {
+// Whether the utility drew the main screen anew.
+bool RunUtility(char choice) {
   switch (choice) {
     case '1': SendConfiguredString(); break;
     case '2': SendTypedString(); break;
     case '3': FormFeed(); break;
     case '4': CountBackupFiles(); break;
-    case '5': if (!UtilityRefusedByLock("setup")) RunSetup(); break;
-    case '6': if (!UtilityRefusedByLock("sort")) SortItems(); break;
-    case '7': if (!UtilityRefusedByLock("shell")) DosShell(); break;
+    case '5': return !UtilityRefusedByLock("setup") && RunSetup();
+    case '6': return !UtilityRefusedByLock("sort") && SortItems();
+    case '7': return !UtilityRefusedByLock("shell") && DosShell();
     case '8':
-      if constexpr (kBilingual) SwitchLanguage();
+      if constexpr (kBilingual) return SwitchLanguage();
       break;
     default: break;
   }
+  return false;
 }
 
 }  // namespace
 
+// A utility that drew the main screen anew leaves it standing: the saved screen must not
+// cover it.
 void UtilitiesMenu() {
-  restoreOnExit = true;
-  const ScreenSnapshot snapshot = SaveScreen();
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
-  OpenTitledWindow(10, kWindowTop, 70, 20, EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
+  const ScreenSnapshot snapshot =
+      OpenMenuDialogue(10, kWindowTop, 70, 20, EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
+  bool redrawn = false;
   do {
     ShowChoices();
     menu.lastKey = GetKey();
-    if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice) RunUtility(static_cast<char>(menu.lastKey));
-  } while (menu.lastKey != kEsc);
-  ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
-  ActivateMenuWindow();
-  if (restoreOnExit) RestoreScreen(snapshot);
+    if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice && RunUtility(static_cast<char>(menu.lastKey))) redrawn = true;
+  } while (menu.lastKey != pc::kEsc);
+  if (redrawn) {
+    ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
+    ActivateMenuWindow();
+  } else {
+    ReturnToMenu(snapshot);
+  }
 }
 
 // The setup program speaks the language the menu's screen shows; a configuration with another
@@ -180,8 +184,8 @@ char SetupLanguageLetter() {
   return MenuIsEnglish() ? 'E' : 'F';
 }
 
-void RunSetup() {
-  menu.lastKey = kEsc;
+bool RunSetup() {
+  menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
@@ -190,20 +194,20 @@ void RunSetup() {
   if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt();
   menu.launchAllowed = false;
   ReloadMenuFiles();
-  restoreOnExit = false;
+  return true;
 }
 
-void SortItems() {
-  menu.lastKey = kEsc;
-  restoreOnExit = false;
+bool SortItems() {
+  menu.lastKey = pc::kEsc;
   menu.launchAllowed = false;
   SaveItemsChangedBy(SortByDefinition);
   LogSort();
   RedrawMainScreen();
+  return true;
 }
 
-void DosShell() {
-  menu.lastKey = kEsc;
+bool DosShell() {
+  menu.lastKey = pc::kEsc;
   const std::string keptDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
@@ -212,21 +216,18 @@ void DosShell() {
   WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
   NewLine();
   RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
-  if (ReturnToMenuDirectory(keptDirectory)) {
-    ReturnPrompt();
-    menu.launchAllowed = false;
-    ReloadMenuFiles();
-    restoreOnExit = false;
-  }
+  if (!ReturnToMenuDirectory(keptDirectory)) return false;
+  ReturnPrompt();
+  menu.launchAllowed = false;
+  ReloadMenuFiles();
+  return true;
 }
 
-void SwitchLanguage() {
+bool SwitchLanguage() {
   menu.config.language = menu.config.language == 'E' ? 'F' : 'E';
-  DrawMainScreen();
-  ActivateMenuWindow();
-  LoadItems();
-  menu.lastKey = kEsc;
-  restoreOnExit = false;
+  RedrawMainScreen();
+  menu.lastKey = pc::kEsc;
   menu.launchAllowed = false;
   menu.clockMinute = 0;
+  return true;
 }

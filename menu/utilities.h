@@ -2,22 +2,20 @@
 // sort of the entries, a temporary DOS shell and, in the bilingual edition, the language switch.
 #pragma once
 
-// Whether the utilities window puts back the screen it saved when it closes. Utilities 5, 6
-// and 8 clear it: they have drawn the main screen anew, which the old snapshot must not cover.
-extern bool restoreOnExit;
-
 // The window with its choices, until Esc is the last key read (at the prompt, in a pause of
 // utilities 1 to 4, or set by utilities 5 to 8).
 void UtilitiesMenu();
 
+// Each of utilities 5 to 8 gives whether it drew the main screen anew.
 // Utility 5: SETUPVLD.EXE with the language letter, then the configuration read again and
 // the main screen and the entries drawn anew.
-void RunSetup();
+bool RunSetup();
 // Utility 6: the entries in the byte order of their definitions, blank slots last; ARRAY.VLD
 // rewritten and the main screen drawn anew.
-void SortItems();
+bool SortItems();
 // Utility 7: the command processor as an interactive shell; the drive and directory are put
-// back afterwards, whatever the user changed in it.
-void DosShell();
+// back afterwards, whatever the user changed in it. The main screen is drawn anew only when
+// the menu's directory had gone and the menu moved to its parent.
+bool DosShell();
 // Utility 8, bilingual edition: English and French change places, in memory only.
-void SwitchLanguage();
+bool SwitchLanguage();

@@ -15,6 +15,7 @@
 #include "foundations/cp437.h"
 #include "foundations/dos.h"
 #include "foundations/host/activity_log.h"
+#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/screen_kit.h"
 #include "setup/colours.h"
@@ -91,7 +92,6 @@ struct SetupChoice {
 constexpr SetupChoice kChoices[] = {
     {'1', ChooseColours}, {'2', EditTitles}, {'3', ConfigurePrinter}, {'4', TestPrinter}};
 
-constexpr uint8_t kEsc = 27;
 
 // One pass: the menu drawn anew, one key read. False when the key was Esc.
 bool SetupMenuPass() {
@@ -111,7 +111,7 @@ bool SetupMenuPass() {
   // An extended key gives 0 (nothing: the menu is drawn again) and then its second code,
   // which acts as the character of that code.
   const uint8_t key = GetKey();
-  if (key == kEsc) return false;
+  if (key == pc::kEsc) return false;
   for (const SetupChoice& choice : kChoices) {
     if (choice.key == key) choice.dialogue();
   }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "foundations/ascii.h"
 #include "foundations/host/worker_pool.h"
 
 namespace host {
@@ -29,13 +30,6 @@ uint32_t LittleEndian32(std::string_view bytes, size_t offset) {
 uint16_t LittleEndian16(std::string_view bytes, size_t offset) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
                                (static_cast<uint8_t>(bytes[offset + 1]) << 8));
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Where the filesystem keeps the DOS attributes of the entries of one directory.
@@ -122,8 +116,8 @@ std::optional<uint32_t> ParseDosAttrib(std::string_view value) {
   if (value.size() >= 3 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
     uint64_t attribute = 0;
     size_t i = 2;
-    for (; i < value.size() && HexDigit(value[i]) >= 0; ++i) {
-      attribute = (attribute << 4) | static_cast<uint64_t>(HexDigit(value[i]));
+    for (; i < value.size() && HexDigitValue(value[i]) >= 0; ++i) {
+      attribute = (attribute << 4) | static_cast<uint64_t>(HexDigitValue(value[i]));
       if (attribute > 0xFFFFFFFFu) return std::nullopt;
     }
     if (i == 2) return std::nullopt;

@@ -17,13 +17,9 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+#include "foundations/dos_attributes.h"
 
-inline constexpr uint8_t kAttributeReadOnly = 1;
-inline constexpr uint8_t kAttributeHidden = 2;
-inline constexpr uint8_t kAttributeSystem = 4;
-inline constexpr uint8_t kAttributeDirectory = 16;
-inline constexpr uint8_t kAttributeArchive = 32;
+namespace host {
 
 // The attribute word of a user.DOSATTRIB value; none when the value holds no attribute.
 // Text "0x20" (with or without a terminating NUL, and Samba's versions 1 to 3, which lead with

@@ -13,20 +13,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundations/ascii.h"
 #include "foundations/host/signals.h"
 
 extern char** environ;
 
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -132,7 +124,7 @@ std::string EnvironmentVariable(const std::string& name) {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
     const size_t equals = variable.find('=');
-    if (equals != std::string_view::npos && SameIgnoringCase(variable.substr(0, equals), name)) {
+    if (equals != std::string_view::npos && SameIgnoringAsciiCase(variable.substr(0, equals), name)) {
       return std::string(variable.substr(equals + 1));
     }
   }

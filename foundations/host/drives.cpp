@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "foundations/ascii.h"
 #include "foundations/host/files.h"
 
 namespace host {
@@ -38,7 +39,7 @@ void EnsureStarted() {
 }
 
 int DriveOfLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return 0;
   return letter - 'A' + 1;
 }
@@ -83,14 +84,7 @@ bool RootHolds(const std::string& root, const std::string& path) {
 }  // namespace
 
 bool SameDosName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+  return SameIgnoringAsciiCase(a, b);
 }
 
 void ResetDrives() { Drives() = DriveState{}; }

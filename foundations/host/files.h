@@ -83,8 +83,9 @@ bool IsTemporaryFileName(std::string_view name);
 // killed program left behind.
 void RemoveLeftoverTemporaries(const std::string& hostDirectory);
 
-// For a signal handler: removes the temporary file being written at this moment, if any.
-// Async-signal-safe.
+// Removes the temporary file being written at this moment, if any. The signal handlers call
+// it: the deadline that ends a program which did not reach a wait after SIGTERM, SIGHUP or
+// SIGINT, and every other signal that ends the process. Async-signal-safe.
 void RemovePendingTemporary();
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "foundations/cp437.h"
+#include "foundations/pc_keys.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ constexpr size_t kLongestSequence = 64;  // anything longer is not a key: droppe
 
 constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
 
-// PC scan codes of the extended keys.
-constexpr uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                  kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF11 = 133,
-                  kF12 = 134, kShiftTab = 15, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
+using pc::kAltF1, pc::kCtrlF1, pc::kDel, pc::kDown, pc::kEnd, pc::kF1, pc::kF10, pc::kF11, pc::kF12,
+    pc::kHome, pc::kIns, pc::kLeft, pc::kPgDn, pc::kPgUp, pc::kRight, pc::kShiftF1, pc::kUp;
+constexpr uint8_t kShiftTab = pc::kTabScan;
 
 // Modifier keys as xterm counts them: its modifier parameter is 1 + the sum of these.
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
@@ -91,25 +91,21 @@ constexpr std::array<FinalKey, 33> kSs3Keys = {{
     {'D', Extended(kLeft)},   {'H', Extended(kHome)},   {'F', Extended(kEnd)},
     {'P', Extended(kF1)},     {'Q', Extended(kF1 + 1)}, {'R', Extended(kF1 + 2)},
     {'S', Extended(kF1 + 3)}, {'a', Extended(kUp)},     {'b', Extended(kDown)},
-    {'c', Extended(kRight)},  {'d', Extended(kLeft)},   {'M', PcKey{13, 0}},
+    {'c', Extended(kRight)},  {'d', Extended(kLeft)},   {'M', PcKey{pc::kEnter, 0}},
     {'X', PcKey{'=', 0}},     {'j', PcKey{'*', 0}},     {'k', PcKey{'+', 0}},
     {'l', PcKey{',', 0}},     {'m', PcKey{'-', 0}},     {'n', PcKey{'.', 0}},
     {'o', PcKey{'/', 0}},     {'p', PcKey{'0', 0}},     {'q', PcKey{'1', 0}},
     {'r', PcKey{'2', 0}},     {'s', PcKey{'3', 0}},     {'t', PcKey{'4', 0}},
     {'u', PcKey{'5', 0}},     {'v', PcKey{'6', 0}},     {'w', PcKey{'7', 0}},
-    {'x', PcKey{'8', 0}},     {'y', PcKey{'9', 0}},     {'I', PcKey{9, 0}},
+    {'x', PcKey{'8', 0}},     {'y', PcKey{'9', 0}},     {'I', PcKey{pc::kTab, 0}},
 }};
 
-// Alt+letter: the scan code of the letter's key, 'A' to 'Z'.
-constexpr std::array<uint8_t, 26> kAltLetterScans = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
-// Alt+digit: '1' to '9' are 120 to 128, '0' is 129; Alt+- 130, Alt+= 131.
+// Alt with the top row's digits, '-' and '='.
 constexpr std::array<FinalKey, 12> kAltOtherKeys = {{
-    {'1', Extended(120)}, {'2', Extended(121)}, {'3', Extended(122)}, {'4', Extended(123)},
-    {'5', Extended(124)}, {'6', Extended(125)}, {'7', Extended(126)}, {'8', Extended(127)},
-    {'9', Extended(128)}, {'0', Extended(129)}, {'-', Extended(130)}, {'=', Extended(131)},
+    {'1', Extended(pc::AltDigit('1'))}, {'2', Extended(pc::AltDigit('2'))}, {'3', Extended(pc::AltDigit('3'))},
+    {'4', Extended(pc::AltDigit('4'))}, {'5', Extended(pc::AltDigit('5'))}, {'6', Extended(pc::AltDigit('6'))},
+    {'7', Extended(pc::AltDigit('7'))}, {'8', Extended(pc::AltDigit('8'))}, {'9', Extended(pc::AltDigit('9'))},
+    {'0', Extended(pc::kAlt0)},         {'-', Extended(pc::kAltMinus)},     {'=', Extended(pc::kAltEquals)},
 }};
 
 template <size_t N>
@@ -140,8 +136,8 @@ uint8_t At(std::string_view text, size_t index) { return static_cast<uint8_t>(te
 
 // One byte below 0x80 typed alone.
 PcKey PlainKey(uint8_t byte) {
-  if (byte == '\n' || byte == '\r') return {13, 0};
-  if (byte == 0x7F || byte == 0x08) return {8, 0};
+  if (byte == '\n' || byte == '\r') return {pc::kEnter, 0};
+  if (byte == 0x7F || byte == 0x08) return {pc::kBackspace, 0};
   if (byte == 0) return Extended(3);  // Ctrl-@: the PC gives Ctrl-2 as 0 and scan code 3
   return {byte, 0};  // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
 }
@@ -295,8 +291,8 @@ Match AltKey(std::string_view text, size_t start) {
     if (character.outcome == Outcome::Incomplete) return character;
     return Drop(character.consumed);
   }
-  if (byte >= 'a' && byte <= 'z') return KeyOf(Extended(kAltLetterScans[byte - 'a']), start + 2);
-  if (byte >= 'A' && byte <= 'Z') return KeyOf(Extended(kAltLetterScans[byte - 'A']), start + 2);
+  if (byte >= 'a' && byte <= 'z') return KeyOf(Extended(pc::kAltLetterScans[byte - 'a']), start + 2);
+  if (byte >= 'A' && byte <= 'Z') return KeyOf(Extended(pc::kAltLetterScans[byte - 'A']), start + 2);
   return KeyOrDrop(FindFinal(kAltOtherKeys, static_cast<char>(byte)), start + 2);
 }
 
@@ -321,7 +317,7 @@ Match Next(std::string_view text, bool final) {
       if (match.outcome != Outcome::Incomplete) match.consumed += 1;
       if (match.outcome == Outcome::Key) match.key = WithModifiers(match.key, kAlt);
     } else {
-      match = KeyOf(PcKey{27, 0}, 1);
+      match = KeyOf(PcKey{pc::kEsc, 0}, 1);
     }
   } else {
     match = AltKey(text, 0);
@@ -329,8 +325,8 @@ Match Next(std::string_view text, bool final) {
   if (match.outcome != Outcome::Incomplete || !final) return match;
   // Nothing more came: a lone Esc is the Esc key, Esc Esc two of them, Esc O is Alt+O;
   // any other unfinished sequence or character is dropped.
-  if (text == "\x1b" || text == "\x1b\x1b") return KeyOf(PcKey{27, 0}, 1);
-  if (text == "\x1bO") return KeyOf(Extended(kAltLetterScans['O' - 'A']), 2);
+  if (text == "\x1b" || text == "\x1b\x1b") return KeyOf(PcKey{pc::kEsc, 0}, 1);
+  if (text == "\x1bO") return KeyOf(Extended(pc::kAltLetterScans['O' - 'A']), 2);
   return Drop(text.size());
 }
 

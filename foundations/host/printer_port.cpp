@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <string>
 
 #include "foundations/dos.h"
@@ -148,7 +147,7 @@ bool PrinterPort::StartCommand() {
   if (descriptor_ >= 0) return true;
   if (broken_) return false;
   // A command that quits must give a write fault, not end this program.
-  signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipes();
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   ChildStreams streams;

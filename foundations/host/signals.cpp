@@ -234,10 +234,12 @@ bool InstallSignalHandlers() {
     if (!IgnoredAtStart(signalNumber)) CatchEnding(signalNumber);
   }
   previousTerminate = std::set_terminate(OnTerminate);
-  Ignore(SIGPIPE);
+  IgnoreBrokenPipes();
   Ignore(SIGTSTP);
   return true;
 }
+
+void IgnoreBrokenPipes() { Ignore(SIGPIPE); }
 
 int SignalWakeDescriptor() { return wakeRead; }
 

@@ -22,6 +22,11 @@
 //  - A signal that whoever started the program ignored stays ignored.
 bool InstallSignalHandlers();
 
+// SIGPIPE ignored, so that a write to a pipe whose reader has gone fails with EPIPE instead of
+// ending the program. The printer port asks for it too: a print command may start before, or
+// without, the handlers.
+void IgnoreBrokenPipes();
+
 // Read end of the wake-up pipe: readable after any of the signals arrived.
 int SignalWakeDescriptor();
 // Empties the wake-up pipe.

@@ -96,10 +96,10 @@ TEST(ListDirectoryTest, WithoutTheReadOnlyBitOfFilesEverythingElseIsTheSame) {
   size_t archived = 0;
   for (size_t i = 0; i < whole.size(); ++i) {
     ASSERT_EQ(whole[i].name, lean[i].name);
-    const bool file = (whole[i].attribute & host::kAttributeDirectory) == 0;
-    const uint8_t expected = file ? whole[i].attribute & ~host::kAttributeReadOnly : whole[i].attribute;
+    const bool file = (whole[i].attribute & kAttributeDirectory) == 0;
+    const uint8_t expected = file ? whole[i].attribute & ~kAttributeReadOnly : whole[i].attribute;
     EXPECT_EQ(lean[i].attribute, expected) << whole[i].name;
-    if ((lean[i].attribute & host::kAttributeArchive) != 0) ++archived;
+    if ((lean[i].attribute & kAttributeArchive) != 0) ++archived;
   }
   // 300 files, of which the 50 with "0x0" lack the archive bit; ".hidden" and "link" have it.
   EXPECT_EQ(archived, 300u - 50u + 2u);

@@ -128,12 +128,12 @@ void RequireMainScreen(const std::string& where, bool dayChanged) {
 
 // The fake machine, with the checks made whenever the main loop reads a key: only the main
 // loop (and the idle screen it starts) asks whether a key is waiting before it reads one,
-// besides the backup count while it walks (it holds its search levels then).
+// besides the backup count while it walks.
 class CheckingMachine : public FakeMachine {
  public:
   bool KeyWaiting() override {
     const bool waiting = FakeMachine::KeyWaiting();
-    mainLoopAsked_ = waiting && backupWalk.searchLevels.empty();
+    mainLoopAsked_ = waiting && !BackupWalkInProgress();
     return waiting;
   }
   PcKey ReadKey() override {

@@ -88,12 +88,13 @@ class BackupCountTest : public MenuTest {
     ResetConsole();
     SetWindow(12, 8, 68, 19);
     keys.Type("k");
-    const RunOutcome outcome = Run([] { CountBackupFiles(); });
+    long counted = -1;
+    const RunOutcome outcome = Run([&counted] { counted = CountBackupFiles(); });
     InstallMachine(&machine);
     EXPECT_TRUE(outcome.returned);
     EXPECT_EQ(menu.lastKey, 'k');
     EXPECT_EQ(CurrentDirectory(0, 255), start) << "the current directory is the same afterwards";
-    return backupWalk.backupCount;
+    return counted;
   }
 };
 
@@ -486,11 +487,13 @@ class BackupProgressTest : public BackupCountTest {
     InstallMachine(&busy);
     ResetConsole();
     SetWindow(12, 8, 68, 19);
-    const RunOutcome outcome = Run([] { CountBackupFiles(); });
+    counted = -1;
+    const RunOutcome outcome = Run([this] { counted = CountBackupFiles(); });
     InstallMachine(&machine);
     return outcome;
   }
   static constexpr int kProgressRow = 12;  // the fifth row of the utilities window
+  long counted = -1;  // what the last count gave
 };
 
 TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
@@ -501,7 +504,7 @@ TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
   const RunOutcome outcome = CountOn(busy, root);
   ASSERT_TRUE(outcome.returned);
   EXPECT_EQ(menu.lastKey, 'k');
-  EXPECT_EQ(backupWalk.backupCount, 400);
+  EXPECT_EQ(counted, 400);
 
   std::vector<long> shown;
   for (const std::string& frame : busy.frames) {
@@ -531,7 +534,7 @@ TEST_F(BackupProgressTest, AQuickCountShowsNoProgress) {
   BusyMachine busy(20);  // 40 directories: 0.8 s
   busy.Type("k");
   ASSERT_TRUE(CountOn(busy, root).returned);
-  EXPECT_EQ(backupWalk.backupCount, 400);
+  EXPECT_EQ(counted, 400);
   for (const std::string& frame : busy.frames) EXPECT_EQ(BusyMachine::Cells(frame, kProgressRow, 12, 68).find("seen"), std::string::npos);
 }
 
@@ -545,7 +548,7 @@ TEST_F(BackupProgressTest, EscDuringTheCountStopsItAsEscAfterItWould) {
   ASSERT_TRUE(CountOn(busy, root).returned);
   EXPECT_EQ(menu.lastKey, 27);
   EXPECT_EQ(busy.KeysLeft(), 0u);
-  EXPECT_LT(backupWalk.backupCount, 400) << "the walk stopped part of the way";
+  EXPECT_LT(counted, 400) << "the walk stopped part of the way";
   EXPECT_LT(busy.ElapsedMs(), 2000);
   EXPECT_EQ(CurrentDirectory(0, 255), before);
   EXPECT_EQ(ScreenCells(12, 12, 43).find("There are"), std::string::npos) << "no result is shown";
@@ -558,7 +561,7 @@ TEST_F(BackupProgressTest, AKeyTypedDuringTheCountAnswersItsResult) {
   busy.After(100).Type("x");
   ASSERT_TRUE(CountOn(busy, root).returned);
   EXPECT_EQ(menu.lastKey, 'x');
-  EXPECT_EQ(backupWalk.backupCount, 400) << "the walk went on to its end";
+  EXPECT_EQ(counted, 400) << "the walk went on to its end";
   EXPECT_EQ(ScreenCells(12, 12, 41), "There are 400 files to backup.");
 }
 

@@ -353,7 +353,7 @@ TEST_F(FrenchEditItemsTest, EnterAloneAtTheDefinitionStoresIndefinie) {
   EXPECT_EQ(SlotText('B'), "{Indéfinie}");
 }
 
-// The main loop's dispatch: after the 0 of an extended key, its scan code picks the dialogue.
+// The main loop's dispatch: the scan code of an extended key picks the dialogue.
 TEST_F(EditItemsTest, FunctionKeysOpenTheEntryDialogues) {
   const struct {
     const char* key;
@@ -365,12 +365,13 @@ TEST_F(EditItemsTest, FunctionKeysOpenTheEntryDialogues) {
       {"F3", 21, 30, "Delete - ESC to quit"},
       {"F4", 21, 30, "Modify - ESC to quit"},
   };
+  WriteConfig();
+  directory.Write("ARRAY.VLD", ArrayFile({kSpreadsheet, kWords}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    Start();
+    machine = FakeMachine();
     machine.Press(c.key);
-    ASSERT_EQ(GetKey(), 0);
-    ASSERT_TRUE(Run(HandleFunctionKey).scriptEnded.has_value());
+    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
     EXPECT_EQ(Cells(c.titleRow, c.titleColumn, c.titleColumn + static_cast<int>(std::string(c.title).size()) - 1),
               c.title);
   }

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
 
+#include "foundations/ascii.h"
+#include "foundations/pc_keys.h"
 
 namespace {
 
@@ -20,27 +21,30 @@ struct KeyName {
   PcKey key;
 };
 
+constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
+
 constexpr KeyName kKeyNames[] = {
-    {"F1", {0, 59}},    {"F2", {0, 60}},    {"F3", {0, 61}},     {"F4", {0, 62}},  {"F5", {0, 63}},
-    {"F6", {0, 64}},    {"F7", {0, 65}},    {"F8", {0, 66}},     {"F9", {0, 67}},  {"F10", {0, 68}},
-    {"F11", {0, 133}},  {"F12", {0, 134}},  {"Home", {0, 71}},   {"Up", {0, 72}},  {"PgUp", {0, 73}},
-    {"Left", {0, 75}},  {"Right", {0, 77}}, {"End", {0, 79}},    {"Down", {0, 80}}, {"PgDn", {0, 81}},
-    {"Ins", {0, 82}},   {"Del", {0, 83}},   {"Esc", {27, 1}},    {"Enter", {13, 28}},
-    {"Backspace", {8, 14}}, {"Tab", {9, 15}}, {"Ctrl+C", {3, 46}}, {"Ctrl+Break", {3, 0}},
+    {"F1", Extended(pc::FunctionKey(1))}, {"F2", Extended(pc::FunctionKey(2))},
+    {"F3", Extended(pc::FunctionKey(3))}, {"F4", Extended(pc::FunctionKey(4))},
+    {"F5", Extended(pc::FunctionKey(5))}, {"F6", Extended(pc::FunctionKey(6))},
+    {"F7", Extended(pc::FunctionKey(7))}, {"F8", Extended(pc::FunctionKey(8))},
+    {"F9", Extended(pc::FunctionKey(9))}, {"F10", Extended(pc::FunctionKey(10))},
+    {"F11", Extended(pc::kF11)},          {"F12", Extended(pc::kF12)},
+    {"Home", Extended(pc::kHome)},        {"Up", Extended(pc::kUp)},
+    {"PgUp", Extended(pc::kPgUp)},        {"Left", Extended(pc::kLeft)},
+    {"Right", Extended(pc::kRight)},      {"End", Extended(pc::kEnd)},
+    {"Down", Extended(pc::kDown)},        {"PgDn", Extended(pc::kPgDn)},
+    {"Ins", Extended(pc::kIns)},          {"Del", Extended(pc::kDel)},
+    {"Esc", {pc::kEsc, pc::kEscScan}},    {"Enter", {pc::kEnter, pc::kEnterScan}},
+    {"Backspace", {pc::kBackspace, pc::kBackspaceScan}}, {"Tab", {pc::kTab, pc::kTabScan}},
+    {"Ctrl+C", {pc::kCtrlC, pc::kCScan}}, {"Ctrl+Break", {pc::kCtrlC, 0}},
 };
 
-// PC scan codes of the letter and digit keys, for Alt combinations.
-constexpr std::string_view kLetterRows = "QWERTYUIOP";   // 16..25
-constexpr std::string_view kHomeRow = "ASDFGHJKL";       // 30..38
-constexpr std::string_view kBottomRow = "ZXCVBNM";       // 44..50
-
+// The extended code of Alt with a letter or a digit.
 uint8_t AltScan(char c) {
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (auto i = kLetterRows.find(c); i != std::string_view::npos) return static_cast<uint8_t>(16 + i);
-  if (auto i = kHomeRow.find(c); i != std::string_view::npos) return static_cast<uint8_t>(30 + i);
-  if (auto i = kBottomRow.find(c); i != std::string_view::npos) return static_cast<uint8_t>(44 + i);
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
+  c = AsciiUpper(c);
+  if (c >= 'A' && c <= 'Z') return pc::kAltLetterScans[static_cast<size_t>(c - 'A')];
+  if (c >= '0' && c <= '9') return pc::AltDigit(c);
   throw std::invalid_argument("no Alt key for that character");
 }
 
@@ -194,12 +198,7 @@ int FakeMachine::RunChild(const ChildRequest& request) {
 
 std::string FakeMachine::Environment(const std::string& name) {
   for (const auto& [key, value] : environment_) {
-    if (key.size() != name.size()) continue;
-    if (std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return value;
-    }
+    if (SameIgnoringAsciiCase(key, name)) return value;
   }
   return "";
 }
