@@ -16,6 +16,7 @@
 #include "foundations/host/clock.h"
 #include "foundations/host/files.h"
 #include "foundations/host/signals.h"
+#include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
 
 namespace {
@@ -39,7 +40,8 @@ std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
   return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
 }
 
-HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal) : terminal_(std::move(terminal)) {}
+HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal)
+    : terminal_(std::move(terminal)), decoder_(SingleByteKeysOf(LocaleCharset())) {}
 
 HostPlatform::~HostPlatform() {
   terminal_->Restore();

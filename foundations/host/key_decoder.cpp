@@ -152,6 +152,14 @@ Match Utf8Character(std::string_view text, size_t start) {
   return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, start + step.length);
 }
 
+// A character beyond ASCII at `start`, in the terminal's charset: one byte through the table
+// of a single-byte charset, else UTF-8.
+Match CharacterAt(std::string_view text, size_t start, const SingleByteKeys* singleByte) {
+  if (singleByte == nullptr) return Utf8Character(text, start);
+  const uint8_t code = (*singleByte)[At(text, start) - 0x80];
+  return code == 0 ? Drop(start + 1) : KeyOf(PcKey{code, 0}, start + 1);
+}
+
 // The first parameter of a CSI sequence: -1 when absent, -2 when not a plain number.
 int FirstParameter(std::string_view parameters) {
   if (parameters.empty() || parameters[0] == ';') return -1;
@@ -284,10 +292,10 @@ Match Ss3(std::string_view text, size_t start) {
 }
 
 // Esc and one more byte: the Alt key held with that key.
-Match AltKey(std::string_view text, size_t start) {
+Match AltKey(std::string_view text, size_t start, const SingleByteKeys* singleByte) {
   const uint8_t byte = At(text, start + 1);
   if (byte >= 0x80) {  // Alt with a non-ASCII character: the whole character is dropped
-    const Match character = Utf8Character(text, start + 1);
+    const Match character = CharacterAt(text, start + 1, singleByte);
     if (character.outcome == Outcome::Incomplete) return character;
     return Drop(character.consumed);
   }
@@ -297,11 +305,11 @@ Match AltKey(std::string_view text, size_t start) {
 }
 
 // What the pending bytes start with. `final` means no more bytes are coming for now.
-Match Next(std::string_view text, bool final) {
+Match Next(std::string_view text, bool final, const SingleByteKeys* singleByte) {
   const uint8_t lead = At(text, 0);
   Match match;
   if (lead != kEsc) {
-    match = lead < 0x80 ? KeyOf(PlainKey(lead), 1) : Utf8Character(text, 0);
+    match = lead < 0x80 ? KeyOf(PlainKey(lead), 1) : CharacterAt(text, 0, singleByte);
   } else if (text.size() == 1) {
     match = Incomplete();
   } else if (text[1] == '[') {
@@ -313,14 +321,14 @@ Match Next(std::string_view text, bool final) {
     if (text.size() == 2) {
       match = Incomplete();
     } else if (text[2] == '[' || text[2] == 'O') {
-      match = Next(text.substr(1), final);
+      match = Next(text.substr(1), final, singleByte);
       if (match.outcome != Outcome::Incomplete) match.consumed += 1;
       if (match.outcome == Outcome::Key) match.key = WithModifiers(match.key, kAlt);
     } else {
       match = KeyOf(PcKey{pc::kEsc, 0}, 1);
     }
   } else {
-    match = AltKey(text, 0);
+    match = AltKey(text, 0, singleByte);
   }
   if (match.outcome != Outcome::Incomplete || !final) return match;
   // Nothing more came: a lone Esc is the Esc key, Esc Esc two of them, Esc O is Alt+O;
@@ -373,7 +381,7 @@ InputEvent KeyDecoder::TakeEvent() {
 
 void KeyDecoder::Decode(bool final) {
   while (!pending_.empty()) {
-    const Match match = Next(pending_, final);
+    const Match match = Next(pending_, final, singleByte_ ? &*singleByte_ : nullptr);
     if (match.outcome == Outcome::Incomplete) return;
     if (match.outcome == Outcome::Key) events_.push_back(InputEvent{InputKind::Key, match.key, {}});
     if (match.outcome == Outcome::Mouse) events_.push_back(InputEvent{InputKind::Mouse, {}, match.mouse});

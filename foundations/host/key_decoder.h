@@ -4,6 +4,7 @@
 // so the decoder keeps an unfinished sequence and a deadline after which it is resolved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -40,8 +41,15 @@ struct InputEvent {
 // stands (a lone Esc becomes the Esc key).
 inline constexpr long kEscapeTimeoutMs = 25;
 
+// For a terminal in a single-byte charset (ISO-8859-1, say): the code page 437 code of each
+// byte from 0x80 to 0xFF, 0 where code page 437 has no such character. Without it the bytes
+// are read as UTF-8.
+using SingleByteKeys = std::array<uint8_t, 128>;
+
 class KeyDecoder {
  public:
+  KeyDecoder() = default;
+  explicit KeyDecoder(std::optional<SingleByteKeys> singleByte) : singleByte_(singleByte) {}
   // Bytes read from the terminal at `nowMs` (any clock, in milliseconds).
   void Feed(std::string_view bytes, long nowMs);
   // Resolves an unfinished sequence once its deadline has passed.
@@ -55,6 +63,7 @@ class KeyDecoder {
  private:
   void Decode(bool final);
 
+  std::optional<SingleByteKeys> singleByte_;
   std::string pending_;
   bool discarding_ = false;
   long lastByteMs_ = 0;

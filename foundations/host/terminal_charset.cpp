@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -262,4 +263,31 @@ std::string TextInCharset(std::string_view text, TextSource source, const std::s
     }
   }
   return out;
+}
+
+std::optional<std::array<uint8_t, 128>> SingleByteKeysOf(const std::string& charset) {
+  if (IsUtf8Charset(charset)) return std::nullopt;
+  const iconv_t descriptor = iconv_open("UTF-8", charset.c_str());
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::array<uint8_t, 128> keys{};
+  bool singleByte = true;
+  for (int high = 0; high < 128 && singleByte; ++high) {
+    char byte = static_cast<char>(0x80 + high);
+    char out[8];
+    char* in = &byte;
+    size_t inLeft = 1;
+    char* to = out;
+    size_t outLeft = sizeof out;
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(descriptor, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) {
+      singleByte = errno != EINVAL;  // the start of a longer character: a multi-byte charset
+      continue;
+    }
+    const Utf8Step step = DecodeUtf8(std::string_view(out, static_cast<size_t>(to - out)), 0);
+    const int cp437 = step.result == Utf8Result::Character ? UnicodeToCp437(step.codePoint) : -1;
+    keys[static_cast<size_t>(high)] = cp437 >= 0x80 ? static_cast<uint8_t>(cp437) : 0;
+  }
+  iconv_close(descriptor);
+  if (!singleByte) return std::nullopt;
+  return keys;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,3 +35,8 @@ enum class TextSource { Cp437, Utf8 };
 std::string TextForTerminal(std::string_view text, TextSource source = TextSource::Cp437);
 // The same for a given charset.
 std::string TextInCharset(std::string_view text, TextSource source, const std::string& charset);
+
+// What a terminal in a single-byte `charset` (ISO-8859-1, say) sends for each byte from 0x80 to
+// 0xFF, as the code page 437 code of its character (0 where code page 437 lacks it); nullopt for
+// UTF-8 and the multi-byte charsets, whose typed text is read as UTF-8.
+std::optional<std::array<uint8_t, 128>> SingleByteKeysOf(const std::string& charset);

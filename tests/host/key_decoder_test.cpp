@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "foundations/host/terminal_charset.h"
 
 namespace {
 
@@ -271,3 +274,22 @@ TEST(KeyDecoder, OnlyALeftPressWithoutMotionOrWheelIsAClick) {
 }
 
 }  // namespace
+
+// A terminal in a single-byte charset sends one byte a character: each becomes its code page
+// 437 code, or nothing where the code page lacks it, and UTF-8 rules no longer apply.
+TEST(KeyDecoderCharsets, ASingleByteCharsetsCharactersBecomeTheirCodePage437Codes) {
+  const std::optional<SingleByteKeys> latin1 = SingleByteKeysOf("ISO-8859-1");
+  ASSERT_TRUE(latin1.has_value()) << "iconv lacks ISO-8859-1";
+  KeyDecoder decoder(latin1);
+  // é ç, then ¤ (none in code page 437), then Alt+é (dropped as in UTF-8), then x.
+  decoder.Feed("caf\xe9\xe7\xa4\x1b\xe9x", 1000);
+  decoder.Expire(1000 + kEscapeTimeoutMs);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Char('c'), Char('a'), Char('f'), Char(0x82), Char(0x87), Char('x')}));
+}
+
+TEST(KeyDecoderCharsets, UnicodeAndMultiByteCharsetsAreReadAsUtf8) {
+  EXPECT_FALSE(SingleByteKeysOf("UTF-8").has_value());
+  EXPECT_FALSE(SingleByteKeysOf("EUC-JP").has_value());
+  // The default decoder reads UTF-8: é is two bytes.
+  EXPECT_EQ(Show(DecodeAll("\xc3\xa9")), Show({Char(0x82)}));
+}
