@@ -15,7 +15,7 @@
 #include "foundations/command_words.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
 
 namespace {

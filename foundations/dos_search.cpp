@@ -15,9 +15,9 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/host/attributes.h"
-#include "foundations/host/drives.h"
-#include "foundations/host/worker_pool.h"
+#include "foundations/hostfs/attributes.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/worker_pool.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundations/config.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "menu/item_table.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "setup/command_options.h"

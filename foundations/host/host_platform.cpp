@@ -14,7 +14,7 @@
 
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_output.h"
 

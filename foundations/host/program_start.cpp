@@ -3,7 +3,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/host/terminal_charset.h"
 #include "foundations/platform.h"
 

@@ -1,5 +1,5 @@
 // The settings files, their precedence and the trust put in the system's file (see settings.h).
-#include "foundations/host/settings.h"
+#include "foundations/hostfs/settings.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,5 +1,5 @@
 // DOS attributes of host files and directory listings for the file search (see attributes.h).
-#include "foundations/host/attributes.h"
+#include "foundations/hostfs/attributes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "foundations/host/worker_pool.h"
+#include "foundations/hostfs/worker_pool.h"
 
 namespace host {
 namespace {

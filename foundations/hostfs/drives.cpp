@@ -1,5 +1,5 @@
 // Drive letters and DOS paths over host directories (see drives.h).
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 
 namespace host {
 namespace {
