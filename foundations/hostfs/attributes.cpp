@@ -236,14 +236,26 @@ bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<boo
 bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
                    std::vector<ListedEntry>& entries, FileDetail detail) {
-  const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenDirectory(hostDirectory);
   if (fd < 0) {
     entries.clear();
     return false;
   }
   const bool listed = ListDirectory(fd, withDotEntries, nameMatches, mask, entries, detail);
-  close(fd);
+  CloseDirectory(fd);
   return listed;
+}
+
+int OpenDirectory(const std::string& hostDirectory) {
+  return open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenSubdirectory(int directoryFd, const std::string& name) {
+  return openat(directoryFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+void CloseDirectory(int directoryFd) {
+  if (directoryFd >= 0) close(directoryFd);
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/host_paths.h"
 
 namespace host {
 namespace {
@@ -68,11 +69,6 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
     start = end + 1;
   }
   return parts;
-}
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st {};
-  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool RootHolds(const std::string& root, const std::string& path) {
