@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/activity_log.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
+#include "foundations/hostfs/activity_log.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
 

@@ -14,9 +14,9 @@
 
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
-#include "foundations/hostfs/files.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 
