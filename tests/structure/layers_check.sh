@@ -4,7 +4,9 @@
 #     foundations/, menu/ and setup/ includes the project's headers and the C++ standard
 #     library's, whose names have neither a "." nor a "/" (<cstdio>, <string>); so no
 #     <unistd.h>, <fcntl.h>, <sys/...>, <pwd.h>, <poll.h>, <termios.h>, terminfo or curses;
-#   - foundations/hostfs/ includes only its own headers;
+#   - foundations/hostfs/ includes only its own headers and the foundations' plain helpers (a
+#     header of foundations/ with no .cpp beside it that includes nothing of the project), so
+#     that no library stands below the file layer;
 #   - the rest of foundations/ includes its own and hostfs/'s, never host/'s;
 #   - foundations/host/ includes nothing of the programs;
 #   - menu/ and setup/ include nothing of each other, and only their main.cpp includes host/.
@@ -43,12 +45,20 @@ $found
 "; fi
 }
 
+# The foundations' plain helpers, as alternatives of an extended regular expression.
+plain_helpers=""
+for header in foundations/*.h; do
+  [ -f "$header" ] && [ ! -e "${header%.h}.cpp" ] || continue
+  grep -qE "$include\"" "$header" && continue
+  plain_helpers="$plain_helpers|$(basename "$header" .h)\\.h\""
+done
+
 # shellcheck disable=SC2046,SC2086  # the file names have no blanks
 {
   rule "System headers above the host layer (move the host calls into foundations/host/ or foundations/hostfs/)" \
     "$include<[^>]*[./][^>]*>" "" $above_host
-  rule "foundations/hostfs/ includes only its own headers" \
-    "$include\"" "\"foundations/hostfs/" $(sources_in foundations/hostfs)
+  rule "foundations/hostfs/ includes only its own headers and the foundations' plain helpers" \
+    "$include\"" "\"foundations/(hostfs/$plain_helpers)" $(sources_in foundations/hostfs)
   rule "foundations/ includes only its own headers and foundations/hostfs/'s" \
     "$include\"" "\"foundations/(hostfs/)?[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
   rule "foundations/host/ includes nothing of the programs or the tests" \

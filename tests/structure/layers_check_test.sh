@@ -16,7 +16,14 @@ fail() {
 mkdir -p "$scratch/foundations/host" "$scratch/foundations/hostfs" "$scratch/menu" "$scratch/setup"
 printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "foundations/hostfs/files.h"\n#include "foundations/host/clock.h"\n' \
   >"$scratch/foundations/host/terminal.cpp"
-printf '#include <sys/stat.h>\n#include <string>\n#include "foundations/hostfs/files.h"\n' >"$scratch/foundations/hostfs/files.cpp"
+printf '#include <sys/stat.h>\n#include <string>\n#include "foundations/hostfs/files.h"\n#include "foundations/ascii.h"\n' \
+  >"$scratch/foundations/hostfs/files.cpp"
+# A plain helper, which the file layer may use; one with a .cpp, and one that includes the
+# foundations, which it may not.
+printf '#pragma once\n#include <cstdint>\n' >"$scratch/foundations/ascii.h"
+printf '#pragma once\n' >"$scratch/foundations/numbers.h"
+printf '#include "foundations/numbers.h"\n' >"$scratch/foundations/numbers.cpp"
+printf '#pragma once\n#include "foundations/console.h"\n' >"$scratch/foundations/cp437.h"
 printf '#include <string>\n#include <cstdio>\n#include "foundations/console.h"\n#include "foundations/hostfs/files.h"\n' \
   >"$scratch/foundations/console.cpp"
 printf '#include <vector>\n#include "menu/menu_state.h"\n#include "foundations/dos.h"\n#include "foundations/hostfs/drives.h"\n' \
@@ -43,6 +50,8 @@ setup/colours.h|  #  include <sys/stat.h>
 foundations/console.cpp|#include <ncursesw/curses.h>
 foundations/console.cpp|#include <poll.h>
 foundations/hostfs/files.cpp|#include "foundations/dos.h"
+foundations/hostfs/files.cpp|#include "foundations/numbers.h"
+foundations/hostfs/files.cpp|#include "foundations/cp437.h"
 foundations/console.cpp|#include "foundations/host/terminal.h"
 foundations/console.cpp|#include "menu/menu_state.h"
 foundations/host/terminal.cpp|#include "menu/menu_state.h"
