@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "foundations/console.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
 #include "menu/backup_count.h"
 

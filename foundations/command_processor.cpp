@@ -3,10 +3,6 @@
 // first, then the search path for a bare name), or an interactive shell; any other program is
 // looked up in the current directory and, for a bare name, beside the running program
 // (SETUPVLD.EXE is installed there as setupvld).
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -15,7 +11,9 @@
 #include "foundations/command_words.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/user_account.h"
 #include "foundations/platform.h"
 
 namespace {
@@ -40,10 +38,10 @@ bool HasDrive(std::string_view path) {
 enum class Runnable { No, Directly, ByShell, InTheWay };
 
 Runnable RunnableFile(const std::string& hostPath) {
-  struct stat st {};
-  if (stat(hostPath.c_str(), &st) != 0) return Runnable::No;
-  if (!S_ISREG(st.st_mode)) return Runnable::InTheWay;
-  if (access(hostPath.c_str(), X_OK) == 0) return Runnable::Directly;
+  const host::PathKind kind = host::KindOfPath(hostPath);
+  if (kind == host::PathKind::Missing) return Runnable::No;
+  if (kind != host::PathKind::RegularFile) return Runnable::InTheWay;
+  if (host::MayExecute(hostPath)) return Runnable::Directly;
   return EndsWithShellExtension(hostPath) ? Runnable::ByShell : Runnable::InTheWay;
 }
 
@@ -113,8 +111,7 @@ std::string InteractiveShell() {
     return comspec;  // the host's own command processor
   }
   if (std::string shell = Machine().Environment("SHELL"); !shell.empty()) return shell;
-  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_shell != nullptr && *user->pw_shell != '\0')
-    return user->pw_shell;
+  if (std::string shell = host::LoginShell(); !shell.empty()) return shell;
   return "/bin/sh";
 }
 

@@ -1,6 +1,6 @@
 // DOS services as the programs use them: date and time, text files, drives and directories,
 // file search, running programs, the environment and the command line. Names are DOS names:
-// drive letters, backslashes, case-insensitive lookup; host/drives maps them onto the host.
+// drive letters, backslashes, case-insensitive lookup; hostfs/drives maps them onto the host.
 // Every failure other than those the callers expect ends the program with the run-time error
 // report (run_time_error.h).
 #pragma once

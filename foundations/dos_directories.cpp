@@ -2,7 +2,7 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/run_time_error.h"
 
 std::string CurrentDirectory(int drive, size_t max) {

@@ -5,8 +5,8 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/files.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 

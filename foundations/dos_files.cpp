@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/files.h"
 #include "foundations/numbers.h"
 #include "foundations/run_time_error.h"
 #include "foundations/utf8_text.h"

@@ -4,9 +4,6 @@
 // its subdirectories opens it from there. A walk that goes down into subdirectories gets
 // them listed ahead: while it looks at the entries of one, the next few plain directories
 // (attribute 16) of each level are listed on background threads.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,9 +13,9 @@
 
 #include "foundations/ascii.h"
 #include "foundations/dos.h"
-#include "foundations/host/attributes.h"
-#include "foundations/host/drives.h"
-#include "foundations/host/worker_pool.h"
+#include "foundations/hostfs/attributes.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/worker_pool.h"
 
 namespace {
 
@@ -42,7 +39,7 @@ struct ListingAhead {
   ListingAhead(const ListingAhead&) = delete;
   ListingAhead& operator=(const ListingAhead&) = delete;
   ~ListingAhead() {
-    if (directoryFd >= 0) close(directoryFd);
+    host::CloseDirectory(directoryFd);
     --listingsAhead;
   }
 };
@@ -65,7 +62,7 @@ struct SearchEntries {
   SearchEntries(const SearchEntries&) = delete;
   SearchEntries& operator=(const SearchEntries&) = delete;
   ~SearchEntries() {
-    if (directoryFd >= 0) close(directoryFd);
+    host::CloseDirectory(directoryFd);
   }
 };
 
@@ -107,8 +104,6 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
 // Lists the directory as `how` was searched; "." and ".." first unless it is a drive's root.
 bool List(int directoryFd, const SearchEntries& how, std::vector<host::ListedEntry>& list, bool root = false) {
   const std::string& names = how.names;
@@ -137,7 +132,7 @@ void LookAhead(const std::shared_ptr<SearchEntries>& entries, size_t from) {
       const std::shared_ptr<ListingAhead> listing = wanted.lock();
       if (!listing || listing->claimed.exchange(true)) return;  // the walk went elsewhere, or got there first
       std::vector<host::ListedEntry> list;
-      const int fd = openat(above->directoryFd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+      const int fd = host::OpenSubdirectory(above->directoryFd, name);
       const bool listed = fd >= 0 && List(fd, *above, list);
       // The walk may end as soon as this listing is done: the directory above is not kept
       // open any longer by this job.
@@ -185,7 +180,7 @@ int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record, Se
   host::ResolvedPath resolved = host::ResolveDosPath(directory);
   if (resolved.error != 0) return kNoMoreFiles;
   std::shared_ptr<SearchEntries> entries = NewSearch(names, mask, detail);
-  entries->directoryFd = open(resolved.hostPath.c_str(), kDirectoryFlags);
+  entries->directoryFd = host::OpenDirectory(resolved.hostPath);
   const bool listed = entries->directoryFd >= 0 && List(entries->directoryFd, *entries, entries->list, resolved.parts.empty());
   return StartSearch(std::move(entries), listed, record);
 }
@@ -217,8 +212,7 @@ int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern,
     entries->list = std::move(ahead->list);
     listed = ahead->listed;
   } else {
-    // Not through a link that took the directory's place since it was listed.
-    entries->directoryFd = openat(above->directoryFd, parent.name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    entries->directoryFd = host::OpenSubdirectory(above->directoryFd, parent.name);
     listed = entries->directoryFd >= 0 && List(entries->directoryFd, *entries, entries->list);
   }
   if (listed) LookAhead(entries, 0);

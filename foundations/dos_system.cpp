@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
 
 namespace {

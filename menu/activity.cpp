@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "menu/item_table.h"
 
 namespace {

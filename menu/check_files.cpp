@@ -6,9 +6,6 @@
 // without ending the program.
 #include "menu/check_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +16,9 @@
 #include "foundations/control_string.h"
 #include "foundations/cp437.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/files.h"
+#include "foundations/hostfs/host_paths.h"
 #include "foundations/utf8_text.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
@@ -351,11 +349,6 @@ struct EntryLines {
   int program = 0;
 };
 
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st {};
-  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // What a launch of the entry would meet: the drive and directory it changes to, and the
 // program the command processor looks up there.
 void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const EntryLines& lines) {
@@ -374,7 +367,7 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
                                       ", does not begin with a backslash: it is taken from the drive's current "
                                       "directory, not from its root");
   }
-  if (place.error != 0 || !IsDirectory(place.hostPath)) {
+  if (place.error != 0 || !host::IsDirectory(place.hostPath)) {
     findings.Add(lines.directory, "the directory" + of + ", " + Quoted(target) +
                                       ", does not exist: the launch says \"Path not found\"");
     return;
@@ -386,7 +379,7 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
     findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + problem);
     return;
   }
-  if (found.byShell && access(found.hostPath.c_str(), R_OK) != 0) {
+  if (found.byShell && !host::MayRead(found.hostPath)) {
     findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + ", cannot be read by /bin/sh");
   }
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "foundations/host/settings.h"
+#include "foundations/hostfs/settings.h"
 #include "menu/check_files.h"
 
 // The menu's directory is the current directory.

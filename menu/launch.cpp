@@ -7,7 +7,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
 #include "menu/dialogue.h"

@@ -1,10 +1,6 @@
 // The entry of the menu program: the command line first (--help and --version touch nothing,
 // -c runs a command and nothing else, --check reads the files without a terminal), then the
 // settings, the menu's directory, the Linux machine, the drives and the menu itself. Wiring only.
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/activity_log.h"
+#include "foundations/host/child.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
+#include "foundations/hostfs/activity_log.h"
+#include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/user_account.h"
 #include "menu/check_files.h"
 #include "menu/check_settings.h"
 #include "menu/command_options.h"
@@ -26,13 +25,9 @@ namespace {
 
 // A login shell starts in the home directory, as every login shell does.
 void EnterHomeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home != nullptr && *home != '\0' && chdir(home) != 0) {
-    Answer(stderr, std::string("veldorin: cannot change to the home directory ") + home + "\n", 1);
+  const std::string home = host::HomeDirectory();
+  if (!home.empty() && host::ChangeWorkingDirectory(home) != 0) {
+    Answer(stderr, "veldorin: cannot change to the home directory " + home + "\n", 1);
   }
 }
 
@@ -42,8 +37,9 @@ void EnterHomeDirectory() {
 bool EnterMenuDirectory(const std::string& program, const std::string& directory, bool fromCommandLine,
                         bool loginShell) {
   if (!directory.empty()) {
-    if (chdir(directory.c_str()) == 0) return true;
-    Answer(stderr, program + ": cannot change to the menu directory " + directory + ": " + std::strerror(errno) + "\n", 1);
+    const int error = host::ChangeWorkingDirectory(directory);
+    if (error == 0) return true;
+    Answer(stderr, program + ": cannot change to the menu directory " + directory + ": " + std::strerror(error) + "\n", 1);
     if (fromCommandLine) return false;
   }
   if (loginShell) EnterHomeDirectory();
@@ -59,11 +55,8 @@ int RunShellCommand(const std::string& program, const MenuCommand& command, cons
     return Answer(stderr, MenuLockedCommandText(program), 1);
   }
   LogActivity("command", LogField("command", command.shellWords.front()));
-  std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c")};
-  for (const std::string& word : command.shellWords) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  execv("/bin/sh", argv.data());
-  return Answer(stderr, program + ": cannot run /bin/sh: " + std::strerror(errno) + "\n", 127);
+  const int error = ReplaceWithShellCommand(command.shellWords);
+  return Answer(stderr, program + ": cannot run /bin/sh: " + std::strerror(error) + "\n", 127);
 }
 
 int CheckMenu(const host::Settings& settings) {

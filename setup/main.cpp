@@ -2,16 +2,14 @@
 // where there is no terminal to show it on, then the settings (a locked menu's setup is not to
 // be changed), the Linux machine, the drives and the command line, then the setup program
 // itself. Wiring only.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundations/host/activity_log.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
+#include "foundations/hostfs/activity_log.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
 
@@ -34,11 +32,11 @@ int main(int argc, char** argv) {
     case SetupAction::ShowHelp: return Answer(stdout, SetupHelpText(program), 0);
     case SetupAction::ShowVersion: return Answer(stdout, SetupVersionText(program), 0);
     case SetupAction::ShowNotice:
-      if (!isatty(STDOUT_FILENO)) return Answer(stdout, HelpNoticeText(), 0);
+      if (!StandardOutputIsTerminal()) return Answer(stdout, HelpNoticeText(), 0);
       break;
     case SetupAction::UsageError: {
       const std::string message = SetupUsageErrorText(program, command.offending);
-      if (!isatty(STDOUT_FILENO)) return Answer(stderr, message + HelpNoticeText(), kSetupUsageExitCode);
+      if (!StandardOutputIsTerminal()) return Answer(stderr, message + HelpNoticeText(), kSetupUsageExitCode);
       std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
       if (machine == nullptr) return Answer(stderr, HelpNoticeText(), kSetupUsageExitCode);
       ShowHelpNotice();

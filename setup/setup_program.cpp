@@ -14,7 +14,7 @@
 #include "foundations/console.h"
 #include "foundations/cp437.h"
 #include "foundations/dos.h"
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/screen_kit.h"

@@ -109,6 +109,14 @@ int WaitForProcess(pid_t process) {
   }
 }
 
+int ReplaceWithShellCommand(const std::vector<std::string>& shellWords) {
+  std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c")};
+  for (const std::string& word : shellWords) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execv("/bin/sh", argv.data());
+  return errno;
+}
+
 std::string ExecutableDirectory() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

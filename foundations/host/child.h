@@ -41,6 +41,11 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
 // Gives its exit status (128 + the signal when a signal ended it).
 int WaitForProcess(pid_t process);
 
+// Puts `/bin/sh -c` with the given words (the command, then its $0 and arguments) in this
+// process's place, standard streams and all, so that the command's exit status is ours.
+// Returns only when /bin/sh could not be run, giving the host's reason (errno).
+int ReplaceWithShellCommand(const std::vector<std::string>& shellWords);
+
 // Directory of the running executable, from /proc/self/exe ("" when unknown).
 std::string ExecutableDirectory();
 

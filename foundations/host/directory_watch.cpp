@@ -8,7 +8,7 @@
 #include <climits>
 #include <string_view>
 
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 

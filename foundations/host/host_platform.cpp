@@ -14,10 +14,10 @@
 
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
-#include "foundations/host/files.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "foundations/dos.h"
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
-#include "foundations/host/files.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundations/host/settings.h"
+#include "foundations/hostfs/settings.h"
 
 #ifndef VELDORIN_SYSTEM_SETTINGS_DIR
 #error "VELDORIN_SYSTEM_SETTINGS_DIR names the directory of the system's settings file"

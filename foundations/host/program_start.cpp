@@ -1,10 +1,12 @@
 // The start of either program on Linux.
 #include "foundations/host/program_start.h"
 
+#include <unistd.h>
+
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/drives.h"
 #include "foundations/host/terminal_charset.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
 
 std::string ProgramName(std::string_view argv0, std::string_view fallback) {
@@ -18,6 +20,8 @@ int Answer(std::FILE* stream, const std::string& text, int exitCode) {
   std::fputs(TextForTerminal(text, TextSource::Utf8).c_str(), stream);
   return std::fflush(stream) == 0 ? exitCode : 1;
 }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) {
   const std::string directory = host::StartingHostDirectory();  // before the drives move the process

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <exception>
 
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 

@@ -30,7 +30,6 @@ class BackupCountSession : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(BackupCountSession, ALongCountShowsItsProgressAndEndsAtOnceOnTheSignal) {
   const Interruption& interruption = GetParam();
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "the menu program is not built";
   ScratchDirectory directory;
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   SessionOptions options = ProgramOptions(directory, kVeldorin);

@@ -18,7 +18,6 @@ constexpr std::string_view kResetPalette = "\x1b]104";
 class Colours : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     // Brown letters on blue, so that brown is on the screen; the key names are bright white.
     directory.Write("VELDORIN.VLD", ConfigFile({"E", "22", "27", "MAIN MENU", "", "0,"}));
   }

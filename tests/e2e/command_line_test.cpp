@@ -52,7 +52,6 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   directory.Write("VELDORIN.VLD", "not read\r\n");
   const auto before = Listing(directory.Path());
   for (const Program& program : Programs()) {
-    if (!ProgramBuilt(program.path)) continue;
     const Captured version = RunCaptured({program.path, "--version"}, directory.Path());
     EXPECT_EQ(version.exitCode, 0) << program.name << version.err;
     EXPECT_EQ(version.out, program.version);
@@ -108,7 +107,6 @@ std::vector<AnswerCase> AnswerCases() {
 TEST_F(CommandLine, EveryProgramAndEditionAnswersWithoutATerminal) {
   directory.Write("VELDORIN.VLD", "not read\r\n");
   for (const AnswerCase& c : AnswerCases()) {
-    if (!ProgramBuilt(c.path)) continue;
     std::vector<std::string> argv{c.path};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     std::string described = std::filesystem::path(c.path).filename().string();
@@ -130,7 +128,6 @@ TEST_F(CommandLine, EveryProgramAndEditionAnswersWithoutATerminal) {
 // The French help and the report of --check hold accents and quoted glyphs of the files: in
 // the locale's charset where it has them, a stand-in where it has not, never a foreign byte.
 TEST_F(CommandLine, HelpAndCheckAnswerInTheLocalesCharset) {
-  if (!ProgramBuilt(kVeldorinFr)) GTEST_SKIP() << "veldorin-fr is not built";
   directory.Write("VELDORIN.VLD", "E\r\n113x\r\n27\r\nMEN\x9a \xc9\xcd\xbb\r\n\r\n0,\r\n");
   struct LocaleCase {
     std::map<std::string, std::string> environment;
@@ -160,7 +157,6 @@ TEST_F(CommandLine, HelpAndCheckAnswerInTheLocalesCharset) {
 }
 
 TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   directory.Write(kLeftover, "half written");
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
            {"-h"}, {"-E"}, {"--help", "more"}, {"--check", "--help"}, {"-c"}, {"sub", "more"}, {""}}) {
@@ -174,15 +170,12 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
     EXPECT_NE(captured.err.find("--help"), std::string::npos);
   }
   EXPECT_TRUE(directory.Exists(kLeftover));
-  if (ProgramBuilt(kVeldorinFr)) {
-    const Captured french = RunCaptured({kVeldorinFr, "-x"}, directory.Path());
-    EXPECT_EQ(french.exitCode, 2);
-    EXPECT_NE(french.err.find("argument inconnu"), std::string::npos) << french.err;
-  }
+  const Captured french = RunCaptured({kVeldorinFr, "-x"}, directory.Path());
+  EXPECT_EQ(french.exitCode, 2);
+  EXPECT_NE(french.err.find("argument inconnu"), std::string::npos) << french.err;
 }
 
 TEST_F(CommandLine, AMenuDirectoryThatCannotBeEnteredEndsTheProgramBeforeTheTerminal) {
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   directory.Write(kLeftover, "half written");
   const Captured captured = RunCaptured({kVeldorin, (directory.Path() / "missing").string()}, directory.Path());
   EXPECT_EQ(captured.exitCode, 2);
@@ -192,7 +185,6 @@ TEST_F(CommandLine, AMenuDirectoryThatCannotBeEnteredEndsTheProgramBeforeTheTerm
 }
 
 TEST_F(CommandLine, CheckReportsOnTheFilesInTheCurrentDirectory) {
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   std::string array;
   for (char letter = 'A'; letter <= 'Z'; ++letter) array += std::string(1, letter) + "\r\n \r\n \r\n \r\n \r\n";
@@ -209,7 +201,6 @@ TEST_F(CommandLine, CheckReportsOnTheFilesInTheCurrentDirectory) {
 }
 
 TEST_F(CommandLine, ALoginShellStartsInTheHomeDirectory) {
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
   std::filesystem::create_directories(directory.Path() / "home");
   std::filesystem::create_directories(directory.Path() / "bin");
   directory.Write("home/VELDORIN.VLD", ConfigFile({"E", "113", "27", "HOME MENU", "", "0,"}));

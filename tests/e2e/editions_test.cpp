@@ -100,10 +100,6 @@ enum class ConfigLine { None, English, French };
 
 class EditionMainScreen : public ::testing::TestWithParam<std::tuple<Edition, ConfigLine>> {
  protected:
-  void SetUp() override {
-    const Edition& edition = std::get<0>(GetParam());
-    if (!ProgramBuilt(edition.program)) GTEST_SKIP() << edition.name << " edition is not built in this tree yet";
-  }
   ScratchDirectory directory;
 };
 
@@ -204,7 +200,6 @@ void PrintTo(const UtilitiesCase& utilities, std::ostream* out) {
 class EditionUtilities : public ::testing::TestWithParam<UtilitiesCase> {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(GetParam().edition.program)) GTEST_SKIP() << GetParam().edition.name << " edition is not built";
     directory.Write("VELDORIN.VLD", ConfigFile({GetParam().languageLine, "113", "27", "ACCOUNTS", "", "0,"}));
   }
   ScratchDirectory directory;

@@ -23,7 +23,6 @@ const std::string kFacadeCp437 = "Menu fa\x87" "ade";
 class Entries : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     std::filesystem::create_directory(directory.Path() / "work");
     directory.Write("work/showdir.sh", "pwd\nprintf 'The entry ran'\n");
     directory.Write("VELDORIN.VLD", DefaultConfigFile());

@@ -20,7 +20,6 @@ const std::string kHelpText = "Help for the menu";
 class FunctionKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     directory.Write("HELP.VLD", kHelpText + "\r\n");
     session = std::make_unique<TerminalSession>(ProgramOptions(directory, kVeldorin));

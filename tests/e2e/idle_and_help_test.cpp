@@ -23,7 +23,6 @@ const std::string kIdleMessage = "Press a key to return to VELDORIN.";
 class MenuScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
   }
   std::unique_ptr<TerminalSession> Start(const std::map<std::string, std::string>& environment = {}) {

@@ -24,7 +24,6 @@ const std::string kEnglishMenuPrompt = "   Your choice <A - Z> : ";
 class Launch : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     std::filesystem::create_directory(directory.Path() / "work");
     // The last line has no line end, so the prompt belongs on the very next row.
     directory.Write("work/showdir.sh", "pwd\nprintf 'Done in the work directory'\n");

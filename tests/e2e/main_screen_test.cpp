@@ -23,9 +23,6 @@ const std::vector<std::pair<int, std::string>> kKeyNames = {
 
 class MainScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
-  }
   // Starts a menu program in the scratch directory, with VELDORIN.VLD holding `config`.
   std::unique_ptr<TerminalSession> Start(const std::string& config, const char* program = kVeldorin,
                                          SessionOptions options = {}) {

@@ -23,7 +23,6 @@ size_t Count(const std::string& text, std::string_view part) {
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     std::string array;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

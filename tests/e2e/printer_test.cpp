@@ -72,10 +72,6 @@ const EditionCase kEnglishEdition{
 
 class PrinterUtilities : public ::testing::TestWithParam<EditionCase> {
  protected:
-  void SetUp() override {
-    if (!ProgramBuilt(GetParam().program)) GTEST_SKIP() << GetParam().program << " is not built in this tree yet";
-  }
-
   // The menu program with VELDORIN.VLD holding `printerString`, LPT1 at `printer`.
   std::unique_ptr<TerminalSession> Start(const std::string& printerString, const std::filesystem::path& printer) {
     config = ConfigFile({GetParam().languageLine, "113", "27", "ACCOUNTS", "", printerString});

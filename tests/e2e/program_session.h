@@ -20,9 +20,6 @@ inline constexpr const char* kVeldorinFr = VLD_E2E_VELDORIN_FR;
 inline constexpr const char* kVeldorinEn = VLD_E2E_VELDORIN_EN;
 inline constexpr const char* kSetupvld = VLD_E2E_SETUPVLD;
 
-// Whether the program is part of this build (its path is empty otherwise).
-inline bool ProgramBuilt(const char* path) { return path[0] != '\0'; }
-
 // The terminal's palette index of a PC colour: the PC counts blue as 1 and red as 4, the
 // terminal the other way round, so bits 0 and 2 trade places.
 constexpr int AnsiOfCga(int cga) {

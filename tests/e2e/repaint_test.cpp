@@ -15,7 +15,6 @@ const std::string kClearScreen = "\x1b[2J";
 class Repaint : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     session = std::make_unique<TerminalSession>(ProgramOptions(directory, kVeldorin));
     ASSERT_TRUE(session->Started()) << session->StartError();

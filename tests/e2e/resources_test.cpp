@@ -50,7 +50,6 @@ bool UsesAddressSanitizer(pid_t pid) {
 }
 
 TEST(Resources, AThousandLaunchesLeaveDescriptorsAndMemoryWhereTheyWere) {
-  if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built";
   ScratchDirectory directory;
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   std::string items;

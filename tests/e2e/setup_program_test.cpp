@@ -117,9 +117,6 @@ std::unique_ptr<TerminalSession> Start(const ScratchDirectory& directory, const 
 
 class SetupProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!ProgramBuilt(kSetupvld) || !ProgramBuilt(kVeldorin)) GTEST_SKIP() << "the programs are not built in this tree yet";
-  }
   ScratchDirectory directory;
 };
 
@@ -400,7 +397,6 @@ class UtilityFive : public SetupProgram, public ::testing::WithParamInterface<Ut
  protected:
   void SetUp() override {
     SetupProgram::SetUp();
-    if (!ProgramBuilt(GetParam().program)) GTEST_SKIP() << GetParam().program << " is not built in this tree yet";
   }
 };
 

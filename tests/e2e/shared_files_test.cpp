@@ -25,7 +25,6 @@ const ArrayEntry kGames{'G', "Games", 'C', "\\GAMES", "PLAY"};
 class SharedFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "the menu program is not built";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
   }
 

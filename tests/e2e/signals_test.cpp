@@ -59,7 +59,6 @@ void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.nam
 class Signals : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin) || !ProgramBuilt(kSetupvld)) GTEST_SKIP() << "the programs are not built";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     directory.Write("ARRAY.VLD", ItemFile());
     directory.Write("HELP.VLD", "Help for the menu\r\n");

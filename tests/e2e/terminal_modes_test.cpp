@@ -25,7 +25,6 @@ const std::string kReturnPrompt = "Press any key to return to VELDORIN...";
 class TerminalModes : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     // Mouse reports, bracketed paste, application keypad, a scroll region and a hidden cursor.
     directory.Write("MODES.sh", "printf '\\033[?1000h\\033[?1006h\\033[?2004h\\033[?1h\\033=\\033[5;10r\\033[?25l'\n"

@@ -28,9 +28,6 @@ void PrintTo(const Program& program, std::ostream* out) { *out << program.name; 
 
 class TerminalRequired : public ::testing::TestWithParam<Program> {
  protected:
-  void SetUp() override {
-    if (!ProgramBuilt(GetParam().path)) GTEST_SKIP() << GetParam().name << " is not built";
-  }
   ScratchDirectory directory;
 };
 

@@ -84,9 +84,6 @@ void ExpectNothingWentThrough(TerminalSession& session, int bells) {
 
 class TerminalSafety : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built";
-  }
   ScratchDirectory directory;
 };
 

@@ -76,7 +76,6 @@ std::string CaseName(const ::testing::TestParamInfo<TerminalCase>& info) {
 class TerminalTable : public ::testing::TestWithParam<TerminalCase> {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin) || !ProgramBuilt(kSetupvld)) GTEST_SKIP() << "the programs are not built";
     if (GetParam().locale == Locale::Latin1 && Latin1LocaleForTests().name.empty()) {
       GTEST_SKIP() << "no ISO-8859-1 locale and none could be made (Debian package locales)";
     }

@@ -18,7 +18,6 @@ const std::string kMark = "\xEF\xBB\xBF";
 class Utf8Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramBuilt(kVeldorin)) GTEST_SKIP() << "veldorin is not built in this tree yet";
     // LF line ends, as a Linux editor writes them.
     directory.Write("VELDORIN.VLD", "E\n113\n27\nCaf\xC3\xA9 Ma\xC3\xB1" "ana\nMenu du jour \xE2\x98\x95\n0,\n");
     // The entries' programs are there, so that --check has nothing else to say.

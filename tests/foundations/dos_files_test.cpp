@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/forked.h"
 

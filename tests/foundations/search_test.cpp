@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/host/attributes.h"
+#include "foundations/hostfs/attributes.h"
 #include "tests/support/drive_test.h"
 
 namespace {

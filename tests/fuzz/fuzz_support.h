@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "foundations/console.h"
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "foundations/run_time_error.h"
 #include "tests/support/fake_machine.h"
 #include "tests/support/machine_test.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "tests/menu/menu_test.h"
 #include "tests/support/screen_dump.h"
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 #include "tests/support/machine_test.h"

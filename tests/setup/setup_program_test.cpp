@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/console.h"
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 #include "tests/setup/setup_test.h"
 #include "tests/support/forked.h"
 #include "tests/support/screen_dump.h"

@@ -1,5 +1,5 @@
 // Whole-file reads and safe replacement of files on the host (see files.h).
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

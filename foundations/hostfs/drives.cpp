@@ -1,5 +1,5 @@
 // Drive letters and DOS paths over host directories (see drives.h).
-#include "foundations/host/drives.h"
+#include "foundations/hostfs/drives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,8 @@
 #include <cstdlib>
 
 #include "foundations/ascii.h"
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
+#include "foundations/hostfs/host_paths.h"
 
 namespace host {
 namespace {
@@ -69,11 +70,6 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
     start = end + 1;
   }
   return parts;
-}
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st {};
-  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool RootHolds(const std::string& root, const std::string& path) {

@@ -1,5 +1,5 @@
 // The activity log (see activity_log.h).
-#include "foundations/host/activity_log.h"
+#include "foundations/hostfs/activity_log.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "foundations/host/files.h"
+#include "foundations/hostfs/files.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 // The settings files, their precedence and the trust put in the system's file (see settings.h).
-#include "foundations/host/settings.h"
+#include "foundations/hostfs/settings.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+
+#include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/user_account.h"
 
 namespace host {
 namespace {
@@ -43,9 +45,7 @@ std::string LowerCase(std::string text) {
 // A file anyone but root could change must not decide what a locked menu runs.
 std::string DistrustOf(const struct stat& st) {
   if (st.st_uid != 0) {
-    const passwd* owner = getpwuid(st.st_uid);
-    const std::string name = owner != nullptr ? owner->pw_name : std::to_string(st.st_uid);
-    return "not trusted: owned by " + name + ", not by root";
+    return "not trusted: owned by " + UserName(st.st_uid) + ", not by root";
   }
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "not trusted: writable by group or others";
   return std::string();
@@ -114,11 +114,6 @@ std::optional<bool> YesOrNo(const std::string& value) {
 }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 int DriveIndexOfKey(const std::string& key) {
   if (key.size() != 7 || !key.starts_with("drive_")) return -1;
@@ -223,13 +218,9 @@ Settings ResolveSettings(const SettingsSources& sources) {
 std::string UserSettingsFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && *config == '/') return std::string(config) + "/veldorin/veldorin.conf";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home == nullptr || *home == '\0') return std::string();
-  return std::string(home) + "/.config/veldorin/veldorin.conf";
+  const std::string home = HomeDirectory();
+  if (home.empty()) return std::string();
+  return home + "/.config/veldorin/veldorin.conf";
 }
 
 std::map<std::string, std::string> SettingsEnvironment() {

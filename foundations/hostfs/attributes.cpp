@@ -1,5 +1,5 @@
 // DOS attributes of host files and directory listings for the file search (see attributes.h).
-#include "foundations/host/attributes.h"
+#include "foundations/hostfs/attributes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <cerrno>
 
 #include "foundations/ascii.h"
-#include "foundations/host/worker_pool.h"
+#include "foundations/hostfs/worker_pool.h"
 
 namespace host {
 namespace {
@@ -230,14 +230,26 @@ bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<boo
 bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
                    std::vector<ListedEntry>& entries, FileDetail detail) {
-  const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenDirectory(hostDirectory);
   if (fd < 0) {
     entries.clear();
     return false;
   }
   const bool listed = ListDirectory(fd, withDotEntries, nameMatches, mask, entries, detail);
-  close(fd);
+  CloseDirectory(fd);
   return listed;
+}
+
+int OpenDirectory(const std::string& hostDirectory) {
+  return open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenSubdirectory(int directoryFd, const std::string& name) {
+  return openat(directoryFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+void CloseDirectory(int directoryFd) {
+  if (directoryFd >= 0) close(directoryFd);
 }
 
 }  // namespace host

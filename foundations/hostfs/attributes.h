@@ -53,4 +53,11 @@ bool ListDirectory(const std::string& hostDirectory, bool withDotEntries,
                    const std::function<bool(std::string_view)>& nameMatches, uint8_t mask,
                    std::vector<ListedEntry>& entries, FileDetail detail = FileDetail::Every);
 
+// A directory opened for listing (close-on-exec), -1 when it cannot be. The subdirectory
+// `name` of an open one is never opened through a link that took its place since it was
+// listed. The descriptor is the caller's to close with CloseDirectory.
+int OpenDirectory(const std::string& hostDirectory);
+int OpenSubdirectory(int directoryFd, const std::string& name);
+void CloseDirectory(int directoryFd);
+
 }  // namespace host

@@ -1,0 +1,43 @@
+# How a program of the project is made: its entry linked with its own library and the Linux
+# machine, the project's warnings, the directory of the system settings file it reads, the
+# C++ runtime linked in when VELDORIN_STATIC_PROGRAMS asks for it, and its place in the install.
+#
+# The programs load terminfo (libtinfo) and the C++ runtime as shared libraries, as a
+# distribution links them, so that a fix to a library reaches them. Linking those two in
+# instead starts them a little sooner (see bench/): a choice for a build of one's own.
+# (foundations/host/ links the terminfo archive for the same setting.)
+option(VELDORIN_STATIC_PROGRAMS "Link terminfo (libtinfo) and the C++ runtime into the programs" OFF)
+if(VELDORIN_SANITIZE)
+  set(VELDORIN_STATIC_PROGRAMS OFF)  # the sanitizers need the shared runtime
+endif()
+
+# veldorin_add_program(TARGET ENTRY source LIBRARY library
+#                      [SETTINGS_DIR directory] [OUTPUT_NAME name] [OUTPUT_DIRECTORY directory]
+#                      [NOT_INSTALLED])
+# SETTINGS_DIR defaults to VELDORIN_SYSTEM_SETTINGS_DIR; the tests make programs of their own
+# that read another directory and are not installed.
+function(veldorin_add_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 program "NOT_INSTALLED"
+    "ENTRY;LIBRARY;SETTINGS_DIR;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
+  if(NOT program_ENTRY OR NOT program_LIBRARY)
+    message(FATAL_ERROR "veldorin_add_program(${target}) needs ENTRY and LIBRARY")
+  endif()
+  if(NOT program_SETTINGS_DIR)
+    set(program_SETTINGS_DIR ${VELDORIN_SYSTEM_SETTINGS_DIR})
+  endif()
+  add_executable(${target} ${program_ENTRY})
+  target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_host vld_warnings)
+  target_compile_definitions(${target} PRIVATE VELDORIN_SYSTEM_SETTINGS_DIR="${program_SETTINGS_DIR}")
+  if(VELDORIN_STATIC_PROGRAMS)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  if(program_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${program_OUTPUT_NAME})
+  endif()
+  if(program_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program_OUTPUT_DIRECTORY})
+  endif()
+  if(NOT program_NOT_INSTALLED)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endfunction()
