@@ -2,17 +2,21 @@
 // tree: builds 200,000 files in a temporary directory, then times utility 4's
 // CountBackupFiles, `find ROOT -xdev -type f | wc -l`, and two single-threaded baselines that
 // read every directory and ask each regular file for user.DOSATTRIB (by its whole path, and
-// by its directory's descriptor), several runs each after a warm-up, wall time and CPU time
-// (all threads; for find, its processes). Then the deep tree: 3000 directories at depth 11.
+// by its directory's descriptor) and the parallel floor of such a walk (the same questions on
+// every processor, the directories known beforehand), several runs each after a warm-up, wall
+// time and CPU time (all threads; for find, its processes). Then the deep tree: 3000
+// directories at depth 11.
 // With --cold the tree is built in an ext4 image, which is mounted again before every run so
 // that each starts with nothing of it cached. Prints figures; never fails.
 //
-//   backup_walk [--tree DIR] [--markdown FILE] [--cold IMAGE-DIR] [--runs N]
+//   backup_walk [--tree DIR] [--markdown FILE] [--cold IMAGE-DIR] [--runs N] [--walk-only]
 //
 // --tree: walk DIR instead, building the files in it first when it is empty, and keep it.
 // --cold: make the image and its mount point in IMAGE-DIR (needs root and a loop device).
+// --walk-only: time the menu's walk of the tree alone, run after run (for a profiler).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <ftw.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,12 +25,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -216,6 +223,55 @@ long Baseline(const std::string& root, bool byDescriptor) {
   return BaselineAt(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, byDescriptor);
 }
 
+// Every directory of the tree (not timed): what the parallel floor is given before it starts.
+void CollectDirectories(const std::string& path, std::vector<std::string>& directories) {
+  directories.push_back(path);
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> below;
+  while (dirent* entry = readdir(directory))
+    if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      below.push_back(path + "/" + entry->d_name);
+  closedir(directory);
+  for (const std::string& next : below) CollectDirectories(next, directories);
+}
+
+// The floor of any walk that asks each file for user.DOSATTRIB on this machine: every
+// directory known beforehand, read by as many threads as there are processors, each taking
+// the next directory and asking its regular files, with nothing else done.
+long ParallelFloor(const std::vector<std::string>& directories) {
+  std::atomic<size_t> next{0};
+  std::atomic<long> count{0};
+  auto work = [&] {
+    char value[256];
+    long own = 0;
+    for (size_t i = next++; i < directories.size(); i = next++) {
+      const int fd = open(directories[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      DIR* directory = fd >= 0 ? fdopendir(fd) : nullptr;
+      if (directory == nullptr) continue;
+      while (dirent* entry = readdir(directory)) {
+        if (entry->d_type != DT_REG) continue;
+        struct {
+          uint64_t value;
+          uint32_t size, flags;
+        } arguments{reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+        syscall(464 /* getxattrat */, fd, entry->d_name, 0, "user.DOSATTRIB", &arguments, sizeof arguments);
+        ++own;
+      }
+      closedir(directory);
+    }
+    count += own;
+  };
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  std::vector<std::thread> threads;
+  for (int t = 1; t < processors; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return count;
+}
+
 // --- runs and their summary -------------------------------------------------------------
 
 struct Summary {
@@ -283,11 +339,15 @@ void Report(const std::string& title, const std::vector<Series>& all, std::strin
 }
 
 std::vector<Series> SeriesFor(const std::string& root) {
+  auto directories = std::make_shared<std::vector<std::string>>();
+  CollectDirectories(root, *directories);
   return {
       {"backup count walk (CountBackupFiles)", [root] { return CountWithTheMenu(root); }, false, {}},
       {"`find ROOT -xdev -type f \\| wc -l`", [root] { return CountWithFind(root); }, true, {}},
       {"baseline: readdir + getxattr(path), 1 thread", [root] { return Baseline(root, false); }, false, {}},
       {"baseline: readdir + getxattrat, 1 thread", [root] { return Baseline(root, true); }, false, {}},
+      {"floor: readdir + getxattrat, a thread a processor, directories known",
+       [directories] { return ParallelFloor(*directories); }, false, {}},
   };
 }
 
@@ -310,11 +370,18 @@ struct ColdImage {
 int main(int argc, char** argv) {
   std::string tree, markdownFile, coldDirectory;
   int runs = 11;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool walkOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--walk-only") == 0) {
+      walkOnly = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (std::strcmp(argv[i], "--tree") == 0) tree = argv[i + 1];
     if (std::strcmp(argv[i], "--markdown") == 0) markdownFile = argv[i + 1];
     if (std::strcmp(argv[i], "--cold") == 0) coldDirectory = argv[i + 1];
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    ++i;
   }
   QuietMachine machine;
   InstallMachine(&machine);
@@ -338,6 +405,17 @@ int main(int argc, char** argv) {
   if (Empty(root)) {
     std::printf("building %d files in %s ...\n", kTopDirectories * kSubdirectories * kFilesPerDirectory, root.c_str());
     BuildTree(root);
+  }
+
+  if (walkOnly) {
+    for (int run = 0; run <= runs; ++run) {
+      const Run timed = Timed([&root] { return CountWithTheMenu(root); });
+      std::printf("walk: %ld files, wall %.3f s, CPU %.3f s%s\n", timed.count, timed.wall, timed.cpu,
+                  run == 0 ? " (warm-up)" : "");
+    }
+    if (chdir("/") != 0) std::printf("could not leave the tree\n");
+    if (tree.empty()) nftw(root.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
+    return 0;
   }
 
   // Warm: the tree in the page cache for all, after one run of each.

@@ -1,8 +1,9 @@
 // The backup count of a large drive in a real terminal: it shows the files it has seen while
 // it walks, and SIGTERM or SIGHUP ends it at once, with the terminal given back, also when keys
 // typed during the walk are waiting. The drive is the host's root
-// filesystem (C: = /, read only); where that counts within a second there is no long count to
-// interrupt and the test says so.
+// filesystem (C: = /, read only). The programs' clock runs fifty times faster here, so that the
+// walk's second of quiet passes in 20 ms however fast the walk is; where even that is enough to
+// count the whole drive there is no long count to interrupt and the test says so.
 #include <signal.h>
 
 #include <chrono>
@@ -34,6 +35,9 @@ TEST_P(BackupCountSession, ALongCountShowsItsProgressAndEndsAtOnceOnTheSignal) {
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   SessionOptions options = ProgramOptions(directory, kVeldorin);
   options.setEnvironment["VELDORIN_DRIVE_C"] = "/";
+  if (!ClockHeld()) GTEST_SKIP() << "libfaketime is not installed (Debian package libfaketime)";
+  // The held clock would never let the walk's first second pass.
+  options.setEnvironment["FAKETIME"] = "@2026-03-02 10:05:00 x50";
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
@@ -44,7 +48,7 @@ TEST_P(BackupCountSession, ALongCountShowsItsProgressAndEndsAtOnceOnTheSignal) {
     return session.Find("Files seen so far: ").has_value() || session.Find("There are ").has_value();
   }, 20s)) << session.ScreenText();
   if (!session.Find("Files seen so far: ").has_value())
-    GTEST_SKIP() << "the root filesystem counts within a second here\n" << session.ScreenText();
+    GTEST_SKIP() << "the root filesystem counts within 20 ms here\n" << session.ScreenText();
   if (interruption.keysTypedAhead) {
     // The walk goes on with the keys waiting: its progress line changes again.
     const std::string before = session.ScreenText();
