@@ -1,9 +1,11 @@
 // The DOS file search over real directories: "." and ".." first below a drive's root, the
 // attributes of each kind of entry, the mask, the pattern, links, and the end of a search.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <string>
@@ -206,6 +208,42 @@ TEST_F(SearchTest, ASubdirectoryIsSearchedFromTheSearchThatFoundIt) {
   EXPECT_EQ(entered.size(), 3u + 2 + 30 + 29 * (2 + 40 + 1 + 3));
   EXPECT_EQ(entered, byPath);
   chmod(dir.PathOf("TREE/sub/D7").c_str(), 0755);
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(fds))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(fds);
+  }
+  return count - 1;  // the listing's own
+}
+
+// The deepest count of open descriptors seen at any entry of a walk below `level`.
+void WalkCountingDescriptors(SearchRecord& level, int& most) {
+  for (int result = 0; result == 0; result = SearchNext(level)) {
+    most = std::max(most, OpenDescriptors());
+    if (level.attribute != 16 || level.name == "." || level.name == "..") continue;
+    SearchRecord inner;
+    if (SearchEnteredDirectory(level, "*.*", 16, inner) == 0) WalkCountingDescriptors(inner, most);
+  }
+}
+
+TEST_F(SearchTest, AWideWalkHoldsABoundedNumberOfDirectoriesOpen) {
+  // Every subdirectory a listing finds is asked for ahead of the walk; only so many may be
+  // open at a time, or a wide tree would run the walk out of descriptors.
+  for (int d = 0; d < 300; ++d) dir.MakeDirectory("TREE/wide/D" + std::to_string(d) + "/inner");
+  const int before = OpenDescriptors();
+  int most = before;
+  {
+    SearchRecord top;
+    ASSERT_EQ(SearchFirst("C:\\TREE\\*.*", 16, top), 0);
+    WalkCountingDescriptors(top, most);
+  }
+  // 64 listings ahead, the walk's own levels and the listings being made: well under 300.
+  EXPECT_LE(most - before, 64 + 8 + 8) << "directories held open during the walk";
 }
 
 // Searches the current directory until the entry of that name is the current one.
