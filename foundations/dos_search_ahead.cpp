@@ -4,7 +4,7 @@
 // the walk needs next, however wide or deep the tree is. At most kMostListingsAhead are begun
 // and not yet taken, each holding its directory open; what is asked for beyond them waits,
 // holding nothing open.
-#include <queue>
+#include <algorithm>
 
 #include "foundations/dos_search_entries.h"
 #include "foundations/hostfs/worker_pool.h"
@@ -23,9 +23,8 @@ struct ListingWanted {
   std::weak_ptr<ListingAhead> listing;  // gone when the walk has left the directory above
 };
 
-struct EnteredLater {
-  bool operator()(const ListingWanted& a, const ListingWanted& b) const { return a.walkOrder > b.walkOrder; }
-};
+// For the heap of listings wanted: the one the walk enters first on top.
+bool EnteredLater(const ListingWanted& a, const ListingWanted& b) { return a.walkOrder > b.walkOrder; }
 
 // Makes the listing `wanted` asks for, unless the walk got there first or has gone elsewhere.
 void MakeListing(const ListingWanted& wanted, const std::shared_ptr<ListingAhead>& listing) {
@@ -48,27 +47,40 @@ void MakeListing(const ListingWanted& wanted, const std::shared_ptr<ListingAhead
 }
 
 // The listings asked for, earliest in the walk first, and the background threads taking them.
+// A taker that finds nothing to take, or no room, ends; takers are started again when listings
+// are asked for, and when the walk has taken enough to make room for one each.
 class ListingsAhead {
  public:
-  void Ask(ListingWanted wanted) {
+  void Ask(std::vector<ListingWanted>& wanted) {
     std::lock_guard lock(mutex_);
-    wanted_.push(std::move(wanted));
+    for (ListingWanted& one : wanted) {
+      wanted_.push_back(std::move(one));
+      std::push_heap(wanted_.begin(), wanted_.end(), EnteredLater);
+    }
     StartTakers();
   }
 
-  // A listing begun ahead has been taken by the walk or dropped.
+  // A listing begun ahead has been taken by the walk or dropped. The lock is taken only when
+  // takers ended for want of room and there is room for all of them again, so that the walk,
+  // which releases one at each directory it enters, seldom waits for it.
   void Release() {
+    const int heldNow = held_.fetch_sub(1) - 1;
+    if (heldNow > kMostListingsAhead - Threads() || !roomWanted_.load()) return;
     std::lock_guard lock(mutex_);
-    --held_;
+    roomWanted_ = false;
     StartTakers();
   }
 
  private:
-  // As many threads take listings as there are processors, while there are listings wanted
-  // and room to begin them.
-  void StartTakers() {
+  static int Threads() {
     static const int threads = static_cast<int>(host::UsefulThreads());
-    while (takers_ < threads && takers_ < static_cast<int>(wanted_.size()) && held_ < kMostListingsAhead) {
+    return threads;
+  }
+
+  // Under the lock: as many takers as there are processors, while listings are wanted and
+  // there is room to begin them.
+  void StartTakers() {
+    while (takers_ < Threads() && takers_ < static_cast<int>(wanted_.size()) && held_ < kMostListingsAhead) {
       if (!host::RunInBackground([this] { Take(); })) return;
       ++takers_;
     }
@@ -81,11 +93,13 @@ class ListingsAhead {
       {
         std::lock_guard lock(mutex_);
         if (wanted_.empty() || held_ >= kMostListingsAhead) {
+          if (!wanted_.empty()) roomWanted_ = true;
           --takers_;
           return;
         }
-        wanted = wanted_.top();
-        wanted_.pop();
+        std::pop_heap(wanted_.begin(), wanted_.end(), EnteredLater);
+        wanted = std::move(wanted_.back());
+        wanted_.pop_back();
         listing = wanted.listing.lock();
         if (!listing || listing->claimed.exchange(true)) continue;  // the walk went elsewhere, or got there first
         ++held_;
@@ -96,9 +110,10 @@ class ListingsAhead {
   }
 
   std::mutex mutex_;
-  std::priority_queue<ListingWanted, std::vector<ListingWanted>, EnteredLater> wanted_;
-  int held_ = 0;    // begun by a taker and not yet taken by the walk or dropped
-  int takers_ = 0;  // background jobs taking listings, started or about to be
+  std::vector<ListingWanted> wanted_;  // a heap
+  std::atomic<int> held_{0};            // begun by a taker and not yet taken by the walk or dropped
+  std::atomic<bool> roomWanted_{false};  // a taker ended with listings wanted and no room for them
+  int takers_ = 0;                      // background jobs taking listings, started or about to be
 };
 
 ListingsAhead& Listings() {
@@ -117,13 +132,14 @@ void LookAhead(const std::shared_ptr<SearchEntries>& entries) {
   if (entries->lookedAhead || !inBackground) return;
   entries->lookedAhead = true;
   entries->ahead.resize(entries->list.size());
+  std::vector<ListingWanted> wanted;
   for (size_t i = 0; i < entries->list.size(); ++i) {
     const host::ListedEntry& entry = entries->list[i];
     if (entry.attribute != kAttributeDirectory || IsDotEntry(entry.name)) continue;
     auto listing = std::make_shared<ListingAhead>();
-    ListingWanted wanted{entries->walkOrder, entries, entry.name, listing};
-    wanted.walkOrder.push_back(static_cast<uint32_t>(i));
-    entries->ahead[i] = listing;
-    Listings().Ask(std::move(wanted));
+    wanted.push_back({entries->walkOrder, entries, entry.name, listing});
+    wanted.back().walkOrder.push_back(static_cast<uint32_t>(i));
+    entries->ahead[i] = std::move(listing);
   }
+  if (!wanted.empty()) Listings().Ask(wanted);
 }
