@@ -26,17 +26,20 @@ struct ListingWanted {
 // For the heap of listings wanted: the one the walk enters first on top.
 bool EnteredLater(const ListingWanted& a, const ListingWanted& b) { return a.walkOrder > b.walkOrder; }
 
-// Makes the listing `wanted` asks for, unless the walk got there first or has gone elsewhere.
+// Makes the listing `wanted` asks for and hands it over: not listed where the walk has left
+// the directory above meanwhile.
 void MakeListing(const ListingWanted& wanted, const std::shared_ptr<ListingAhead>& listing) {
-  std::shared_ptr<SearchEntries> above = wanted.above.lock();
-  if (!above) return;
-  std::shared_ptr<SearchEntries> below = NewSearch(above->names, above->mask, above->detail);
-  below->walkOrder = wanted.walkOrder;
-  below->directoryFd = host::OpenSubdirectory(above->directoryFd, wanted.name);
-  above.reset();  // the walk may end as soon as this is done: the directory above is not kept open by it
-  const bool listed = below->directoryFd >= 0 && ListAsSearched(below->directoryFd, *below, below->list);
-  // Until it is done the walk does not look at it: what is asked for here is this thread's.
-  if (listed) LookAhead(below);
+  std::shared_ptr<SearchEntries> below;
+  bool listed = false;
+  if (std::shared_ptr<SearchEntries> above = wanted.above.lock()) {
+    below = NewSearch(above->names, above->mask, above->detail);
+    below->walkOrder = wanted.walkOrder;
+    below->directoryFd = host::OpenSubdirectory(above->directoryFd, wanted.name);
+    above.reset();  // the walk may end as soon as this is done: the directory above is not kept open by it
+    listed = below->directoryFd >= 0 && ListAsSearched(below->directoryFd, *below, below->list);
+    // Until it is handed over the walk does not look at it: what is asked for here is this thread's.
+    if (listed) LookAhead(below);
+  }
   {
     std::lock_guard lock(listing->mutex);
     listing->entries = std::move(below);
