@@ -238,12 +238,12 @@ void CollectDirectories(const std::string& path, std::vector<std::string>& direc
 
 // The floor of any walk that asks each file for user.DOSATTRIB on this machine: every
 // directory known beforehand, read by as many threads as there are processors, each taking
-// the next directory and asking its regular files, with nothing else done.
+// the next directory and asking each of its regular files the cheapest question, whether it
+// has one (no value to fill), with nothing else done.
 long ParallelFloor(const std::vector<std::string>& directories) {
   std::atomic<size_t> next{0};
   std::atomic<long> count{0};
   auto work = [&] {
-    char value[256];
     long own = 0;
     for (size_t i = next++; i < directories.size(); i = next++) {
       const int fd = open(directories[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -254,7 +254,7 @@ long ParallelFloor(const std::vector<std::string>& directories) {
         struct {
           uint64_t value;
           uint32_t size, flags;
-        } arguments{reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+        } arguments{0, 0, 0};
         syscall(464 /* getxattrat */, fd, entry->d_name, 0, "user.DOSATTRIB", &arguments, sizeof arguments);
         ++own;
       }

@@ -166,7 +166,9 @@ int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record,
 int SearchNext(SearchRecord& record);
 // SearchFirst in the directory that `parent` has just handed out (its current entry), found
 // from the directory `parent` searched: no path is resolved again, and every host name will
-// do, also one that a DOS path cannot carry (a backslash). 18 when it cannot be opened.
+// do, also one that a DOS path cannot carry (a backslash). 18 when it cannot be opened. A
+// walk that goes down this way has the directories it will enter listed ahead of it, on
+// background threads, in the order it enters them.
 int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern, uint8_t mask, SearchRecord& record,
                            SearchDetail detail = SearchDetail::Every);
 // How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.

@@ -36,6 +36,10 @@ uint16_t LittleEndian16(std::string_view bytes, size_t offset) {
 struct StoredSource {
   bool fat = false;   // the FAT attribute byte through the ioctl
   bool xattrs = true; // user.DOSATTRIB; cleared when the filesystem has none
+  // Until a file of the directory has a user.DOSATTRIB, each is first asked only whether it
+  // has one: the kernel then fills no buffer, the cheaper question where Linux programs wrote
+  // the files. Once one has, each is asked for its value at once, as where Samba writes them.
+  bool valuesSeen = false;
 };
 
 // getxattrat (Linux 6.13) reads an attribute by directory and name: no path is resolved
@@ -90,7 +94,12 @@ std::optional<uint8_t> StoredAttribute(StoredSource& source, int directoryFd, co
   }
   if (!source.xattrs) return std::nullopt;
   char value[256];
-  const ssize_t size = ReadDosAttrib(directoryFd, name, value, sizeof value);
+  const bool askedWhetherFirst = !source.valuesSeen;
+  ssize_t size = ReadDosAttrib(directoryFd, name, askedWhetherFirst ? nullptr : value, askedWhetherFirst ? 0 : sizeof value);
+  if (size >= 0 && askedWhetherFirst) {
+    source.valuesSeen = true;
+    size = ReadDosAttrib(directoryFd, name, value, sizeof value);
+  }
   if (size < 0) {
     if (errno == ENOTSUP) source.xattrs = false;  // ask no more in this directory
     return std::nullopt;

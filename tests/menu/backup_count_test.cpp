@@ -324,6 +324,29 @@ TEST_F(BackupCountTest, EveryStoredBitCountsInEachFormOfUserDosAttrib) {
   }
 }
 
+// A directory where some files have a stored attribute and some have none, in whatever order
+// the filesystem lists them: each file is judged by its own.
+TEST_F(BackupCountTest, FilesWithAndWithoutAStoredAttributeSideBySide) {
+  for (const StoredForm& form : kStoredForms) {
+    TempDir root;
+    Tree tree(root);
+    int expected = 0;
+    for (int i = 0; i < 120; ++i) {
+      const std::string name = "F" + std::to_string(i);
+      tree.File(name);
+      if (i % 3 == 0) {
+        tree.Store(name, form.encode(0x22));  // hidden: not found, not counted
+      } else if (i % 3 == 1) {
+        tree.Store(name, form.encode(0x20));
+        ++expected;
+      } else {
+        ++expected;  // nothing stored: a regular file has the archive bit
+      }
+    }
+    EXPECT_EQ(Count(root), expected) << form.label;
+  }
+}
+
 // Where nothing is stored: read-only from the mode, hidden from a leading dot, system for
 // what is neither a file nor a directory, archive on every regular file.
 TEST_F(BackupCountTest, WhereNothingIsStoredTheDefaultsCount) {
