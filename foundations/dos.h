@@ -173,6 +173,8 @@ int SearchEnteredDirectory(const SearchRecord& parent, std::string_view pattern,
                            SearchDetail detail = SearchDetail::Every);
 // How the search matches names: "*.*" every name, "*" and "?" as wildcards, case ignored.
 bool DosPatternMatches(std::string_view pattern, std::string_view name);
+// The "." and ".." entries a search gives first in every subdirectory.
+inline bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 // What running a program came to.
 enum class CommandResult : uint8_t {

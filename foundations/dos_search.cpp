@@ -46,8 +46,6 @@ bool DosPatternMatches(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 // Makes `entries` (its directory listed, or not) the search of `record` and gives its first
 // entry.
 int StartSearch(std::shared_ptr<SearchEntries> entries, bool listed, SearchRecord& record) {

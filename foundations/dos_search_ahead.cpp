@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kMostListingsAhead = 64;
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 // A listing asked for and not yet begun.
 struct ListingWanted {
   std::vector<uint32_t> walkOrder;

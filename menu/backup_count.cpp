@@ -52,8 +52,6 @@ constexpr int kProgressRow = 5;
 
 SearchRecord& Level(BackupWalk& walk, int depth) { return walk.searchLevels[static_cast<size_t>(depth) - 1]; }
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 void ShowProgress(const BackupWalk& walk) {
   const int column = CursorColumn(), row = CursorRow();
   MoveCursor(1, kProgressRow);
