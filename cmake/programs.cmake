@@ -12,22 +12,27 @@ if(VELDORIN_SANITIZE)
 endif()
 
 # veldorin_add_program(TARGET ENTRY source LIBRARY library
-#                      [SETTINGS_DIR directory] [OUTPUT_NAME name] [OUTPUT_DIRECTORY directory]
-#                      [NOT_INSTALLED])
-# SETTINGS_DIR defaults to VELDORIN_SYSTEM_SETTINGS_DIR; the tests make programs of their own
-# that read another directory and are not installed.
+#                      [SETTINGS_DIR directory] [SYSLOG_SOCKET path] [OUTPUT_NAME name]
+#                      [OUTPUT_DIRECTORY directory] [NOT_INSTALLED])
+# SETTINGS_DIR defaults to VELDORIN_SYSTEM_SETTINGS_DIR and SYSLOG_SOCKET to
+# VELDORIN_SYSLOG_SOCKET; the tests make programs of their own that read another directory,
+# log to a socket of theirs and are not installed.
 function(veldorin_add_program target)
   cmake_parse_arguments(PARSE_ARGV 1 program "NOT_INSTALLED"
-    "ENTRY;LIBRARY;SETTINGS_DIR;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
+    "ENTRY;LIBRARY;SETTINGS_DIR;SYSLOG_SOCKET;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
   if(NOT program_ENTRY OR NOT program_LIBRARY)
     message(FATAL_ERROR "veldorin_add_program(${target}) needs ENTRY and LIBRARY")
   endif()
   if(NOT program_SETTINGS_DIR)
     set(program_SETTINGS_DIR ${VELDORIN_SYSTEM_SETTINGS_DIR})
   endif()
+  if(NOT program_SYSLOG_SOCKET)
+    set(program_SYSLOG_SOCKET ${VELDORIN_SYSLOG_SOCKET})
+  endif()
   add_executable(${target} ${program_ENTRY})
   target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_host vld_warnings)
-  target_compile_definitions(${target} PRIVATE VELDORIN_SYSTEM_SETTINGS_DIR="${program_SETTINGS_DIR}")
+  target_compile_definitions(${target} PRIVATE VELDORIN_SYSTEM_SETTINGS_DIR="${program_SETTINGS_DIR}"
+    VELDORIN_SYSLOG_SOCKET="${program_SYSLOG_SOCKET}")
   if(VELDORIN_STATIC_PROGRAMS)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()

@@ -252,10 +252,10 @@ TEST_F(SetupProgramTest, OnAColourScreenTheChosenColoursAreSaved) {
 
 TEST_F(SetupProgramTest, TheSaveIsLoggedWithWhatChanged) {
   dir.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nT1\r\nT2\r\n12,\r\n");
-  OpenActivityLog(dir.PathOf("activity.log"));
+  OpenActivityLog({dir.PathOf("activity.log")});
   machine.Type("1").Type("5\r").Type("127\r").Type("1").Type("1\r").Type("64\r").Press("Esc");
   const RunOutcome outcome = RunSetup({"e"});
-  OpenActivityLog("");
+  OpenActivityLog({});
   ASSERT_TRUE(outcome.ended);
   const std::string log = dir.Read("activity.log");
   EXPECT_NE(log.find("save user="), std::string::npos) << log;
