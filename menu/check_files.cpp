@@ -373,6 +373,22 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
     return;
   }
   const CommandProgram found = FindCommandProgram(target, item.program, SearchPathOfHost());
+  // Locked: each file it could be that others than root can change, whether another is run
+  // in its place or the launch is refused.
+  std::string passedOver;
+  for (const PassedOverProgram& file : found.passedOver) {
+    passedOver += (passedOver.empty() ? "" : ", ") + file.hostPath + " (" + file.why + ")";
+  }
+  if (found.hostPath.empty() && !passedOver.empty()) {
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) +
+                                    ", is refused by the locked menu, which runs only what nobody but root can "
+                                    "change: " + passedOver + ": the launch says \"Access denied\"");
+    return;
+  }
+  if (!passedOver.empty()) {
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + ": the locked menu passes over " +
+                                    passedOver + " and runs " + found.hostPath);
+  }
   if (found.hostPath.empty()) {
     const std::string problem = found.blocked ? ", cannot be run (it is not executable, nor a .sh file): the launch says \"Access denied\""
                                               : " (or the same with .sh, or on the PATH), does not exist: the launch says \"Bad command or file name\"";

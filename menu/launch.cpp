@@ -7,6 +7,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
@@ -49,7 +50,8 @@ void ReportUnreachableDirectory(int error, const std::string& target) {
 // file name" itself.
 void ReportOutcome(const CommandOutcome& outcome) {
   switch (outcome.result) {
-    case CommandResult::AccessDenied: SayAccessDenied(outcome.program); break;
+    case CommandResult::AccessDenied:
+    case CommandResult::NotRootsAlone: SayAccessDenied(outcome.program); break;
     case CommandResult::CannotStart:
       WriteText(EN_FR("Cannot be started - ", "Lancement impossible - "));
       WriteText(outcome.program);
@@ -88,6 +90,10 @@ void LaunchItem() {
   if (error == 0) {
     const CommandOutcome outcome = RunEntry(item, target);
     ReportOutcome(outcome);
+    if (outcome.result == CommandResult::NotRootsAlone) {
+      LogRefusal("program", LogField("letter", std::string(1, static_cast<char>(item.letter))) +
+                                LogField("program", outcome.program) + LogField("why", outcome.why));
+    }
     LogLaunch(item, target + "\\" + item.program, outcome.result == CommandResult::Ran ? outcome.status : -1);
   } else {
     ReportUnreachableDirectory(error, target);
