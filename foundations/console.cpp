@@ -175,6 +175,10 @@ void PresentScreen() {
   if (console.teletype) return;  // the terminal shows what a child left; keep it
   Machine().Present(console.buffer.data(), console.cursorX, console.cursorY, console.needFullRedraw);
   console.needFullRedraw = false;
+  if (void (*work)() = console.afterFirstFrame; work != nullptr) {
+    console.afterFirstFrame = nullptr;
+    work();
+  }
 }
 
 void EnterTeletype() {
@@ -187,6 +191,25 @@ void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer) {
   EndTeletype();
 }
 
+namespace {
+
+long IdleLeftMs() { return std::max(0L, console.idleLimitMs - console.idleSpentMs); }
+
+bool IdleLogoutOn() { return console.idleLimitMs > 0 && console.onIdle != nullptr; }
+
+// One wait for a key of at most `ms`, its time counted as idle; the idle logout ends the
+// program when the limit is reached without a key. Gives whether a key is waiting.
+bool IdleWait(long ms) {
+  const long wait = std::min(ms, IdleLeftMs());
+  const long start = Machine().MonotonicMs();
+  const bool key = Machine().WaitForKey(static_cast<int>(wait));
+  console.idleSpentMs += Machine().MonotonicMs() - start;
+  if (!key && console.idleSpentMs >= console.idleLimitMs) console.onIdle();
+  return key;
+}
+
+}  // namespace
+
 uint8_t GetKey() {
   if (console.pendingScan) {
     const uint8_t scan = *console.pendingScan;
@@ -194,7 +217,12 @@ uint8_t GetKey() {
     return scan;
   }
   PresentScreen();
+  if (IdleLogoutOn()) {
+    while (!Machine().KeyWaiting() && !IdleWait(IdleLeftMs())) {
+    }
+  }
   const PcKey key = Machine().ReadKey();
+  console.idleSpentMs = 0;
   if (key.code == 0) {
     console.pendingScan = key.scan;
     return 0;
@@ -208,6 +236,7 @@ bool KeyWaiting() { return console.pendingScan.has_value() || Machine().KeyWaiti
 bool WaitForKeyOrTimeout(int ms) {
   if (console.pendingScan) return true;
   PresentScreen();
+  if (IdleLogoutOn()) return IdleWait(std::max(ms, 0));
   return Machine().WaitForKey(ms);
 }
 
@@ -251,8 +280,22 @@ std::optional<long> ReadNumber() {
 
 void Pause(int ms) {
   PresentScreen();
-  Machine().Sleep(ms);
+  if (!IdleLogoutOn()) return Machine().Sleep(ms);
+  // The idle screen pauses between its steps while it waits for a key: that counts as idle.
+  const long step = std::min<long>(ms, IdleLeftMs());
+  Machine().Sleep(static_cast<int>(step));
+  console.idleSpentMs += step;
+  if (console.idleSpentMs >= console.idleLimitMs && console.onIdle != nullptr) console.onIdle();
+  if (step < ms) Machine().Sleep(static_cast<int>(ms - step));
 }
+
+void SetIdleLimit(long limitMs, void (*onIdle)()) {
+  console.idleLimitMs = limitMs;
+  console.idleSpentMs = 0;
+  console.onIdle = onIdle;
+}
+
+void AfterFirstFrame(void (*work)()) { console.afterFirstFrame = work; }
 
 void ToneOn(int /*hertz*/) { Machine().Bell(); }
 void ToneOff() {}

@@ -84,8 +84,10 @@ class Platform {
   // the caller can look at its files again; a machine that cannot watch ignores it.
   virtual void WatchDirectory(const std::string& hostDirectory) { (void)hostDirectory; }
 
-  // Clock, waiting and speaker.
+  // Clock, waiting and speaker. MonotonicMs counts milliseconds from any start, and never goes
+  // back or jumps with the time of day: the measure of how long a wait took.
   virtual DateTime Now() = 0;
+  virtual long MonotonicMs() = 0;
   virtual void Sleep(int ms) = 0;
   // Waits `ms` of real time for another program (one that holds a lock, say), even where the
   // clock is the test's own; a request to end the program still ends it at once.

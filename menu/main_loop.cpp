@@ -6,6 +6,7 @@
 #include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "menu/add_item.h"
@@ -109,9 +110,27 @@ void MainLoopTurn() {
   menu.launchAllowed = true;
 }
 
+// The end of the menu, as F10 leaves the terminal: cleared to light grey on black.
+[[noreturn]] void EndMenu(std::string_view reason, const std::string& fields) {
+  LogSessionEnd(reason, fields);
+  ActiveAttribute() = 7;
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  PresentScreen();  // the terminal is left cleared, as the program's last screen
+  EndProgram(0, "");
+}
+
+// The kiosk's idle logout, from whatever waited for a key: a dialogue left unfinished saves
+// nothing, since every dialogue saves only when it is done.
+[[noreturn]] void EndAfterIdle() {
+  EndMenu("idle", LogField("minutes", std::to_string(menu.idleLogoutMinutes)));
+}
+
 }  // namespace
 
 void RunMenuProgram() {
+  LockCommandProcessor(menu.locked);
+  SetIdleLimit(menu.idleLogoutMinutes * 60L * 1000L, menu.idleLogoutMinutes > 0 ? EndAfterIdle : nullptr);
   SetWindow(1, 1, 80, 25);
   ClearWindow();
   SetBreakCheck(false);
@@ -125,9 +144,5 @@ void RunMenuProgram() {
   if (menu.configMissing) SetupNotice();
   menu.clockMinute = 0;
   while (!menu.quitRequested) MainLoopTurn();
-  ActiveAttribute() = 7;
-  SetWindow(1, 1, 80, 25);
-  ClearWindow();
-  PresentScreen();  // the terminal is left cleared, as the program's last screen
-  EndProgram(0, "");
+  EndMenu("F10", "");
 }

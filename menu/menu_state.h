@@ -49,6 +49,7 @@ struct MenuState {
   uint8_t clockMinute = 0;
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
+  int idleLogoutMinutes = 0;  // a kiosk's: the menu ends after so long without a key (0: never)
 };
 
 extern MenuState menu;

@@ -17,11 +17,22 @@
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/files.h"
 
 namespace {
 
 constexpr uint8_t kCtrlL = 12;
+
+// The requests to end by name, for the log.
+std::string SignalName(int signalNumber) {
+  switch (signalNumber) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    default: return std::to_string(signalNumber);
+  }
+}
 
 const char* SearchPath() {
   const char* path = getenv("PATH");
@@ -30,12 +41,12 @@ const char* SearchPath() {
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
+std::unique_ptr<HostPlatform> HostPlatform::Open(std::string_view program, std::string& error) {
   if (!InstallSignalHandlers()) {
     error = "cannot set up the signal handlers";
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal = Terminal::Open(error);
+  std::unique_ptr<Terminal> terminal = Terminal::Open(program, error);
   if (terminal == nullptr) return nullptr;
   return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
 }
@@ -65,6 +76,7 @@ bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
 
 void HostPlatform::HandleSignals() {
   if (const int signalNumber = TerminationSignal(); signalNumber != 0) {
+    LogSessionEnd(signalNumber == SIGHUP ? "hangup" : "signal", LogField("signal", SignalName(signalNumber)));
     terminal_->Clear();  // an end by a signal leaves the terminal as F10 does: cleared
     EndProgram(128 + signalNumber, "");
   }
@@ -97,6 +109,7 @@ void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
     if (count > 0) {
       decoder_.Feed(std::string_view(bytes, static_cast<size_t>(count)), MonotonicMs());
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      LogSessionEnd("hangup", LogField("terminal", "gone"));
       EndProgram(128 + SIGHUP, "");  // the terminal is gone: nobody is left to type a key
     }
   }
@@ -168,6 +181,8 @@ void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
 }
 
 DateTime HostPlatform::Now() { return LocalDateTime(); }
+
+long HostPlatform::MonotonicMs() { return ::MonotonicMs(); }
 
 void HostPlatform::Sleep(int ms) {
   const long deadline = MonotonicMs() + std::max(ms, 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundations/host/directory_watch.h"
@@ -18,7 +19,8 @@
 class HostPlatform final : public Platform {
  public:
   // Takes over the terminal; nullptr and a one-line reason when that cannot be done.
-  static std::unique_ptr<HostPlatform> Open(std::string& error);
+  // `program` names the program in the note of a terminal type that terminfo lacks.
+  static std::unique_ptr<HostPlatform> Open(std::string_view program, std::string& error);
   ~HostPlatform() override;
 
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) override;
@@ -32,6 +34,7 @@ class HostPlatform final : public Platform {
   void WatchDirectory(const std::string& hostDirectory) override;
 
   DateTime Now() override;
+  long MonotonicMs() override;
   void Sleep(int ms) override;
   void Bell() override;
 

@@ -60,6 +60,9 @@ class FakeMachine : public Platform {
   void SetProgramDirectory(const std::string& directory) { programDirectory_ = directory; }
   // Called while a child "runs", so a test can act as the child (write files, change state).
   void OnChild(std::function<int(const ChildRequest&)> child) { child_ = std::move(child); }
+  // The virtual clock moves on by `ms` without any wait of the program: what a child that runs
+  // that long (from OnChild) does to the clock.
+  void PassTime(long ms) { nowMs_ += ms; }
   // Another program changing files: `change` runs when the virtual clock reaches `atMs`
   // (ms since the start of the script). While a directory is watched, a wait for a key comes
   // back early at that moment, as a host with inotify does; without a watch it just happens.
@@ -91,6 +94,7 @@ class FakeMachine : public Platform {
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
   DateTime Now() override { return CurrentTime(); }
+  long MonotonicMs() override { return nowMs_; }
   void Sleep(int ms) override;
   void WaitForOtherProgram(int ms) override;  // real time: the other program is a real one
   void WatchDirectory(const std::string& hostDirectory) override {
