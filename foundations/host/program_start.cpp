@@ -42,7 +42,7 @@ std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program,
   RemoveLeftoverTemporaryFiles();
   SetCommandLine(arguments);
   std::string error;
-  std::unique_ptr<HostPlatform> machine = HostPlatform::Open(error);
+  std::unique_ptr<HostPlatform> machine = HostPlatform::Open(program, error);
   if (machine == nullptr) {
     Answer(stderr, program + ": " + error + "\n", 1);
     return nullptr;

@@ -15,6 +15,7 @@
 #include "foundations/host/terminal_caps.h"
 #include "foundations/host/terminal_frame.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/files.h"
 #include "foundations/platform.h"
 
 namespace {
@@ -169,18 +170,29 @@ void Terminal::State::Draw(bool whole) {
   if (drawnWhole || !frame.empty()) Flush();
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& error) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
-  const char* type = getenv("TERM");
-  if (type == nullptr || *type == '\0') {
+  const char* named = getenv("TERM");
+  if (named == nullptr || *named == '\0') {
     error = "the terminal type is not set (TERM)";
     return nullptr;
   }
+  // A terminal that says it cannot place the cursor is taken at its word: nothing stands in.
+  if (std::strcmp(named, "dumb") == 0) {
+    error = "terminal type 'dumb' cannot place the cursor";
+    return nullptr;
+  }
   const std::string& charset = LocaleCharset();
-  if (!LoadTerminalType(type, STDOUT_FILENO, error)) return nullptr;
+  const LoadedTerminalType loaded = LoadTerminalType(named, STDOUT_FILENO);
+  if (!loaded.note.empty()) {
+    const std::string line = std::string(program) + ": " + loaded.note + "\n";
+    (void)host::WriteAll(STDERR_FILENO, TextForTerminal(line, TextSource::Utf8));
+    setenv("TERM", loaded.type.c_str(), 1);
+  }
+  const char* type = loaded.type.c_str();
   if (CapString("cup").empty()) {
     error = std::string("terminal type '") + type + "' cannot place the cursor";
     return nullptr;

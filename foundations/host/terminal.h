@@ -13,8 +13,11 @@
 class Terminal {
  public:
   // Takes over the terminal on standard input and output; nullptr and a one-line reason
-  // when there is none or its type is unknown.
-  static std::unique_ptr<Terminal> Open(std::string& error);
+  // when there is none, or no type (TERM unset, empty or "dumb"). A type terminfo lacks is
+  // drawn as its family's or as a plain ANSI terminal, with one line on standard error that
+  // says so first ("program: the terminal type ... is drawn as ..."), and TERM is set to what
+  // stands in, for the programs started from then on.
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& error);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
