@@ -1,6 +1,7 @@
-// Start-up, the main loop and the exit of the menu program. The loop waits for a key without
-// spinning: between keys it sleeps until a key arrives or the clock's minute changes, which is
-// when the clock and the idle screen could next have something to do.
+// Start-up, the main loop and the exit of the menu program, by F10 or by the idle logout. The
+// loop waits for a key without spinning: between keys it sleeps until a key arrives or the
+// clock's minute changes, which is when the clock and the idle screen could next have
+// something to do.
 #include "menu/main_loop.h"
 
 #include "foundations/ascii.h"
