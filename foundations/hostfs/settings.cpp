@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -426,6 +427,13 @@ Settings ResolveSettings(const SettingsSources& sources) {
   }
   // The program decides whether a locked menu may take a directory from its command line.
   if (!sources.menuDirectoryArgument.empty()) settings.menuDirectory = sources.menuDirectoryArgument;
+  // In the order of the files and of their lines, whichever pass found them.
+  std::stable_sort(settings.findings.begin(), settings.findings.end(),
+                   [&](const SettingsFinding& a, const SettingsFinding& b) {
+                     const bool aSystem = a.file == sources.systemFile, bSystem = b.file == sources.systemFile;
+                     if (aSystem != bSystem) return aSystem;
+                     return a.file == b.file && a.line < b.line;
+                   });
   return settings;
 }
 
