@@ -281,12 +281,12 @@ std::optional<long> ReadNumber() {
 void Pause(int ms) {
   PresentScreen();
   if (!IdleLogoutOn()) return Machine().Sleep(ms);
-  // The idle screen pauses between its steps while it waits for a key: that counts as idle.
+  // The idle screen pauses between its steps while it waits for a key: that counts as idle,
+  // and the logout comes when it is due, not at the end of the step.
   const long step = std::min<long>(ms, IdleLeftMs());
   Machine().Sleep(static_cast<int>(step));
   console.idleSpentMs += step;
-  if (console.idleSpentMs >= console.idleLimitMs && console.onIdle != nullptr) console.onIdle();
-  if (step < ms) Machine().Sleep(static_cast<int>(ms - step));
+  if (console.idleSpentMs >= console.idleLimitMs) console.onIdle();
 }
 
 void SetIdleLimit(long limitMs, void (*onIdle)()) {

@@ -195,6 +195,16 @@ TEST_F(LockTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) {
       << log;
 }
 
+// A run-time error ends the run: its end line names the error and where it happened.
+TEST_F(LockTest, ARunTimeErrorIsLoggedAsTheEndOfTheRun) {
+  directory.Write("VELDORIN.VLD", "E\r\nblue\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
+  LogSessionStart("");
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.ended.has_value());
+  EXPECT_EQ(outcome.ended->exitCode, 106);
+  EXPECT_NE(Log().find(" reason=error error=106 at=\"VELDORIN.VLD, line 2"), std::string::npos) << Log();
+}
+
 TEST(ActivityLogField, QuotesWhatCouldBreakTheLine) {
   struct Case {
     const char* value;
