@@ -203,6 +203,18 @@ uint8_t GetKey() {
   return key.code;
 }
 
+PcKey ReadWholeKey() {
+  if (console.pendingScan) {  // the rest of a key whose 0 GetKey gave
+    const uint8_t scan = *console.pendingScan;
+    console.pendingScan.reset();
+    return PcKey{0, scan};
+  }
+  PresentScreen();
+  const PcKey key = Machine().ReadKey();
+  if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
+  return key;
+}
+
 bool KeyWaiting() { return console.pendingScan.has_value() || Machine().KeyWaiting(); }
 
 bool WaitForKeyOrTimeout(int ms) {
@@ -214,9 +226,9 @@ bool WaitForKeyOrTimeout(int ms) {
 std::string ReadLine(size_t max) {
   std::string line;
   for (;;) {
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadWholeKey().code;  // an extended key (code 0) is not text
     if (key == 0) {
-      GetKey();  // an extended key: its scan code is not text
+      continue;
     } else if (key == pc::kEnter) {
       NewLine();
       break;
