@@ -109,5 +109,5 @@ void ReturnPrompt() {
   Beep();
   ActiveAttribute() = 14;
   WriteText(EN_FR("Press any key to return to VELDORIN...", "Pressez une clé pour retourner à VELDORIN..."_cp));
-  GetKey();
+  ReadWholeKey();
 }

@@ -67,16 +67,18 @@ bool KeyWithin(int ms) {
   return false;
 }
 
-// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
-// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
-// an Esc that nothing follows does nothing, as it always did.
+// The menu key of a loop turn, taken whole. Esc and then a digit within a second is that
+// digit's function key (code 0 and its scan code); any other key after Esc is the turn's key as
+// it stands, and an Esc that nothing follows does nothing, as it always did.
 PcKey ReadMenuKey() {
-  uint8_t key = GetKey();
-  while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
-    key = GetKey();
-    if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
+  PcKey key = ReadWholeKey();
+  while (key.code == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
+    key = ReadWholeKey();
+    if (key.code >= '0' && key.code <= '9') {
+      return PcKey{0, FunctionKeyAtPlace(key.code == '0' ? 9 : key.code - '1')};
+    }
   }
-  return PcKey{key, 0};
+  return key;
 }
 
 // The dialogue of a function key's scan code (Alt+digit included), or the quit.
@@ -100,8 +102,7 @@ void MainLoopTurn() {
   MoveCursor(kPromptColumn, kPromptRow);
   const PcKey key = ReadMenuKey();
   menu.currentLetter = AsciiUpper(key.code);
-  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
-  if (menu.currentLetter == 0 && key.scan == 0) ActOnFunctionKey(GetKey());
+  if (menu.currentLetter == 0) ActOnFunctionKey(key.scan);
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
       menu.launchAllowed) {
     LaunchItem();

@@ -166,7 +166,7 @@ void UtilitiesMenu() {
   bool redrawn = false;
   do {
     ShowChoices();
-    menu.lastKey = GetKey();
+    menu.lastKey = ReadWholeKey().code;
     if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice && RunUtility(static_cast<char>(menu.lastKey))) redrawn = true;
   } while (menu.lastKey != pc::kEsc);
   if (redrawn) {

@@ -155,14 +155,14 @@ TEST_F(SetupNoticeTest, ShownWhenTheConfigurationIsMissing) {
   EXPECT_TRUE(CellsHaveAttribute(12, 12, 68, 27)) << "in the help colour";
 }
 
-TEST_F(SetupNoticeTest, AnExtendedKeyClosesItAndItsSecondCodeIsAMenuChoice) {
+TEST_F(SetupNoticeTest, AnExtendedKeyClosesItWholeAndStartsNothing) {
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Shell", "C", "", "SH"}}));
   directory.Write("SH.sh", "true\n");
-  machine.Press("F7");  // second code 65: 'A'
+  machine.Press("F7");  // its scan code 65 is the code of 'A'
   machine.Press("Enter");
   const RunOutcome outcome = RunMenu();
   ASSERT_TRUE(outcome.scriptEnded);
-  EXPECT_EQ(machine.Children().size(), 1u);
+  EXPECT_EQ(machine.Children().size(), 0u) << "the key closed the notice and did nothing more";
   EXPECT_EQ(ScreenRow(9), "║    C -                                 P -                                  ║")
       << "the main screen is back";
 }

@@ -145,18 +145,11 @@ TEST_F(LaunchTest, ABlankSlotDoesNothing) {
   EXPECT_EQ(machine.Children().size(), 0u);
 }
 
-TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsHalfTaken) {
-  // F7 to F10 give second codes 65 to 68: A to D. F7 ends the prompt, and its 'A' launches A.
+TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsTakenWhole) {
+  // F7 to F10 have scan codes 65 to 68, the codes of A to D: F7 ends the prompt and no more.
   machine.Type("a").Press("F7").Type(" ");
   RunMenu();
-  EXPECT_EQ(machine.Children().size(), 2u);
-  // F1 at the prompt: its second code 59 is ';', which is no choice.
-  FakeMachine second;
-  UseMachine(second);
-  second.Type("a").Press("F1");
-  Run([] { RunMenuProgram(); });
-  EXPECT_EQ(second.Children().size(), 1u);
-  InstallMachine(&machine);
+  EXPECT_EQ(machine.Children().size(), 1u);
 }
 
 // What each kind of program field runs, with which arguments, and what the launch screen shows.

@@ -216,16 +216,16 @@ TEST_F(FunctionKeyStandInTest, FunctionKeysWithShiftCtrlOrAltDoNothingOnTheMainS
   }
 }
 
-TEST_F(FunctionKeyStandInTest, APromptThatTakesHalfAModifiedFunctionKeyReadsTheOtherHalfAsThePcDoes) {
-  // The help window's pause takes the 0 of Shift-F1; its 84 reaches the main loop as 'T'.
+TEST_F(FunctionKeyStandInTest, APromptTakesAModifiedFunctionKeyWhole) {
+  // Shift-F1 (scan code 84, the code of 'T') closes the help window, and no more.
   const Shown shown = ShownAfter([](FakeMachine& keys) { keys.Press("F1").PressKey(PcKey{0, 84}); });
-  EXPECT_EQ(shown.children, 1u) << "entry T runs, as on the PC";
-  // The add dialogue's drive prompt passes over the 0 and takes the 84 as the drive letter T.
+  EXPECT_EQ(shown.children, 0u) << "entry T does not run";
+  // The add dialogue's drive prompt passes over the whole key and takes the next letter.
   ShownAfter([](FakeMachine& keys) {
-    keys.Press("F2").Type("c").Type("Calculator").Press("Enter").PressKey(PcKey{0, 84});
+    keys.Press("F2").Type("c").Type("Calculator").Press("Enter").PressKey(PcKey{0, 84}).Type("d");
     keys.Press("Enter").Type("CALC").Press("Enter");
   });
-  EXPECT_NE(directory.Read("ARRAY.VLD").find("C\r\nCalculator\r\nT\r\n"), std::string::npos)
+  EXPECT_NE(directory.Read("ARRAY.VLD").find("C\r\nCalculator\r\nD\r\n"), std::string::npos)
       << directory.Read("ARRAY.VLD");
 }
 
