@@ -30,12 +30,12 @@ const char* SearchPath() {
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
+std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error, const TerminalChoices& choices) {
   if (!InstallSignalHandlers()) {
     error = "cannot set up the signal handlers";
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal = Terminal::Open(error);
+  std::unique_ptr<Terminal> terminal = Terminal::Open(error, choices);
   if (terminal == nullptr) return nullptr;
   return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
 }

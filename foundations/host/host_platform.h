@@ -18,7 +18,7 @@
 class HostPlatform final : public Platform {
  public:
   // Takes over the terminal; nullptr and a one-line reason when that cannot be done.
-  static std::unique_ptr<HostPlatform> Open(std::string& error);
+  static std::unique_ptr<HostPlatform> Open(std::string& error, const TerminalChoices& choices = {});
   ~HostPlatform() override;
 
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) override;

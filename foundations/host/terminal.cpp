@@ -169,7 +169,7 @@ void Terminal::State::Draw(bool whole) {
   if (drawnWhole || !frame.empty()) Flush();
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(std::string& error, const TerminalChoices& choices) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -194,7 +194,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
 
   FrameStyle& style = state->style;
   style.traits = ReadTraits();
-  style.mode = ChooseColourMode(style.traits);
+  style.mode = ChooseColourMode(style.traits, choices.terminalPalette);
   const bool acsUsable = AlternateCharsetUsable(type) && !CapString("smacs").empty() && !CapString("rmacs").empty();
   style.glyphs = MakeGlyphTable(charset, acsUsable ? CapString("acsc") : "");
   for (const GlyphBytes& glyph : style.glyphs) style.usesAlternateCharset |= glyph.alternate;

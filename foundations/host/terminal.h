@@ -10,11 +10,17 @@
 
 #include "foundations/host/terminal_charset.h"
 
+// What the settings choose of the terminal's looks and keys.
+struct TerminalChoices {
+  bool terminalPalette = false;  // the terminal's own 16 colours, never the PC's
+  bool metaDigits = false;       // U+00B0 to U+00B9 may be Alt with a digit
+};
+
 class Terminal {
  public:
   // Takes over the terminal on standard input and output; nullptr and a one-line reason
   // when there is none or its type is unknown.
-  static std::unique_ptr<Terminal> Open(std::string& error);
+  static std::unique_ptr<Terminal> Open(std::string& error, const TerminalChoices& choices);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

@@ -143,8 +143,8 @@ TEST_F(MainScreen, DrawsInMainColorWithTheLettersAndKeyNamesInBrightWhite) {
   };
   for (const Coloured& cell : expected) {
     Cell shown = session->CellAt(cell.row, cell.column);
-    EXPECT_EQ(shown.foreground, IndexedCga(cell.foreground)) << cell << "\n" << session->ScreenText();
-    EXPECT_EQ(shown.background, IndexedCga(cell.background)) << cell;
+    EXPECT_EQ(shown.foreground, PcColour(cell.foreground)) << cell << "\n" << session->ScreenText();
+    EXPECT_EQ(shown.background, PcColour(cell.background)) << cell;
     EXPECT_FALSE(shown.blink) << cell;
     EXPECT_FALSE(shown.reverse) << cell;
   }
@@ -164,7 +164,7 @@ TEST_F(MainScreen, WritesTheLettersInMainColorOnAMonochromeScreen) {
     EXPECT_EQ(letter.underline, title.underline);
     EXPECT_EQ(letter.reverse, title.reverse);
   }
-  EXPECT_NE(session->CellAt(7, 6).foreground, IndexedCga(15));
+  EXPECT_NE(session->CellAt(7, 6).foreground, PcColour(15));
 }
 
 TEST_F(MainScreen, ParksTheCursorOnThePromptRow) {
@@ -186,12 +186,12 @@ TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
   for (Position place : {Position{1, 1}, Position{3, 36}, Position{7, 6}, Position{13, 40},
                          Position{23, 9}, Position{24, 80}}) {
     Cell cell = session->CellAt(place.row, place.column);
-    EXPECT_EQ(cell.foreground, IndexedCga(7)) << place;
-    EXPECT_EQ(cell.background, IndexedCga(0)) << place;
+    EXPECT_EQ(cell.foreground, PcColour(7)) << place;
+    EXPECT_EQ(cell.background, PcColour(0)) << place;
   }
   // The bottom row is blank, where the shell's prompt follows.
   Cell bottom = session->CellAt(25, 40);
-  EXPECT_TRUE(bottom.background == IndexedCga(0) || bottom.background.kind == ColourKind::Default)
+  EXPECT_TRUE(bottom.background == PcColour(0) || bottom.background.kind == ColourKind::Default)
       << bottom.background;
   EXPECT_FALSE(session->AlternateScreen());
   // The menu shares the terminal's one screen, as it shared the PC's: it never asks for the

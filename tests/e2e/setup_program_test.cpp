@@ -25,7 +25,7 @@ struct Attribute {
   Colour background;
 };
 
-Attribute AttributeOf(int attribute) { return {IndexedCga(attribute & 15), IndexedCga((attribute >> 4) & 7)}; }
+Attribute AttributeOf(int attribute) { return {PcColour(attribute & 15), PcColour((attribute >> 4) & 7)}; }
 
 ::testing::AssertionResult CellHasAttribute(const TerminalSession& session, int row, int column, int attribute) {
   Cell cell = session.CellAt(row, column);
