@@ -100,9 +100,12 @@ int main(int argc, char** argv) {
   if (check) return CheckMenu(settings);
 
   OpenActivityLog(settings.log);
-  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  const std::unique_ptr<HostPlatform> machine =
+      StartHostMachine(program, arguments, {settings.terminalPalette, settings.metaDigits});
   if (machine == nullptr) return 1;
   ResetMenuState();
   menu.locked = settings.locked;
+  menu.showExitStatus = settings.showExitStatus;
+  menu.metaDigits = settings.metaDigits;
   RunMenuProgram();
 }
