@@ -187,7 +187,10 @@ char SetupLanguageLetter() {
 bool RunSetup() {
   menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
+  // The setup program gets a cleared screen, as every program the menu starts.
   SetWindow(1, 1, 80, 25);
+  ActiveAttribute() = 7;
+  ClearWindow();
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
@@ -212,6 +215,10 @@ bool DosShell() {
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();
+  // The shell gets the terminal cleared in its own colours, the notice written on it as on a
+  // teletype, as the return prompt is written after it.
+  PresentScreen();
+  EnterTeletype();
   SetForeground(14);
   WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
   NewLine();

@@ -168,6 +168,7 @@ void RunSetupProgram() {
     EndProgram(0, "");
   }
   setup.config.language = language;
+  Machine().SetNoticeLanguage(SetupIsEnglish());
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);
   ClearWindow();

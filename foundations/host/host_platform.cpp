@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "foundations/host/child.h"
+#include "foundations/pc_keys.h"
 #include "foundations/host/clock.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
@@ -63,6 +64,8 @@ void HostPlatform::Teletype(uint8_t character, uint8_t attribute) { terminal_->T
 
 bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
 
+void HostPlatform::SetNoticeLanguage(bool english) { terminal_->SetNoticeLanguage(english); }
+
 void HostPlatform::HandleSignals() {
   if (const int signalNumber = TerminationSignal(); signalNumber != 0) {
     terminal_->Clear();  // an end by a signal leaves the terminal as F10 does: cleared
@@ -112,6 +115,9 @@ void HostPlatform::TakeDecodedInput() {
     if (event.kind == InputKind::Key) {
       // Ctrl-L repaints the terminal; under a child's output it is a key like any other.
       if (event.key.code == kCtrlL && event.key.scan == 0 && terminal_->RedrawAll()) continue;
+      // Keys typed on a screen nobody can see would act unseen: only F10 does (the notice
+      // says so), and the others are dropped, not kept for later.
+      if (terminal_->TooSmall() && !(event.key.code == 0 && event.key.scan == pc::kF10)) continue;
       keys_.push_back(event.key);
       continue;
     }

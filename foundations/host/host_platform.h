@@ -24,6 +24,7 @@ class HostPlatform final : public Platform {
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) override;
   void Teletype(uint8_t character, uint8_t attribute) override;
   bool IsMonochrome() override;
+  void SetNoticeLanguage(bool english) override;
 
   bool KeyWaiting() override;
   PcKey ReadKey() override;

@@ -32,6 +32,10 @@ class Terminal {
   // cursor, every other byte is its glyph in the attribute's colours. Sent at the next wait.
   void Teletype(uint8_t character, uint8_t attribute);
   bool IsMonochrome() const;
+  // Whether the terminal is smaller than the screen needs (it shows the notice instead).
+  bool TooSmall() const;
+  // The language of the notice a terminal too small shows; drawn again when it stands.
+  void SetNoticeLanguage(bool english);
   // Whether the terminal should report mouse clicks (where its type knows how): on only while
   // the program waits on a screen with places to click, so that selecting text elsewhere
   // works as usual. Never while a child program or the teletype has the terminal. Sent with
@@ -53,8 +57,10 @@ class Terminal {
   // False when nothing was drawn (the teletype has the terminal).
   bool RedrawAll();
 
-  // Before a child program: terminal cursor at the text cursor, the terminal's modes as they
-  // were at start.
+  // Before a child program: the whole terminal cleared in its own colours (sgr0, then clear),
+  // what the program wrote on its cleared screen for the child (a line such as "Type EXIT to
+  // return") drawn from the terminal's top left, the cursor at the text cursor from there, and
+  // the terminal's modes as they were at start.
   void HandOver();
   // After it: keys typed meanwhile discarded, raw modes again, the modes a child may have
   // left on reset without moving the cursor, nothing repainted; writes go to the terminal

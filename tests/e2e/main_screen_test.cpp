@@ -174,7 +174,7 @@ TEST_F(MainScreen, ParksTheCursorOnThePromptRow) {
       << session->Cursor().row << "," << session->Cursor().column;
 }
 
-TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
+TEST_F(MainScreen, F10ClearsTheTerminalInItsOwnColoursAndEndsWithCodeZero) {
   auto session = Start(DefaultConfigFile());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->PressFunction(10);
@@ -183,16 +183,14 @@ TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(session->ScreenText(), std::string(25, '\n'));
+  // The PC's screen cleared to light grey on black is the terminal cleared in its own colours.
   for (Position place : {Position{1, 1}, Position{3, 36}, Position{7, 6}, Position{13, 40},
-                         Position{23, 9}, Position{24, 80}}) {
+                         Position{23, 9}, Position{24, 80}, Position{25, 40}}) {
     Cell cell = session->CellAt(place.row, place.column);
-    EXPECT_EQ(cell.foreground, PcColour(7)) << place;
-    EXPECT_EQ(cell.background, PcColour(0)) << place;
+    EXPECT_EQ(cell.foreground.kind, ColourKind::Default) << place;
+    EXPECT_EQ(cell.background.kind, ColourKind::Default) << place;
   }
-  // The bottom row is blank, where the shell's prompt follows.
-  Cell bottom = session->CellAt(25, 40);
-  EXPECT_TRUE(bottom.background == PcColour(0) || bottom.background.kind == ColourKind::Default)
-      << bottom.background;
+  EXPECT_EQ(session->Cursor(), (Position{1, 1})) << "where the shell's prompt follows";
   EXPECT_FALSE(session->AlternateScreen());
   // The menu shares the terminal's one screen, as it shared the PC's: it never asks for the
   // alternate one.
