@@ -104,6 +104,9 @@ class Platform {
   // back; gives its exit status, or minus the host's reason (an errno value) when it could not
   // be started.
   virtual int RunChild(const ChildRequest& request) = 0;
+  // The signal that ended the last child program, by name ("SIGINT"); "" when it exited (its
+  // status is then its own) or could not be started. RunChild gave 128 + the signal for it.
+  virtual std::string ChildEndingSignal() { return ""; }
   // Host path of the running program's own executable directory ("" when unknown).
   virtual std::string ProgramDirectory() = 0;
   // The value of an environment variable, its name compared in capitals; "" when absent.

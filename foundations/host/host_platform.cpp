@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundations/host/child.h"
 #include "foundations/pc_keys.h"
@@ -194,7 +195,12 @@ int HostPlatform::RunChild(const ChildRequest& request) {
   terminal_->HandOver();
   int startError = 0;
   const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{}, &startError);
-  const int status = process < 0 ? -startError : WaitForProcess(process);
+  int endingSignal = 0;
+  const int status = process < 0 ? -startError : WaitForProcess(process, &endingSignal);
+  const char* abbreviation = endingSignal != 0 ? sigabbrev_np(endingSignal) : nullptr;
+  childEndingSignal_ = endingSignal == 0 ? std::string()
+                       : abbreviation != nullptr ? "SIG" + std::string(abbreviation)
+                                                 : "signal " + std::to_string(endingSignal);
   terminal_->TakeBack();
   HandleSignals();  // a request to end that came while the child ran
   return status;

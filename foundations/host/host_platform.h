@@ -40,6 +40,7 @@ class HostPlatform final : public Platform {
   PrinterResult PrinterWrite(uint8_t byte) override;
 
   int RunChild(const ChildRequest& request) override;
+  std::string ChildEndingSignal() override { return childEndingSignal_; }
   std::string ProgramDirectory() override;
   std::string Environment(const std::string& name) override;
 
@@ -63,4 +64,5 @@ class HostPlatform final : public Platform {
   std::deque<PcKey> keys_;
   std::vector<ClickTarget> clickTargets_;
   DirectoryWatch watch_;
+  std::string childEndingSignal_;
 };
