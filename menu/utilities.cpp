@@ -194,7 +194,7 @@ bool RunSetup() {
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
-  if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt();
+  if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt(outcome);
   menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
@@ -222,9 +222,9 @@ bool DosShell() {
   SetForeground(14);
   WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
   NewLine();
-  RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
+  const CommandOutcome outcome = RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
   if (!ReturnToMenuDirectory(keptDirectory)) return false;
-  ReturnPrompt();
+  ReturnPrompt(outcome);
   menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;

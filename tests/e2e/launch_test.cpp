@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnreachableCase{"MissingDirectory", "E", 'C', "Path not found - D:\\nowhere", kEnglishMenuPrompt,
                         kReturnPrompt},
         UnreachableCase{"UnmappedDrive", "E", 'D', "Invalid drive - Q:", kEnglishMenuPrompt, kReturnPrompt},
-        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Répertoire introuvable - D:\\nowhere",
+        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Chemin d'accès introuvable - D:\\nowhere",
                         "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."},
-        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur invalide - Q:", "   Votre choix <A - Z> : ",
+        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur non valide - Q:", "   Votre choix <A - Z> : ",
                         "Pressez une clé pour retourner à VELDORIN..."}),
     [](const ::testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 
