@@ -124,7 +124,7 @@ void RunMenuProgram() {
   LoadItems();
   menu.launchAllowed = true;
   if (menu.configMissing) SetupNotice();
-  menu.clockMinute = 0;
+  menu.clockMinute = kNoClockMinute;  // the clock at once, also in minute 0
   while (!menu.quitRequested) MainLoopTurn();
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);

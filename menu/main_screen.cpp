@@ -83,4 +83,5 @@ void RedrawMainScreen() {
   DrawMainScreen();
   ActivateMenuWindow();
   LoadItems();
+  menu.clockMinute = kNoClockMinute;  // a screen drawn anew shows the clock at once
 }

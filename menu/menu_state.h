@@ -46,7 +46,7 @@ struct MenuState {
   bool launchAllowed = true;
   bool quitRequested = false;
   uint8_t lastKey = 0;
-  uint8_t clockMinute = 0;
+  uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
   bool showExitStatus = true;  // a line above the return prompt says how a program that failed ended
@@ -54,6 +54,9 @@ struct MenuState {
 };
 
 extern MenuState menu;
+
+// A minute the clock never shows: the next ShowClock draws it, whatever the minute.
+inline constexpr uint8_t kNoClockMinute = 255;
 
 // A fresh state: blank slots, default configuration, flags as at start.
 void ResetMenuState();

@@ -235,6 +235,5 @@ bool SwitchLanguage() {
   RedrawMainScreen();
   menu.lastKey = pc::kEsc;
   menu.launchAllowed = false;
-  menu.clockMinute = 0;
   return true;
 }
