@@ -106,6 +106,5 @@ int main(int argc, char** argv) {
   ResetMenuState();
   menu.locked = settings.locked;
   menu.showExitStatus = settings.showExitStatus;
-  menu.metaDigits = settings.metaDigits;
   RunMenuProgram();
 }

@@ -100,7 +100,9 @@ void MainLoopTurn() {
   menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
-  const PcKey key = ReadMenuKey();
+  PcKey key = ReadMenuKey();
+  // A character that carries Alt+digit (8-bit meta, where the settings ask for it) is that key.
+  if (key.scan >= pc::kAlt1 && key.scan <= pc::kAlt0) key.code = 0;
   menu.currentLetter = AsciiUpper(key.code);
   if (menu.currentLetter == 0) ActOnFunctionKey(key.scan);
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&

@@ -50,7 +50,6 @@ struct MenuState {
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
   bool showExitStatus = true;  // a line above the return prompt says how a program that failed ended
-  bool metaDigits = false;     // a key that may be an 8-bit Alt+digit acts as that on the main screen
 };
 
 extern MenuState menu;

@@ -25,6 +25,12 @@ namespace {
 
 constexpr uint8_t kCtrlL = 12;
 
+// GNU screen and tmux (TERM screen*, tmux*) join a lone Esc to the key that follows it.
+bool MultiplexerTerminal() {
+  const char* type = getenv("TERM");
+  return type != nullptr && (std::strncmp(type, "screen", 6) == 0 || std::strncmp(type, "tmux", 4) == 0);
+}
+
 const char* SearchPath() {
   const char* path = getenv("PATH");
   return path != nullptr ? path : "";
@@ -39,11 +45,12 @@ std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error, const Termi
   }
   std::unique_ptr<Terminal> terminal = Terminal::Open(error, choices);
   if (terminal == nullptr) return nullptr;
-  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
+  const KeyQuirks quirks{MultiplexerTerminal(), choices.metaDigits};
+  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal), quirks));
 }
 
-HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal)
-    : terminal_(std::move(terminal)), decoder_(SingleByteKeysOf(LocaleCharset())) {}
+HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal, const KeyQuirks& quirks)
+    : terminal_(std::move(terminal)), decoder_(SingleByteKeysOf(LocaleCharset()), quirks) {}
 
 HostPlatform::~HostPlatform() {
   terminal_->Restore();

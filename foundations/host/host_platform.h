@@ -47,7 +47,7 @@ class HostPlatform final : public Platform {
   [[noreturn]] void EndProgram(int exitCode, const std::string& finalText) override;
 
  private:
-  explicit HostPlatform(std::unique_ptr<Terminal> terminal);
+  HostPlatform(std::unique_ptr<Terminal> terminal, const KeyQuirks& quirks);
   PrinterPort& Printer();
   // Waits up to `timeoutMs` (-1: no limit) for keyboard bytes or a signal and deals with
   // what came: bytes to the decoder, a resize repainted, a request to end honoured.
