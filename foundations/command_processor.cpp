@@ -93,12 +93,6 @@ std::string ProgramPathText(std::string_view programDirectory, const std::string
   return std::string(programDirectory) + "\\" + word;
 }
 
-void SayBadCommand() {
-  // As the command processor says it, on the screen the child would have written to.
-  WriteText("Bad command or file name");
-  NewLine();
-}
-
 int StartError(int status) { return status < 0 ? -status : 0; }
 
 CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::string>& arguments) {
@@ -110,7 +104,7 @@ CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::st
   PresentScreen();
   const int status = Machine().RunChild(request);
   EnterTeletype();
-  CommandOutcome outcome{CommandResult::Ran, status, program.program, {}};
+  CommandOutcome outcome{CommandResult::Ran, status, Machine().ChildEndingSignal(), program.program, {}};
   if (const int error = StartError(status); error != 0) {
     outcome.result = error == EACCES || error == EPERM || error == EISDIR ? CommandResult::AccessDenied
                                                                           : CommandResult::CannotStart;
@@ -122,7 +116,7 @@ CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::st
 CommandOutcome NotRun(CommandResult result, std::string program) {
   PresentScreen();
   EnterTeletype();
-  return CommandOutcome{result, 0, std::move(program), {}};
+  return CommandOutcome{result, 0, "", std::move(program), {}};
 }
 
 std::string InteractiveShell() {
@@ -141,7 +135,7 @@ CommandOutcome RunShell() {
   PresentScreen();
   const int status = Machine().RunChild(request);
   EnterTeletype();
-  return CommandOutcome{CommandResult::Ran, status, request.argv.front(), {}};
+  return CommandOutcome{CommandResult::Ran, status, Machine().ChildEndingSignal(), request.argv.front(), {}};
 }
 
 // The names a DOS program name may have on the host: as given, without a DOS program
@@ -180,7 +174,7 @@ CommandOutcome RunOtherProgram(const std::string& path, std::string_view tail) {
   }
   // DOS could not start it; its callers say so if they wish.
   if (program.hostPath.empty()) {
-    return CommandOutcome{program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, 0, path, {}};
+    return CommandOutcome{program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, 0, "", path, {}};
   }
   return RunFound(program, CommandWords(tail));
 }
@@ -249,9 +243,7 @@ CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view 
       refused.why = program.passedOver.front().hostPath + ": " + program.passedOver.front().why;
       return refused;
     }
-    if (program.blocked) return NotRun(CommandResult::AccessDenied, program.program);
-    SayBadCommand();
-    return NotRun(CommandResult::NotFound, program.program);
+    return NotRun(program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, program.program);
   }
   words.erase(words.begin());
   return RunFound(program, words);

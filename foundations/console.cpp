@@ -210,11 +210,11 @@ bool IdleWait(long ms) {
 
 }  // namespace
 
-uint8_t GetKey() {
-  if (console.pendingScan) {
+PcKey ReadWholeKey() {
+  if (console.pendingScan) {  // the rest of a key whose 0 GetKey gave
     const uint8_t scan = *console.pendingScan;
     console.pendingScan.reset();
-    return scan;
+    return PcKey{0, scan};
   }
   PresentScreen();
   if (IdleLogoutOn()) {
@@ -223,11 +223,18 @@ uint8_t GetKey() {
   }
   const PcKey key = Machine().ReadKey();
   console.idleSpentMs = 0;
-  if (key.code == 0) {
-    console.pendingScan = key.scan;
-    return 0;
-  }
   if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
+  return key;
+}
+
+uint8_t GetKey() {
+  if (console.pendingScan) {
+    const uint8_t scan = *console.pendingScan;
+    console.pendingScan.reset();
+    return scan;
+  }
+  const PcKey key = ReadWholeKey();
+  if (key.code == 0) console.pendingScan = key.scan;  // its scan code at the next call
   return key.code;
 }
 
@@ -243,9 +250,9 @@ bool WaitForKeyOrTimeout(int ms) {
 std::string ReadLine(size_t max) {
   std::string line;
   for (;;) {
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadWholeKey().code;  // an extended key (code 0) is not text
     if (key == 0) {
-      GetKey();  // an extended key: its scan code is not text
+      continue;
     } else if (key == pc::kEnter) {
       NewLine();
       break;

@@ -69,6 +69,10 @@ uint8_t CellAttribute(int column, int row);
 
 // Keyboard. GetKey waits; an extended key gives 0 and then its scan code at the next call.
 uint8_t GetKey();
+// Waits for a key and takes it whole: an extended key comes as {0, scan} in one call, and its
+// scan code never reaches the next reader. Every pause, prompt and field reads with it, so that
+// a function or cursor key counts as none of the characters a reader waits for.
+PcKey ReadWholeKey();
 bool KeyWaiting();
 // Waits until a key is waiting or `ms` milliseconds have passed, with the screen presented.
 bool WaitForKeyOrTimeout(int ms);

@@ -179,7 +179,7 @@ inline bool IsDotEntry(std::string_view name) { return name == "." || name == ".
 // What running a program came to.
 enum class CommandResult : uint8_t {
   Ran,               // it ran; `status` is its exit status
-  NotFound,          // no such program ("Bad command or file name" is on the screen for " /C")
+  NotFound,          // no such program; the caller says "Bad command or file name" in its language
   AccessDenied,      // there is a file or directory of that name, but it may not be run
   NotRootsAlone,     // locked: every file it could be is one that others than root can change
   CannotStart,       // the host could not start it for another reason (a missing "#!" interpreter)
@@ -188,6 +188,7 @@ enum class CommandResult : uint8_t {
 struct CommandOutcome {
   CommandResult result = CommandResult::Ran;
   int status = 0;
+  std::string signal;   // the signal that ended it ("SIGINT"), "" when it exited
   std::string program;  // the program as the command named it ("D:\WP\WP", "/bin/ls"), for messages
   std::string why;      // for NotRootsAlone: why the first file passed over does not count
 };

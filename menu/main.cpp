@@ -167,11 +167,13 @@ int main(int argc, char** argv) {
   if (!StartDrivesAtWorkingDirectory(program, loginShell)) return kNoDriveExitCode;
 
   OpenLog(program, settings);
-  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  const std::unique_ptr<HostPlatform> machine =
+      StartHostMachine(program, arguments, {settings.terminalPalette, settings.metaDigits});
   if (machine == nullptr) return 1;
   ResetMenuState();
   menu.locked = settings.locked;
   menu.idleLogoutMinutes = settings.idleLogoutMinutes;
+  menu.showExitStatus = settings.showExitStatus;
   // The start line need not hold up the first screen.
   AfterFirstFrame(LogStartAfterFirstFrame);
   RunMenuProgram();

@@ -69,16 +69,18 @@ bool KeyWithin(int ms) {
   return false;
 }
 
-// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
-// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
-// an Esc that nothing follows does nothing, as it always did.
+// The menu key of a loop turn, taken whole. Esc and then a digit within a second is that
+// digit's function key (code 0 and its scan code); any other key after Esc is the turn's key as
+// it stands, and an Esc that nothing follows does nothing, as it always did.
 PcKey ReadMenuKey() {
-  uint8_t key = GetKey();
-  while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
-    key = GetKey();
-    if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
+  PcKey key = ReadWholeKey();
+  while (key.code == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
+    key = ReadWholeKey();
+    if (key.code >= '0' && key.code <= '9') {
+      return PcKey{0, FunctionKeyAtPlace(key.code == '0' ? 9 : key.code - '1')};
+    }
   }
-  return PcKey{key, 0};
+  return key;
 }
 
 // The dialogue of a function key's scan code (Alt+digit included), or the quit.
@@ -100,10 +102,11 @@ void MainLoopTurn() {
   menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
-  const PcKey key = ReadMenuKey();
+  PcKey key = ReadMenuKey();
+  // A character that carries Alt+digit (8-bit meta, where the settings ask for it) is that key.
+  if (key.scan >= pc::kAlt1 && key.scan <= pc::kAlt0) key.code = 0;
   menu.currentLetter = AsciiUpper(key.code);
-  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
-  if (menu.currentLetter == 0 && key.scan == 0) ActOnFunctionKey(GetKey());
+  if (menu.currentLetter == 0) ActOnFunctionKey(key.scan);
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
       menu.launchAllowed) {
     LaunchItem();
@@ -143,7 +146,7 @@ void RunMenuProgram() {
   LoadItems();
   menu.launchAllowed = true;
   if (menu.configMissing) SetupNotice();
-  menu.clockMinute = 0;
+  menu.clockMinute = kNoClockMinute;  // the clock at once, also in minute 0
   while (!menu.quitRequested) MainLoopTurn();
   EndMenu("F10", "");
 }

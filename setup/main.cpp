@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   host::ApplySettingsToEnvironment(settings);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
-  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments, {settings.terminalPalette, false});
   if (machine == nullptr) {
     // A terminal that cannot be used still gets the notice, as text.
     if (command.action == SetupAction::ShowNotice) return Answer(stdout, HelpNoticeText(), 0);

@@ -255,6 +255,14 @@ void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, cons
       return note("'idle_logout' takes off or a number of minutes up to " + std::to_string(kMostIdleMinutes) + "; ignored");
     }
     settings.idleLogoutMinutes = minutes;
+  } else if (line.key == "colours") {
+    const std::string word = LowerCase(line.value);
+    if (word != "pc" && word != "terminal") return note("'colours' takes pc or terminal; ignored");
+    settings.terminalPalette = word == "terminal";
+  } else if (line.key == "show_exit_status" || line.key == "meta_digits") {
+    const std::optional<bool> value = YesOrNo(line.value);
+    if (!value) return note("'" + line.key + "' takes yes or no; ignored");
+    (line.key == "meta_digits" ? settings.metaDigits : settings.showExitStatus) = *value;
   } else if (line.key == "lock" || line.key == "path") {
     if (!systemFile) return note("'" + line.key + "' is honoured only in the system's settings file; ignored");
     if (line.key == "path") {

@@ -44,6 +44,13 @@ struct Settings {
   std::vector<std::string> sections;
   bool systemFileHasSections = false;
   std::string systemFile;  // the file the system's settings were looked for in
+  // How the screen looks and reads: `colours = terminal` keeps the terminal's own palette
+  // (entries 0-15) where the PC's colours would be sent; `show_exit_status = no` leaves out the
+  // line that says how a program ended; `meta_digits = yes` takes the characters U+00B0 to
+  // U+00B9 (Alt+digit as xterm sends it by default) as Alt+digit.
+  bool terminalPalette = false;
+  bool showExitStatus = true;
+  bool metaDigits = false;
   std::vector<SettingsFinding> findings;
 };
 

@@ -243,6 +243,34 @@ TEST_F(SettingsTest, TheLogIsOffOrAnyNumberOfTargets) {
   }
 }
 
+TEST_F(SettingsTest, TheScreensLooksAndKeysHaveTheirDefaultsAndTakeTheirWords) {
+  SettingsSources sources;
+  sources.systemFile = Dir("no-such.conf");
+  sources.userFile = Dir("no-such-user.conf");
+  const Settings defaults = ResolveSettings(sources);
+  EXPECT_FALSE(defaults.terminalPalette);
+  EXPECT_TRUE(defaults.showExitStatus);
+  EXPECT_FALSE(defaults.metaDigits);
+
+  sources.userFile = WriteUserFile("colours = Terminal\nshow_exit_status = no\nmeta_digits = yes\n");
+  const Settings chosen = ResolveSettings(sources);
+  EXPECT_TRUE(chosen.terminalPalette);
+  EXPECT_FALSE(chosen.showExitStatus);
+  EXPECT_TRUE(chosen.metaDigits);
+  EXPECT_TRUE(chosen.findings.empty());
+
+  sources.userFile = WriteUserFile("colours = pc\ncolours = rainbow\nshow_exit_status = maybe\nmeta_digits = 2\n");
+  const Settings refused = ResolveSettings(sources);
+  EXPECT_FALSE(refused.terminalPalette);
+  EXPECT_TRUE(refused.showExitStatus);
+  EXPECT_FALSE(refused.metaDigits);
+  ASSERT_EQ(refused.findings.size(), 3u);
+  EXPECT_EQ(refused.findings[0].line, 2);
+  EXPECT_NE(refused.findings[0].message.find("'colours' takes pc or terminal"), std::string::npos);
+  EXPECT_NE(refused.findings[1].message.find("'show_exit_status' takes yes or no"), std::string::npos);
+  EXPECT_NE(refused.findings[2].message.find("'meta_digits' takes yes or no"), std::string::npos);
+}
+
 TEST_F(SettingsTest, AMissingFileIsNoProblemButAnUnreadableOneIsReported) {
   SettingsSources sources;
   sources.systemFile = Dir("no-such.conf");
