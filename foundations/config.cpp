@@ -4,8 +4,12 @@
 #include "foundations/config.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "foundations/dos.h"
+#include "foundations/numbers.h"
 
 namespace {
 
@@ -44,12 +48,32 @@ bool OpenWithText(TextFile& file) {
   return false;
 }
 
+// A colour line as the setup program reads it: the number of its first word (blanks before it
+// passed over, the rest of the line skipped), kept to 16 bits; no value when the line holds
+// no number. The line is taken whole either way, so that the next line is the next field.
+std::optional<int> ReadSetupColour(TextFile& file) {
+  const std::string line = ReadLine(file, kSetupTextLength);
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return std::nullopt;
+  const size_t end = line.find_first_of(" \t", start);
+  const std::optional<long> number = ParseDosNumber(std::string_view(line).substr(start, end - start));
+  if (!number) return std::nullopt;
+  return static_cast<int16_t>(*number & 0xFFFF);
+}
+
 // The setup program's reading of an opened file: every field but the language, each text with
 // the bytes it was read with.
-void ReadSetupFields(TextFile& file, MenuConfig& config) {
+SetupConfigReading ReadSetupFields(TextFile& file, MenuConfig& config) {
+  SetupConfigReading reading;
   SkipLine(file);
-  config.mainColor = static_cast<int16_t>(ColourOrDefault(file, kDefaultMainColor) & 0xFFFF);
-  config.helpColor = static_cast<int16_t>(ColourOrDefault(file, kDefaultHelpColor) & 0xFFFF);
+  const bool mainColorThere = !AtEnd(file);
+  const std::optional<int> mainColor = ReadSetupColour(file);
+  const bool helpColorThere = !AtEnd(file);
+  const std::optional<int> helpColor = ReadSetupColour(file);
+  config.mainColor = mainColor.value_or(kDefaultMainColor);
+  config.helpColor = helpColor.value_or(kDefaultHelpColor);
+  reading.mainColorNotANumber = mainColorThere && !mainColor;
+  reading.helpColorNotANumber = helpColorThere && !helpColor;
   config.asRead.format = file.format;
   config.asRead.title1 = ReadFileText(file, kSetupTextLength);
   config.asRead.title2 = ReadFileText(file, kSetupTextLength);
@@ -57,6 +81,7 @@ void ReadSetupFields(TextFile& file, MenuConfig& config) {
   config.title1 = config.asRead.title1.text;
   config.title2 = config.asRead.title2.text;
   config.printerString = config.asRead.printerString.text;
+  return reading;
 }
 
 }  // namespace
@@ -81,24 +106,28 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
   return false;
 }
 
-void LoadSetupConfig(MenuConfig& config, bool monochrome) {
+SetupConfigReading LoadSetupConfig(MenuConfig& config, bool monochrome) {
   TextFile file;
+  SetupConfigReading reading;
   if (!OpenWithText(file)) {
     SetCommonDefaults(config);
+    reading.missing = true;
   } else {
-    ReadSetupFields(file, config);
+    reading = ReadSetupFields(file, config);
     CloseFile(file);
   }
   if (monochrome) {
     config.mainColor = kMonochromeMainColor;
     config.helpColor = kMonochromeHelpColor;
   }
+  return reading;
 }
 
-ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome) {
+ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome,
+                                 bool coloursChosen) {
   return ConfigFields{
-      .mainColor = monochrome || config.mainColor != asLoaded.mainColor,
-      .helpColor = monochrome || config.helpColor != asLoaded.helpColor,
+      .mainColor = monochrome ? coloursChosen : config.mainColor != asLoaded.mainColor,
+      .helpColor = monochrome ? coloursChosen : config.helpColor != asLoaded.helpColor,
       .title1 = config.title1 != asLoaded.title1,
       .title2 = config.title2 != asLoaded.title2,
       .printerString = config.printerString != asLoaded.printerString,

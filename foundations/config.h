@@ -38,9 +38,20 @@ struct MenuConfigRules {
 // The menu program's reader. Gives true when the file could not be opened (the defaults are
 // then in `config`): the configuration is missing.
 bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
-// The setup program's reader: every field but `language`; on a monochrome screen the colours
-// become 7 and 112 whatever the file holds.
-void LoadSetupConfig(MenuConfig& config, bool monochrome);
+// What the setup program's reader found besides the values: whether there was a file at all (an
+// empty one counts as none), and which colour lines (2 and 3) held no number, so that their
+// colours start from the default and the setup program can say so.
+struct SetupConfigReading {
+  bool missing = false;
+  bool mainColorNotANumber = false;
+  bool helpColorNotANumber = false;
+};
+// The setup program's reader: every field but `language`, line by line (line 2 the main colour,
+// line 3 the help colour, lines 4 to 6 the texts), so that an empty or bad line shifts nothing
+// and the one program meant to mend the file can always open it. A colour line that holds no
+// number, or is not there, gives the default colour. On a monochrome screen the colours become
+// 7 and 112 whatever the file holds.
+SetupConfigReading LoadSetupConfig(MenuConfig& config, bool monochrome);
 // The fields a save of the setup program takes from its run; the others keep what the file
 // holds at the moment of the save, which another program may have changed meanwhile. The
 // language line is always the letter of the run.
@@ -51,9 +62,11 @@ struct ConfigFields {
   bool title2 = true;
   bool printerString = true;
 };
-// The fields of `config` that differ from `asLoaded`; on a monochrome screen the colours too,
-// which every save there writes whatever the user did.
-ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome);
+// The fields of `config` that differ from `asLoaded`. `coloursChosen` tells whether the colours
+// were chosen in this run: on a monochrome screen they are changed only then, since what the
+// reader put there (7 and 112) is no choice of the user's.
+ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asLoaded, bool monochrome,
+                                 bool coloursChosen);
 // Writes the six lines, replacing the file through a temporary file and a rename: the fields
 // in `changed` from `config`, every other field as the file holds it now (read as the setup
 // program reads it; the defaults when there is none). A title or printer string that still holds

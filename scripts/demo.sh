@@ -36,8 +36,8 @@ else
 fi
 if [[ ! -d "$demo" ]]; then
   mkdir -p "$demo"
-  shopt -s nullglob
-  cp -R "$root"/samples/* "$demo"/
+  # The menu's own files only: the front desk's set (samples/kiosk) is a menu of its own.
+  cp "$root"/samples/*.VLD "$root"/samples/*.sh "$demo"/
 fi
 # Said before the menu covers the screen and again after it, where it stays.
 note="The demo in $demo was $what; scripts/demo.sh --fresh starts it anew."
@@ -45,6 +45,8 @@ echo "$note"
 
 export VELDORIN_DRIVE_D=$demo
 status=0
-(cd "$demo" && "$programs/bin/veldorin") || status=$?
+# The directory on the command line: a menu_directory in the settings must not take the demo
+# elsewhere.
+"$programs/bin/veldorin" "$demo" || status=$?
 echo "$note"
 exit "$status"

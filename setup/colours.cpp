@@ -103,6 +103,7 @@ void ChooseColours() {
   } else {
     ColourPath();
   }
+  setup.coloursChosen = true;
 }
 
 void ColourChart() {

@@ -84,6 +84,35 @@ constexpr SetupMenuTexts kFrenchMenu = {
      "        4 - Test d'imprimante"},
     "        Votre choix <1 - 4> : "};
 
+// The colour lines of VELDORIN.VLD that held no number, named below the setup menu until
+// choice 1 has set the colours: each colour starts from its default, and Esc writes a valid file.
+struct ColourLineNote {
+  int line;
+  bool SetupConfigReading::*notANumber;
+  std::string_view english;
+  std::string_view french;
+};
+constexpr ColourLineNote kColourLineNotes[] = {
+    {2, &SetupConfigReading::mainColorNotANumber,
+     "VELDORIN.VLD, line 2: not a number; the main menu color starts from 113.",
+     "VELDORIN.VLD, ligne 2 : pas un nombre ; couleur du menu principal : 113."},
+    {3, &SetupConfigReading::helpColorNotANumber,
+     "VELDORIN.VLD, line 3: not a number; the help screen color starts from 27.",
+     "VELDORIN.VLD, ligne 3 : pas un nombre ; couleur du menu d'aide : 27."},
+};
+constexpr int kFirstNoteRow = 20;
+
+void ShowColourLineNotes() {
+  if (setup.coloursChosen) return;
+  SetWindow(1, 1, 80, 25);
+  int row = kFirstNoteRow;
+  for (const ColourLineNote& note : kColourLineNotes) {
+    if (!(setup.reading.*note.notANumber)) continue;
+    MoveCursor(1, row++);
+    WriteText(SetupIsEnglish() ? note.english : note.french);
+  }
+}
+
 struct SetupChoice {
   uint8_t key;
   void (*dialogue)();
@@ -98,6 +127,7 @@ bool SetupMenuPass() {
   const SetupMenuTexts& texts = SetupIsEnglish() ? kEnglishMenu : kFrenchMenu;
   ActiveAttribute() = 7;
   ClearWindow();
+  ShowColourLineNotes();
   OpenTitledWindow(texts.left, texts.top, texts.right, texts.bottom, texts.title);
   NewLine();
   NewLine();
@@ -150,12 +180,17 @@ void SetupMenu() {
 }
 
 void SaveSetup() {
-  if (IsMonochrome()) {
+  const bool monochrome = IsMonochrome();
+  bool coloursChosen = setup.coloursChosen;
+  // On a monochrome screen the answer of choice 1 gives the colours. A run that never answered
+  // keeps the colours the file holds; only a new file gets the white-background look.
+  if (monochrome && (setup.monochromeAnswer != 0 || setup.reading.missing)) {
     const bool blackBackground = setup.monochromeAnswer == '1';
     setup.config.mainColor = blackBackground ? 7 : 112;
     setup.config.helpColor = blackBackground ? 112 : 7;
+    coloursChosen = true;
   }
-  SaveConfig(setup.config, ChangedConfigFields(setup.config, setup.asLoaded, IsMonochrome()),
+  SaveConfig(setup.config, ChangedConfigFields(setup.config, setup.asLoaded, monochrome, coloursChosen),
              SetupIsEnglish() ? "Another program is saving the configuration: waiting for it..."
                               : "Un autre programme enregistre la configuration: attente...");
 }
@@ -172,7 +207,7 @@ void RunSetupProgram() {
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);
   ClearWindow();
-  LoadSetupConfig(setup.config, IsMonochrome());
+  setup.reading = LoadSetupConfig(setup.config, IsMonochrome());
   setup.asLoaded = setup.config;
   SetupMenu();
   SaveSetup();

@@ -14,6 +14,10 @@ struct SetupState {
   // 0 until the monochrome dialogue has been answered, then '1' or '2' (the last answer
   // counts). Used only when saving on a monochrome screen.
   char monochromeAnswer = 0;
+  // Choice 1 has been gone through to its end in this run: the colours are the user's.
+  bool coloursChosen = false;
+  // What the reader found in VELDORIN.VLD at start: no file, or colour lines without a number.
+  SetupConfigReading reading;
 };
 
 extern SetupState setup;

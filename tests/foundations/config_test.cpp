@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ const std::vector<ConfigCase>& Cases() {
       {"text after a colour is skipped", "E\r\n113 blue on grey\r\n27\tcyan\r\nT\r\n\r\n0,\r\n",
        {MenuReading{'E', 113, 27, "T", "", "0,"}},
        {SetupReading{113, 27, "T", "", "0,"}}},
-      {"a number joined to other characters", "E\r\n113a\r\n27\r\nT\r\n\r\n0,\r\n", {std::nullopt, 106}, {std::nullopt, 106}},
+      // The setup program reads line by line: a colour line without a number gives the default.
+      {"a number joined to other characters", "E\r\n113a\r\n27\r\nT\r\n\r\n0,\r\n", {std::nullopt, 106},
+       {SetupReading{113, 27, "T", "", "0,"}}},
       {"300 and -1", "E\r\n300\r\n-1\r\nT\r\n\r\n0,\r\n",
        {MenuReading{'E', 44, 255, "T", "", "0,"}},
        {SetupReading{300, -1, "T", "", "0,"}}},
@@ -71,10 +74,10 @@ const std::vector<ConfigCase>& Cases() {
        {MenuReading{'E', 113, 27, "T", "", "0,"}},
        {SetupReading{113, 27, "T", "", "0,"}}},
       {"empty line 2 and a title that is no number", "E\r\n\r\n113\r\nMAIN MENU\r\n\r\n0,\r\n", {std::nullopt, 106},
-       {std::nullopt, 106}},
+       {SetupReading{113, 113, "MAIN MENU", "", "0,"}}},
       {"empty line 2 and a title that begins with a number", "E\r\n\r\n113\r\n5 MENU\r\nT2\r\nP\r\n",
        {MenuReading{'E', 113, 5, "T2", "P", ""}},
-       {SetupReading{113, 5, "T2", "P", ""}}},
+       {SetupReading{113, 113, "5 MENU", "T2", "P"}}},
       {"a title of 100 characters", "E\r\n113\r\n27\r\n" + k100 + "\r\n" + k100 + "\r\n0,\r\n",
        {MenuReading{'E', 113, 27, k100.substr(0, 80), k100.substr(0, 80), "0,"}},
        {SetupReading{113, 27, k100, k100, "0,"}}},
@@ -163,6 +166,34 @@ TEST_F(ConfigTest, AnEmptyFileReadsAsAMissingOne) {
   EXPECT_EQ(setupConfig.helpColor, 27);
   EXPECT_EQ(setupConfig.title1, "MAIN MENU");
   EXPECT_EQ(setupConfig.printerString, "0,");
+}
+
+// What the setup program's reader says it found, for the note on its first screen.
+TEST_F(ConfigTest, TheSetupReaderNamesTheColourLinesThatHoldNoNumber) {
+  struct Case {
+    const char* bytes;  // nullptr: no file
+    bool missing, mainColorNotANumber, helpColorNotANumber;
+  };
+  const Case cases[] = {
+      {"E\r\n113\r\n27\r\nT\r\n\r\n0,\r\n", false, false, false},
+      {"E\r\n113a\r\n27\r\nT\r\n\r\n0,\r\n", false, true, false},
+      {"E\r\n\r\n\r\nT\r\n\r\n0,\r\n", false, true, true},
+      {"E\r\n 113 blue\r\nlight cyan\r\n", false, false, true},
+      {"F\r\n31\r\n", false, false, false},  // a line that is not there is not named
+      {"", true, false, false},
+      {nullptr, true, false, false},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.PathOf("VELDORIN.VLD").c_str());
+    if (c.bytes != nullptr) dir.Write("VELDORIN.VLD", c.bytes);
+    MenuConfig config;
+    SetupConfigReading reading;
+    ASSERT_TRUE(Run([&] { reading = LoadSetupConfig(config, false); }).returned);
+    const std::string label = c.bytes == nullptr ? "no file" : c.bytes;
+    EXPECT_EQ(reading.missing, c.missing) << label;
+    EXPECT_EQ(reading.mainColorNotANumber, c.mainColorNotANumber) << label;
+    EXPECT_EQ(reading.helpColorNotANumber, c.helpColorNotANumber) << label;
+  }
 }
 
 TEST_F(ConfigTest, ABadColourIsReportedWithTheFileAndLine) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # `cmake --install` into a temporary prefix: every file in its place, the programs and the
 # sample scripts executable, the programs answering --version and --help from there, the
-# manual pages readable, and the installed samples a sound menu by `veldorin --check`.
+# manual pages readable, and each installed sample set a sound menu by `veldorin --check`.
 # Arguments: the cmake program and the build directory.
 set -eu
 cmake=$1
@@ -21,7 +21,8 @@ for file in share/man/man1/veldorin.1.gz share/man/man1/setupvld.1.gz share/man/
     share/doc/veldorin/README.md share/doc/veldorin/copyright share/doc/veldorin/changelog.gz \
     share/doc/veldorin/examples/veldorin.conf \
     share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
-    share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD; do
+    share/veldorin/samples/ADDHELP.VLD share/veldorin/samples/ADDAIDE.VLD \
+    share/veldorin/kiosk/ARRAY.VLD share/veldorin/kiosk/HELP.VLD share/veldorin/kiosk/AIDE.VLD; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for script in "$prefix"/share/veldorin/samples/*.sh; do
@@ -54,17 +55,28 @@ if command -v man >/dev/null 2>&1; then
   done
 fi
 
-# The samples as a menu of their own: with drive D: on them, only the missing configuration
-# is left to report.
-demo=$prefix/demo
-mkdir "$demo"
-cp "$prefix"/share/veldorin/samples/* "$demo"/
-report=$(cd "$demo" && env -u VELDORIN_DRIVE_C VELDORIN_DRIVE_D="$demo" "$prefix/bin/veldorin" --check) && fail "--check found nothing missing"
-case $report in
-  "VELDORIN.VLD: not found"*) ;;
-  *) fail "the installed samples are not sound: $report" ;;
-esac
-[ "$(printf '%s\n' "$report" | wc -l)" -eq 1 ] || fail "the installed samples are not sound: $report"
+# Only the menu's own files among the samples: nothing of the repository (.gitattributes).
+for file in $(cd "$prefix/share/veldorin" && find . -type f); do
+  case $file in
+    *.VLD | *.sh) ;;
+    *) fail "share/veldorin/$file is not a file of a menu" ;;
+  esac
+done
+
+# Each sample set as a menu of its own: with drive D: on it, only the missing configuration is
+# left to report.
+for set in samples kiosk; do
+  demo=$prefix/demo-$set
+  mkdir "$demo"
+  cp "$prefix/share/veldorin/$set"/* "$demo"/
+  report=$(cd "$demo" && env -u VELDORIN_DRIVE_C VELDORIN_DRIVE_D="$demo" "$prefix/bin/veldorin" --check) &&
+    fail "--check found nothing missing in the $set"
+  case $report in
+    "VELDORIN.VLD: not found"*) ;;
+    *) fail "the installed $set are not sound: $report" ;;
+  esac
+  [ "$(printf '%s\n' "$report" | wc -l)" -eq 1 ] || fail "the installed $set are not sound: $report"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree in order"

@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundations/console.h"
+#include "menu/add_item.h"
 #include "menu/help.h"
 #include "menu/main_screen.h"
 #include "tests/menu/menu_test.h"
@@ -128,19 +131,54 @@ TEST_F(HelpTest, ControlBytesInAHelpFileAreGlyphs) {
   EXPECT_EQ(ScreenCells(9, 12, 20), "←[2J•bell");
 }
 
-TEST_F(HelpTest, TheSampleHelpFilesFitTheWindow) {
-  for (const char* name : {"HELP.VLD", "AIDE.VLD"}) {
-    std::ifstream sample(std::string(VELDORIN_SAMPLES_DIR) + "/" + name, std::ios::binary);
-    ASSERT_TRUE(sample) << name;
-    const std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-    directory.Write("HELP.VLD", bytes);
+// The help files of both sample sets as their windows show them: the F1 window (absolute rows
+// 9 to 19) and the add dialogue's help (rows 3 to 14), 57 columns each. Every line of a file
+// stands on a row of its own, in order from the first row, none wrapped onto the next row and
+// none scrolled out of view; the row below the last line stays free.
+struct SampleHelp {
+  const char* path;  // below the samples' directory
+  bool addHelp;      // shown by F2 rather than F1
+};
+constexpr SampleHelp kSampleHelp[] = {
+    {"HELP.VLD", false},       {"AIDE.VLD", false},       {"ADDHELP.VLD", true},
+    {"ADDAIDE.VLD", true},     {"kiosk/HELP.VLD", false}, {"kiosk/AIDE.VLD", false},
+};
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(HelpTest, TheSampleHelpFilesFitTheirWindows) {
+  WriteConfig();
+  for (const SampleHelp& sample : kSampleHelp) {
+    std::ifstream file(std::string(VELDORIN_SAMPLES_DIR) + "/" + sample.path, std::ios::binary);
+    ASSERT_TRUE(file) << sample.path;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> lines = LinesOf(bytes);
+    ASSERT_FALSE(lines.empty()) << sample.path << " has CR LF line ends";
+    // Under the English names, which are the ones an English screen opens.
+    directory.Write(sample.addHelp ? "ADDHELP.VLD" : "HELP.VLD", bytes);
     ResetConsole();
+    ResetMenuState();
     ActivateMenuWindow();
-    Run([] { ShowHelp(); });
-    const std::string firstLine = bytes.substr(0, bytes.find("\r\n"));
-    EXPECT_EQ(HelpRows().front(), Utf8(firstLine)) << name << " scrolled";
-    EXPECT_EQ(HelpRows().back(), "") << name << ": the last row stays free";
-    EXPECT_EQ(bytes.find('\n', 0) - 1, bytes.find('\r', 0)) << name << " has CR LF line ends";
+    Run([&] { sample.addHelp ? AddItem() : ShowHelp(); });
+    const int firstRow = sample.addHelp ? 3 : 9;
+    const int lastRow = sample.addHelp ? 14 : 19;
+    ASSERT_LT(static_cast<int>(lines.size()), lastRow - firstRow + 1) << sample.path << ": too many lines";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string row = ScreenCells(firstRow + static_cast<int>(i), 12, 68);
+      row.erase(row.find_last_not_of(' ') + 1);
+      EXPECT_EQ(row, Utf8(lines[i])) << sample.path << ", line " << i + 1;
+    }
+    EXPECT_EQ(ScreenCells(firstRow + static_cast<int>(lines.size()), 12, 68), std::string(57, ' '))
+        << sample.path << ": the row below its last line";
   }
 }
 

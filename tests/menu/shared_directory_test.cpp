@@ -253,16 +253,20 @@ TEST_F(SharedDirectoryTest, TheSetupProgramKeepsWhatAnotherProgramSavedInTheFiel
   mine.title1 = "ACCOUNTS";
   // Meanwhile another setup program saved new colours and a printer string.
   directory.Write("VELDORIN.VLD", "E\r\n31\r\n78\r\nMAIN MENU\r\nFloor 2\r\n27,69,\r\n");
-  ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, false)); }).returned);
+  ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, false, false)); }).returned);
   EXPECT_EQ(directory.Read("VELDORIN.VLD"), "F\r\n31\r\n78\r\nACCOUNTS\r\nFloor 2\r\n27,69,\r\n");
 
-  // On a monochrome screen the colours are always written, as the setup program sets them.
-  directory.Write("VELDORIN.VLD", "E\r\n31\r\n78\r\nMAIN MENU\r\n\r\n0,\r\n");
-  LoadSetupConfig(asLoaded, true);
-  mine = asLoaded;
-  directory.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nOTHER\r\n\r\n0,\r\n");
-  ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, true)); }).returned);
-  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "E\r\n7\r\n112\r\nOTHER\r\n\r\n0,\r\n");
+  // On a monochrome screen the colours are written when the monochrome question was answered
+  // in this run, and otherwise kept as the file holds them at the save.
+  for (const bool answered : {true, false}) {
+    directory.Write("VELDORIN.VLD", "E\r\n31\r\n78\r\nMAIN MENU\r\n\r\n0,\r\n");
+    LoadSetupConfig(asLoaded, true);
+    mine = asLoaded;
+    directory.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nOTHER\r\n\r\n0,\r\n");
+    ASSERT_TRUE(Run([&] { SaveConfig(mine, ChangedConfigFields(mine, asLoaded, true, answered)); }).returned);
+    EXPECT_EQ(directory.Read("VELDORIN.VLD"),
+              answered ? "E\r\n7\r\n112\r\nOTHER\r\n\r\n0,\r\n" : "E\r\n30\r\n79\r\nOTHER\r\n\r\n0,\r\n");
+  }
 }
 
 TEST_F(SharedDirectoryTest, TheMainScreenShowsWhatAnotherProgramSavedAsSoonAsItIsSaved) {

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +117,8 @@ TEST_F(SetupProgramTest, EscAtOnceWritesTheFile) {
       {"monochrome, no file, e", true, nullptr, {"e"}, ConfigBytes("E", "112", "7", "MAIN MENU", "", "0,")},
       {"monochrome, no file, f", true, nullptr, {"f"}, ConfigBytes("F", "112", "7", "MAIN MENU", "", "0,")},
       {"colour, file, E", false, file, {"E"}, ConfigBytes("E", "300", "-5", "Hello", "World", "27,15,")},
-      {"monochrome, file, f", true, file, {"f"}, ConfigBytes("F", "112", "7", "Hello", "World", "27,15,")},
+      // A monochrome run that never answers choice 1 keeps the file's colours.
+      {"monochrome, file, f", true, file, {"f"}, ConfigBytes("F", "300", "-5", "Hello", "World", "27,15,")},
   };
   for (const EscCase& c : cases) {
     machine.SetMonochrome(c.monochrome);
@@ -221,7 +224,7 @@ struct MonochromeCase {
 
 TEST_F(SetupProgramTest, OnAMonochromeScreenTheLastAnswerGivesTheColours) {
   const MonochromeCase cases[] = {
-      {"", "112", "7"},       // choice 1 never opened
+      {"", "30", "79"},       // choice 1 never opened: the file's colours stay
       {"11", "7", "112"},     // black background
       {"12", "112", "7"},     // white background
       {"1112", "112", "7"},   // answered twice: the last answer counts
@@ -237,6 +240,69 @@ TEST_F(SetupProgramTest, OnAMonochromeScreenTheLastAnswerGivesTheColours) {
     ASSERT_TRUE(outcome.ended) << c.keys;
     EXPECT_EQ(ConfigFile(), ConfigBytes("E", c.mainColor, c.helpColor, "T1", "T2", "12,")) << c.keys;
   }
+}
+
+// The colours no longer flip when only a title changes: 7 and 112 stay 7 and 112.
+TEST_F(SetupProgramTest, OnAMonochromeScreenATitleChangeKeepsTheFilesColours) {
+  UseMonochromeScreen();
+  dir.Write("VELDORIN.VLD", "E\r\n7\r\n112\r\nT1\r\nT2\r\n0,\r\n");
+  machine.Type("2").Type("NEW\r").Type("T2\r").Press("Esc");
+  const RunOutcome outcome = RunSetup({"e"});
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(ConfigFile(), ConfigBytes("E", "7", "112", "NEW", "T2", "0,"));
+}
+
+// A colour line without a number: the setup program still opens the file, names the line below
+// its menu (until choice 1 sets the colours), and Esc writes a valid file with the default colour
+// in that line and every other line where it was.
+TEST_F(SetupProgramTest, AColourLineWithoutANumberIsNamedAndTheSaveMendsIt) {
+  struct Case {
+    const char* label;
+    const char* file;
+    const char* keys;
+    std::vector<std::string> notes;  // rows 20 and on, as the menu waits
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"113a, English", "E\r\n113a\r\n27\r\nT1\r\nT2\r\n27,\r\n", "e",
+       {"VELDORIN.VLD, line 2: not a number; the main menu color starts from 113."},
+       ConfigBytes("E", "113", "27", "T1", "T2", "27,")},
+      {"both lines empty, French", "F\r\n\r\n\r\nT1\r\nT2\r\n27,\r\n", "f",
+       {"VELDORIN.VLD, ligne 2 : pas un nombre ; couleur du menu principal : 113.",
+        "VELDORIN.VLD, ligne 3 : pas un nombre ; couleur du menu d'aide : 27."},
+       ConfigBytes("F", "113", "27", "T1", "T2", "27,")},
+  };
+  for (const Case& c : cases) {
+    ResetConsole();
+    ResetSetupState();
+    dir.Write("VELDORIN.VLD", c.file);
+    const RunOutcome waiting = RunSetup({c.keys});
+    ASSERT_TRUE(waiting.scriptEnded) << c.label;
+    for (size_t i = 0; i < c.notes.size(); ++i) EXPECT_EQ(ScreenRow(20 + static_cast<int>(i)), c.notes[i]) << c.label;
+    EXPECT_EQ(ScreenRow(20 + static_cast<int>(c.notes.size())), "") << c.label;
+
+    ResetConsole();
+    ResetSetupState();
+    machine.Press("Esc");
+    const RunOutcome saved = RunSetup({c.keys});
+    ASSERT_TRUE(saved.ended) << c.label;
+    EXPECT_EQ(saved.ended->exitCode, 0) << c.label;
+    EXPECT_EQ(ConfigFile(), c.saved) << c.label;
+  }
+}
+
+TEST_F(SetupProgramTest, TheNoteOnABadColourLineGoesOnceChoiceOneHasSetTheColours) {
+  dir.Write("VELDORIN.VLD", "E\r\n113a\r\n27\r\nT1\r\nT2\r\n27,\r\n");
+  machine.Type("1").Type("5\r").Type("64\r");
+  const RunOutcome outcome = RunSetup({"e"});
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(ScreenRow(20), "");
+  ResetConsole();
+  ResetSetupState();
+  dir.Write("VELDORIN.VLD", "E\r\n113a\r\n27\r\nT1\r\nT2\r\n27,\r\n");
+  machine.Type("1").Type("5\r").Type("64\r").Press("Esc");
+  ASSERT_TRUE(RunSetup({"e"}).ended);
+  EXPECT_EQ(ConfigFile(), ConfigBytes("E", "5", "64", "T1", "T2", "27,"));
 }
 
 TEST_F(SetupProgramTest, OnAColourScreenTheChosenColoursAreSaved) {
