@@ -187,19 +187,26 @@ void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer) {
   EndTeletype();
 }
 
+PcKey ReadWholeKey() {
+  if (console.pendingScan) {
+    const PcKey rest{0, *console.pendingScan};
+    console.pendingScan.reset();
+    return rest;
+  }
+  PresentScreen();
+  const PcKey key = Machine().ReadKey();
+  if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
+  return key;
+}
+
 uint8_t GetKey() {
   if (console.pendingScan) {
     const uint8_t scan = *console.pendingScan;
     console.pendingScan.reset();
     return scan;
   }
-  PresentScreen();
-  const PcKey key = Machine().ReadKey();
-  if (key.code == 0) {
-    console.pendingScan = key.scan;
-    return 0;
-  }
-  if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
+  const PcKey key = ReadWholeKey();
+  if (key.code == 0) console.pendingScan = key.scan;
   return key.code;
 }
 

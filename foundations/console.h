@@ -62,6 +62,10 @@ uint8_t CellAttribute(int column, int row);
 
 // Keyboard. GetKey waits; an extended key gives 0 and then its scan code at the next call.
 uint8_t GetKey();
+// Waits for one key and takes it whole: an extended key as code 0 with its scan code, so that
+// nothing of it is left for the next read (a key whose 0 GetKey has already given comes as that
+// 0 and its scan code). For a pause that any key ends.
+PcKey ReadWholeKey();
 bool KeyWaiting();
 // Waits until a key is waiting or `ms` milliseconds have passed, with the screen presented.
 bool WaitForKeyOrTimeout(int ms);
