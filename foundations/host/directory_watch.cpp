@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void DirectoryWatch::TakeEvents() {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
       // A lost event (the queue overflowed) may have been anything.
-      if ((event->mask & IN_Q_OVERFLOW) != 0 || !host::IsTemporaryFileName(name)) changed_ = true;
+      const bool partOfASave = host::IsTemporaryFileName(name) || host::IsSaveLockFileName(name);
+      if ((event->mask & IN_Q_OVERFLOW) != 0 || !partOfASave) changed_ = true;
     }
   }
 }

@@ -17,7 +17,8 @@ class DirectoryWatch {
   // For poll: readable when events wait; -1 when nothing is watched.
   int Descriptor() const { return fd_; }
   // Reads the waiting events. A file being created, written, renamed or removed counts as a
-  // change; the temporary files of a save in progress do not (their rename does).
+  // change; the temporary files and the save lock of a save in progress do not (the rename of
+  // the file saved does).
   void TakeEvents();
   // True once after a change.
   bool TakeChange();

@@ -18,6 +18,7 @@
 #include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ std::string HostPlatform::ProgramDirectory() { return ExecutableDirectory(); }
 std::string HostPlatform::Environment(const std::string& name) { return EnvironmentVariable(name); }
 
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
+  host::RemovePendingSaveLock();  // an end in the middle of a save (a run-time error) leaves no lock
   terminal_->Restore(!finalText.empty());
   if (printer_) printer_->Close();
   WriteToTerminal(TextForTerminal(finalText));

@@ -1,6 +1,7 @@
 // The directory watch behind the main screen's live reload: a file created, written, renamed
-// into place or removed is a change; the temporary file of a save in progress is not, and a
-// watch of nothing never reports anything.
+// into place or removed is a change; the temporary file and the lock file of a save in
+// progress are not, and a watch of nothing never reports anything. A watch says whether it
+// sees every change: only on a local file system.
 #include "foundations/host/directory_watch.h"
 
 #include <poll.h>
@@ -53,6 +54,14 @@ TEST_F(DirectoryWatchTest, TheTemporaryFileOfASaveIsNoChangeUntilItIsRenamed) {
   EXPECT_FALSE(ChangeSeen(watch));
   ASSERT_EQ(std::rename(dir.PathOf(".vldtmp.123.AbCdEf").c_str(), dir.PathOf("ARRAY.VLD").c_str()), 0);
   EXPECT_TRUE(ChangeSeen(watch));
+}
+
+TEST_F(DirectoryWatchTest, TheLockFileOfASaveIsNoChange) {
+  dir.Write(".vldlock.0123abcd", "veldorin save lock\n");
+  ASSERT_EQ(link(dir.PathOf(".vldlock.0123abcd").c_str(), dir.PathOf(".vldlock").c_str()), 0);
+  ASSERT_EQ(unlink(dir.PathOf(".vldlock.0123abcd").c_str()), 0);
+  ASSERT_EQ(unlink(dir.PathOf(".vldlock").c_str()), 0);
+  EXPECT_FALSE(ChangeSeen(watch));
 }
 
 TEST_F(DirectoryWatchTest, WatchingNothingReportsNothing) {

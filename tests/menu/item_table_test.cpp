@@ -100,14 +100,13 @@ TEST_F(ItemTableTest, ABlockWithAnotherLetterShowsAtThatLettersPlace) {
   EXPECT_EQ(ScreenCells(7, 10, 16), "Slot B ") << "A's place on the screen";
   EXPECT_EQ(ScreenCells(8, 10, 19), std::string(10, ' ')) << "nothing at B's place";
   EXPECT_EQ(SlotOf('B').program, "BPROG") << "the slot is still B's";
-  SaveItems();
+  SaveItems(ItemChange{});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), bytes) << "the letter is written back as read";
 }
 
 TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
-  SlotOf('A') = MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"};
-  SlotOf('Z') = MenuItem{'Z', "{Undefined}", 'D', "", ""};
-  SaveItems();
+  SaveItems(AddChange('A', MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"}));
+  SaveItems(AddChange('Z', MenuItem{'Z', "{Undefined}", 'D', "", ""}));
   const std::string expected =
       ArrayFile({{'A', "Caf\x82", "C", "\\WP", "WP"}, {'Z', "{Undefined}", "D", "", ""}});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), expected);
@@ -118,12 +117,16 @@ TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
 TEST_F(ItemTableTest, AFailedSaveLeavesTheOldFileWholeAndEndsWithTheErrorReport) {
   const std::string old = ArrayFile({{'A', "Old", "C", "", "OLD"}});
   directory.Write("ARRAY.VLD", old);
-  SlotOf('A').definition = "New";
+  LoadOnMainScreen();
+  MenuItem changed = SlotOf('A');
+  changed.definition = "New";
+  ReplacedFields replaced;
+  replaced.definition = true;
   RunOutcome outcome;
   {
     WriteProtectedDirectory protect(directory.Path());
     if (!protect.Active()) GTEST_SKIP() << "cannot write-protect a directory here";
-    outcome = Run([] { SaveItems(); });
+    outcome = Run([&] { SaveItems(ModifyChange('A', SlotOf('A'), changed, replaced)); });
   }
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.ended->exitCode, 5);
@@ -143,8 +146,7 @@ TEST_F(ItemTableTest, ASaveOnAFullDiskLeavesTheOldFileWholeAndNoTemporary) {
     std::fclose(file);
   }
   disk.Fill();
-  SlotOf('A').definition = std::string(30, 'N');
-  const RunOutcome outcome = Run([] { SaveItems(); });
+  const RunOutcome outcome = Run([] { SaveItems(AddChange('B', MenuItem{'B', std::string(30, 'N'), 'C', "", "N"})); });
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.ended->exitCode, 101);
   FILE* file = std::fopen((disk.Path() + "/ARRAY.VLD").c_str(), "rb");
