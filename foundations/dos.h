@@ -120,8 +120,13 @@ void FinishWriting(TextFile& file);
 // stamps say; "" when there is none.
 std::string FileVersion(std::string_view name);
 // From now on a wait for a key (WaitForKeyOrTimeout) comes back early when a file in the
-// current directory is created, written, replaced or removed.
-void WatchCurrentDirectory();
+// current directory is created, written, replaced or removed. True when every change will be
+// reported so; false where some changes would go unseen (the directory is on a network or FUSE
+// file system, where other hosts' changes reach no watch, or no watch can be set): the caller
+// then looks at the files itself at least once a second.
+bool WatchCurrentDirectory();
+// How often, at least, a program whose directory cannot be watched looks at its files.
+inline constexpr int kFileLookMs = 1000;
 
 // Saves a file that programs sharing its directory (on this host or on others) may change at
 // the same time, so that none of them loses a change: under the directory's save lock,

@@ -46,7 +46,7 @@ std::string FileVersion(std::string_view name) {
   return resolved.error == 0 ? host::FileVersion(resolved.hostPath) : std::string();
 }
 
-void WatchCurrentDirectory() { Machine().WatchDirectory(host::CurrentHostDirectory()); }
+bool WatchCurrentDirectory() { return Machine().WatchDirectory(host::CurrentHostDirectory()); }
 
 std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite) {
   const host::ResolvedPath resolved = host::ResolveDosPath(name);

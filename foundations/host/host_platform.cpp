@@ -160,7 +160,7 @@ bool HostPlatform::WaitForKey(int ms) {
   return KeyReady();
 }
 
-void HostPlatform::WatchDirectory(const std::string& hostDirectory) { watch_.Watch(hostDirectory); }
+bool HostPlatform::WatchDirectory(const std::string& hostDirectory) { return watch_.Watch(hostDirectory); }
 
 void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
   if (targets == clickTargets_) return;

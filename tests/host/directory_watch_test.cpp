@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundations/hostfs/local_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -62,6 +63,19 @@ TEST_F(DirectoryWatchTest, TheLockFileOfASaveIsNoChange) {
   ASSERT_EQ(unlink(dir.PathOf(".vldlock.0123abcd").c_str()), 0);
   ASSERT_EQ(unlink(dir.PathOf(".vldlock").c_str()), 0);
   EXPECT_FALSE(ChangeSeen(watch));
+}
+
+// A file system of this machine's own reports every change; /proc stands for one that is not on
+// the list of local ones (a network or FUSE file system is not either): its changes are to be
+// looked for.
+TEST(DirectoryWatchKindTest, OnlyALocalFileSystemIsWatchedWhole) {
+  TempDir dir;
+  DirectoryWatch watch;
+  EXPECT_EQ(watch.Watch(dir.Path()), host::IsLocalFilesystem(dir.Path()));
+  EXPECT_FALSE(host::IsLocalFilesystem("/proc"));
+  EXPECT_FALSE(watch.Watch("/proc")) << "a watch there may be set, but it does not see every change";
+  EXPECT_FALSE(host::IsLocalFilesystem(dir.PathOf("missing")));
+  EXPECT_FALSE(watch.Watch(""));
 }
 
 TEST_F(DirectoryWatchTest, WatchingNothingReportsNothing) {

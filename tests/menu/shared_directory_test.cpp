@@ -2,7 +2,8 @@
 // holds on purpose (the directory's flock, or a lock file) delays a save by 2 s at most; the
 // bytes are looked at again before the rename and read back after it; a file that cannot be
 // read again refuses the save; owners and modes stay; and a menu on its main screen shows what
-// another program saved.
+// another program saved, at once where the directory is watched, within a second where it is
+// looked at.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -344,18 +345,44 @@ TEST_F(SharedDirectoryTest, AChangeSavedWhileADialogueIsOpenShowsWhenTheMainScre
   EXPECT_EQ(machine.ChangeWakeUps(), 0) << "the help window's wait is no main screen";
 }
 
-TEST_F(SharedDirectoryTest, WithoutAWatchTheChangeShowsAtTheNextKey) {
+// Where not every change of the directory is reported (a network file system, or no watch at
+// all), the main screen looks at its files every second: another host's change, here a file of
+// the same size, shows within a second of its save.
+TEST_F(SharedDirectoryTest, WithoutAWatchTheFilesAreLookedAtEverySecond) {
   directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
   WriteConfig();
   machine.SetCanWatch(false);
-  machine.ChangeFilesAt(3000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
-  machine.After(10000).Type("x");  // a letter of no entry: the menu only looks again
-  std::string beforeTheKey;
-  machine.ChangeFilesAt(9000, [&] { beforeTheKey = ScreenText(); });
+  machine.ChangeFilesAt(3300, [&] { directory.Write("ARRAY.VLD", ArrayFile({{'A', "Cola", "C", "\\CALC", "CALC"}})); });
+  std::string before, within;
+  machine.ChangeFilesAt(3200, [&] { before = ScreenText(); });
+  machine.ChangeFilesAt(4300, [&] { within = ScreenText(); });
+  machine.After(10000);
   ASSERT_TRUE(RunMenu().scriptEnded.has_value());
-  EXPECT_EQ(beforeTheKey.find("Games"), std::string::npos) << "nothing wakes the menu before the key";
-  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_NE(before.find("Calc"), std::string::npos);
+  EXPECT_NE(within.find("Cola"), std::string::npos) << within;
   EXPECT_EQ(machine.ChangeWakeUps(), 0);
+}
+
+// At rest a watched menu wakes only for the clock's minute; one that must look at its files
+// wakes every second, and does nothing else.
+TEST_F(SharedDirectoryTest, AtRestAWatchedMenuWakesOnceAMinuteAndALookingOneEverySecond) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  for (const bool canWatch : {true, false}) {
+    SCOPED_TRACE(canWatch ? "watched" : "looked at");
+    FakeMachine quiet;
+    UseMachine(quiet);
+    quiet.SetCanWatch(canWatch);
+    quiet.After(3 * 60 * 1000);
+    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+    if (canWatch) {
+      EXPECT_LE(quiet.Waits(), 4) << "one a minute, and the first";
+    } else {
+      EXPECT_GE(quiet.Waits(), 180);
+      EXPECT_LE(quiet.Waits(), 184);
+    }
+    UseMachine(machine);
+  }
 }
 
 }  // namespace
