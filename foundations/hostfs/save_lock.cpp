@@ -230,7 +230,10 @@ SaveLock::Created SaveLock::CreateLockFile() {
   SetPending(lockPath_, content_);
   const int linked = link(staging.c_str(), lockPath_.c_str()) == 0 ? 0 : errno;
   unlink(staging.c_str());
-  if (linked == 0) return Created::Yes;
+  if (linked == 0) {
+    takenMs_ = MonotonicMs();
+    return Created::Yes;
+  }
   // ENOENT: the file made for the link was taken away meanwhile, as a leftover: try again.
   if (linked == EEXIST || linked == ENOENT) {
     ClearPending();
@@ -240,7 +243,10 @@ SaveLock::Created SaveLock::CreateLockFile() {
     ClearPending();
     return Created::Unavailable;
   }
-  if (WriteNewFile(lockPath_, content_)) return Created::Yes;
+  if (WriteNewFile(lockPath_, content_)) {
+    takenMs_ = MonotonicMs();
+    return Created::Yes;
+  }
   ClearPending();
   return errno == EEXIST ? Created::Exists : Created::Unavailable;
 }
@@ -270,10 +276,15 @@ bool SaveLock::TryTake() {
   return fileHeld_ || fileUnavailable_;
 }
 
+// A lock file younger than half the time another host's lock must stand still holds this
+// lock's nonce: its nonce is new, so no program saw it before, and no program takes over a
+// running holder of its own host. It is removed without being read first: over sshfs a file
+// removed right after it was read is often kept under a ".fuse_hidden" name for good (the
+// read's release and the removal cross in the FUSE library). An older one is read first.
 void SaveLock::Release() {
   if (fileHeld_) {
-    const LockFileSeen seen = ReadLockFile(lockPath_);
-    if (seen.readable && seen.text == content_) unlink(lockPath_.c_str());
+    const bool young = MonotonicMs() - takenMs_ < rules_.foreignStaleMs / 2;
+    if (young || ReadLockFile(lockPath_).text == content_) unlink(lockPath_.c_str());
     ClearPending();
     fileHeld_ = false;
   }

@@ -56,6 +56,7 @@ class SaveLock {
   bool fileHeld_ = false;       // this lock made the lock file
   bool fileUnavailable_ = false;  // no lock file can be made here (a read-only directory)
   std::string content_;         // the lock file's text, with this lock's nonce
+  long takenMs_ = 0;            // when the lock file was made, by the monotonic clock
 };
 
 // At start: takes away a lock file left by a program of this host that no longer runs, and

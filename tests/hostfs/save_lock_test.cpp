@@ -126,9 +126,12 @@ TEST_F(SaveLockTest, TheTimeAnotherHostsLockStoodAddsUpAcrossSaves) {
   EXPECT_TRUE(second.TryTake());
 }
 
+// Another host may take a lock over once it has stood for its time: a holder that kept it that
+// long (here, half of the test's short time) reads it before removing it.
 TEST_F(SaveLockTest, ALockIsRemovedOnlyByItsOwnHolder) {
-  host::SaveLock lock(dir.Path());
+  host::SaveLock lock(dir.Path(), kQuickRules);
   ASSERT_TRUE(lock.TryTake());
+  std::this_thread::sleep_for(200ms);
   // Thought gone, it was taken over meanwhile by another program.
   dir.Write(".vldlock", LockOfAnotherHost());
   lock.Release();
