@@ -129,6 +129,11 @@ int KeepOwnerAndMode(int fd, const LinkEnd& old) {
 
 }  // namespace
 
+void RefreshAttributes(int fd) {
+  struct statx fresh {};
+  [[maybe_unused]] const int ignored = statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &fresh);
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -197,6 +202,7 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
   int fd = open(end.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) return errno == ELOOP ? 2 : DosErrorOfErrno(errno, false);
   struct stat st {};
+  RefreshAttributes(fd);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != end.st.st_ino || st.st_dev != end.st.st_dev) {
     close(fd);
     return 2;  // exchanged for something else between the look and the open

@@ -12,6 +12,12 @@
 
 namespace host {
 
+// Asks the file system for the size and times of the open file anew. A network or FUSE client
+// keeps them a while (sshfs and the kernel a second), and a read stops at the size it keeps:
+// a file that another host has just made longer would be read cut short. Local file systems
+// have nothing to ask. A reader calls it after the open, before the first read.
+void RefreshAttributes(int fd);
+
 // Writes every byte, going on after interruptions; false with errno set when it cannot.
 bool WriteAll(int fd, std::string_view bytes);
 

@@ -83,6 +83,7 @@ LockFileSeen ReadLockFile(const std::string& path) {
                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     return seen;
   }
+  RefreshAttributes(fd);
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     char buffer[kLockFileMax];

@@ -188,6 +188,18 @@ TwoMounts::~TwoMounts() {
   if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
+void TwoMounts::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(served_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TwoMounts::Read(const std::string& name) const {
+  std::ifstream in(served_ / name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 std::vector<std::string> TwoMounts::SecondHost(const std::string& program) {
   return {kUnshare, "--uts", "--pid", "--fork", "--kill-child", "/bin/sh", "-c",
           "hostname second-host 2>/dev/null; exec \"$0\"", program};

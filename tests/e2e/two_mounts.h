@@ -34,6 +34,11 @@ class TwoMounts {
   const std::filesystem::path& First() const { return first_; }
   const std::filesystem::path& Second() const { return second_; }
 
+  // A file of the directory as the file server holds it: written whole, read whole ("" when
+  // it cannot be read).
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+
   // The words that start `program` on the second host: its own hostname and PID namespace.
   static std::vector<std::string> SecondHost(const std::string& program);
 
