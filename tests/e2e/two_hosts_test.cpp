@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/menu_slots.h"
 #include "tests/e2e/program_session.h"
 #include "tests/e2e/two_mounts.h"
 
@@ -24,50 +25,9 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a loaded machine; the time a change takes is measured on its own.
 constexpr auto kGenerous = 30s;
 
-// The definitions of ARRAY.VLD by letter, blank slots left out.
-std::map<char, std::string> DefinitionsIn(const std::string& file) {
-  std::map<char, std::string> definitions;
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(file.substr(start, end - start));
-  }
-  for (size_t slot = 0; slot * 5 + 1 < lines.size() && slot < 26; ++slot) {
-    if (lines[slot * 5 + 1] != " ") definitions[static_cast<char>('A' + slot)] = lines[slot * 5 + 1];
-  }
-  return definitions;
-}
-
-std::multiset<std::string> Values(const std::map<char, std::string>& definitions) {
-  std::multiset<std::string> values;
-  for (const auto& [letter, definition] : definitions) values.insert(definition);
-  return values;
-}
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-// What the main screen shows beside a letter.
-std::string SlotOnScreen(const TerminalSession& session, char letter) {
-  const bool left = letter < 'N';
-  return Trimmed(session.Text(7 + (left ? letter - 'A' : letter - 'N'), left ? 10 : 46, 30));
-}
-
-// The letter beside which the screen shows `definition`, 0 when none.
-char LetterShowing(const TerminalSession& session, const std::string& definition) {
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (SlotOnScreen(session, letter) == definition) return letter;
-  }
-  return 0;
-}
-
-char FreeLetterOn(const TerminalSession& session) {
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (SlotOnScreen(session, letter).empty()) return letter;
-  }
-  return 0;
 }
 
 // Whether every screen shows exactly these definitions.
@@ -88,21 +48,8 @@ class TwoHosts : public ::testing::Test {
     Serve("VELDORIN.VLD", DefaultConfigFile());
   }
 
-  void Serve(const std::string& name, const std::string& bytes) {
-    FILE* file = std::fopen((mounts->Served() / name).c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-  std::string Served(const std::string& name) const {
-    std::string bytes;
-    if (FILE* file = std::fopen((mounts->Served() / name).c_str(), "rb")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-      std::fclose(file);
-    }
-    return bytes;
-  }
+  void Serve(const std::string& name, const std::string& bytes) const { mounts->Write(name, bytes); }
+  std::string Served(const std::string& name) const { return mounts->Read(name); }
 
   // A menu on the first mount, or on the second one as another host.
   std::unique_ptr<TerminalSession> StartMenu(bool secondHost) {
@@ -245,6 +192,32 @@ TEST_F(TwoHosts, DeletesAddsAndSortsOnBothHostsLoseNothing) {
   EXPECT_EQ(Values(DefinitionsIn(Served("ARRAY.VLD"))), expected) << Served("ARRAY.VLD");
   for (TerminalSession* session : {first.get(), second.get()}) {
     EXPECT_TRUE(session->WaitFor([&] { return ShowsExactly(*session, expected); }, kGenerous)) << session->ScreenText();
+  }
+}
+
+// A file system client keeps a file's size a while: a file that another host has just made
+// longer must still be read whole by a save, else the entries past the old size would be lost.
+TEST_F(TwoHosts, ASaveReadsWholeAFileThatAnotherHostHasJustMadeLonger) {
+  const std::string shorter = ArrayFile({{'A', "Calc", 'C', "\\CALC", "CALC"}, {'B', "Words", 'C', "\\WP", "WP"}});
+  const std::string longer = ArrayFile({{'A', "Calc", 'C', "\\CALC", "CALC"},
+                                        {'B', "Words", 'C', "\\WP", "WP"},
+                                        {'Y', "Yearly accounts of the office", 'D', "\\ACCOUNTS\\YEARLY", "YEARLY"},
+                                        {'Z', "Zoo of all the office's games", 'D', "\\GAMES\\ZOO", "ZOO"}});
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Serve("ARRAY.VLD", shorter);
+    auto menu = StartMenu(true);
+    menu->Pump(1500ms);  // it has looked at the file, and its client keeps the size it saw
+    menu->Send(keys::kF3);
+    ASSERT_TRUE(menu->WaitForText("Delete which item?")) << menu->ScreenText();
+    // Another host saves a longer file, as a rename, and this menu deletes B at once.
+    Serve("ARRAY.VLD.new", longer);
+    ASSERT_EQ(std::rename((mounts->Served() / "ARRAY.VLD.new").c_str(), (mounts->Served() / "ARRAY.VLD").c_str()), 0);
+    menu->Send("b");
+    FinishChange(*menu);
+    EXPECT_EQ(Served("ARRAY.VLD"), ArrayFile({{'A', "Calc", 'C', "\\CALC", "CALC"},
+                                               {'Y', "Yearly accounts of the office", 'D', "\\ACCOUNTS\\YEARLY", "YEARLY"},
+                                               {'Z', "Zoo of all the office's games", 'D', "\\GAMES\\ZOO", "ZOO"}}));
   }
 }
 
