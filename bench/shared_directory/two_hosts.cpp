@@ -348,6 +348,28 @@ int RunTwoHosts(const TwoHostSettings& settings) {
             changer.savedAt = Clock::now();
             changer.phase = Phase::Notice;
             changer.noticeUntil = Clock::now() + 300ms;
+            // Followed on the other screens from this moment: those on their main screen now.
+            const bool refusedNow = screen.RowText(25).find("No free letter") != std::string::npos;
+            if (!changer.abandoned && !refusedNow && changer.kind != Kind::Sort) {
+              Change change{changer.kind == Kind::Delete ? changer.target : changer.result,
+                            changer.kind != Kind::Delete, changer.number, changer.lastKeyAt, changer.savedAt,
+                            std::vector<std::optional<double>>(changers.size()), std::vector<bool>(changers.size())};
+              // Only a screen that still shows the entry as it was is followed: one that never
+              // showed the entry a delete takes away has nothing to show.
+              for (size_t s = 0; s < changers.size(); ++s) {
+                const e2e::TerminalSession& other = *changers[s].session;
+                const bool before = changer.kind == Kind::Add ? e2e::LetterShowing(other, changer.result) == 0
+                                                              : e2e::LetterShowing(other, changer.target) != 0;
+                change.watching[s] = s != static_cast<size_t>(changer.number) && changers[s].idleSince.has_value() && before;
+              }
+              // A later change of the same entry ends the following of the earlier one.
+              for (Change& earlier : changes) {
+                if (earlier.definition == change.definition || earlier.definition == changer.target) {
+                  std::fill(earlier.watching.begin(), earlier.watching.end(), false);
+                }
+              }
+              changes.push_back(change);
+            }
           }
           break;
         case Phase::Notice:
@@ -366,9 +388,6 @@ int RunTwoHosts(const TwoHostSettings& settings) {
               ++counts.refused;
             } else {
               ++counts.saves;
-              Change change{changer.kind == Kind::Delete ? changer.target : changer.result,
-                            changer.kind != Kind::Delete, changer.number, changer.lastKeyAt, changer.savedAt,
-                            std::vector<std::optional<double>>(changers.size()), std::vector<bool>(changers.size())};
               switch (changer.kind) {
                 case Kind::Add:
                   ++counts.adds;
@@ -383,18 +402,6 @@ int RunTwoHosts(const TwoHostSettings& settings) {
                   std::replace(changer.own.begin(), changer.own.end(), changer.target, changer.result);
                   break;
                 case Kind::Sort: ++counts.sorts; break;
-              }
-              if (changer.kind != Kind::Sort) {
-                for (size_t s = 0; s < changers.size(); ++s) {
-                  change.watching[s] = s != static_cast<size_t>(changer.number) && changers[s].idleSince.has_value();
-                }
-                // A later change of the same entry ends the following of the earlier one.
-                for (Change& earlier : changes) {
-                  if (earlier.definition == change.definition || earlier.definition == changer.target) {
-                    std::fill(earlier.watching.begin(), earlier.watching.end(), false);
-                  }
-                }
-                changes.push_back(change);
               }
             }
             changer.phase = Phase::Idle;
@@ -429,10 +436,10 @@ int RunTwoHosts(const TwoHostSettings& settings) {
   std::vector<std::string> lost, extra;
   std::set_difference(expected.begin(), expected.end(), file.begin(), file.end(), std::back_inserter(lost));
   std::set_difference(file.begin(), file.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-  int leftBehind = 0;
+  std::vector<std::string> leftBehind;
   for (const auto& entry : fs::directory_iterator(mounts.Served())) {
     const std::string name = entry.path().filename().string();
-    leftBehind += name != "ARRAY.VLD" && name != "VELDORIN.VLD" ? 1 : 0;
+    if (name != "ARRAY.VLD" && name != "VELDORIN.VLD") leftBehind.push_back(name);
   }
 
   std::vector<double> fromSave, fromKey;
@@ -461,8 +468,13 @@ int RunTwoHosts(const TwoHostSettings& settings) {
               "of a free letter: %d; given up at a letter the screen no longer showed free: %d\n",
               counts.moved, counts.refused, counts.abandoned);
   std::printf("entries lost: %zu; entries the file holds that no save left: %zu (of %zu expected, %zu held); files "
-              "left beside ARRAY.VLD and VELDORIN.VLD: %d\n",
-              lost.size(), extra.size(), expected.size(), file.size(), leftBehind);
+              "left beside ARRAY.VLD and VELDORIN.VLD: %zu\n",
+              lost.size(), extra.size(), expected.size(), file.size(), leftBehind.size());
+  for (const std::string& name : leftBehind) {
+    const std::string bytes = mounts.Read(name);
+    std::printf("  left beside them: %s (%zu bytes: %s)\n", name.c_str(), bytes.size(),
+                bytes.starts_with("veldorin save lock") ? "a lock file" : bytes.starts_with("A\r\n") ? "ARRAY.VLD" : "?");
+  }
   for (const std::string& definition : lost) std::printf("  lost: %s\n", definition.c_str());
   for (const std::string& definition : extra) std::printf("  not expected: %s\n", definition.c_str());
   std::printf("a change on every other screen that stayed on its main screen (%d screens of changes followed, %d "
