@@ -34,6 +34,8 @@ constexpr time_t kLeftoverAgeSeconds = 24 * 60 * 60;
 char pendingPath[PATH_MAX + 1] = {};
 char pendingContent[kLockFileMax] = {};
 size_t pendingLength = 0;
+// Made under the lock's own name and written there (no hard links): it may be cut short.
+volatile bool pendingMayBeShort = false;
 
 // Another host's lock as this program last saw it: its text and since when it has stood so.
 struct Sighting {
@@ -159,9 +161,10 @@ bool TakeAway(const std::string& directory, const std::string& lockPath, const L
   return false;
 }
 
-void SetPending(const std::string& path, const std::string& content) {
+void SetPending(const std::string& path, const std::string& content, bool mayBeShort) {
   if (path.size() > PATH_MAX || content.size() > sizeof pendingContent) return;
   pendingLength = 0;
+  pendingMayBeShort = mayBeShort;
   std::memcpy(pendingContent, content.data(), content.size());
   std::memcpy(pendingPath, path.c_str(), path.size() + 1);
   pendingLength = content.size();
@@ -228,7 +231,7 @@ SaveLock::Created SaveLock::CreateLockFile() {
   const std::string staging = directory_ + (directory_ == "/" ? "" : "/") + std::string(kSaveLockFileName) + "." +
                               FieldOf(content_, "nonce");
   if (!WriteNewFile(staging, content_)) return Created::Unavailable;
-  SetPending(lockPath_, content_);
+  SetPending(lockPath_, content_, false);
   const int linked = link(staging.c_str(), lockPath_.c_str()) == 0 ? 0 : errno;
   unlink(staging.c_str());
   if (linked == 0) {
@@ -244,6 +247,7 @@ SaveLock::Created SaveLock::CreateLockFile() {
     ClearPending();
     return Created::Unavailable;
   }
+  SetPending(lockPath_, content_, true);
   if (WriteNewFile(lockPath_, content_)) {
     takenMs_ = MonotonicMs();
     return Created::Yes;
@@ -330,10 +334,11 @@ void RemovePendingSaveLock() {
   char buffer[kLockFileMax];
   const ssize_t n = read(fd, buffer, sizeof buffer);
   close(fd);
-  // Also a file cut short: this program made it exclusively, and only it writes into it.
-  if (n >= 0 && static_cast<size_t>(n) <= pendingLength && std::memcmp(buffer, pendingContent, static_cast<size_t>(n)) == 0) {
-    unlink(pendingPath);
-  }
+  // Also a file cut short, where this program was writing it under the lock's own name: it
+  // made that file exclusively, and only it writes into it.
+  const bool whole = n == static_cast<ssize_t>(pendingLength);
+  const bool prefix = n >= 0 && static_cast<size_t>(n) <= pendingLength && (whole || pendingMayBeShort);
+  if (prefix && std::memcmp(buffer, pendingContent, static_cast<size_t>(n)) == 0) unlink(pendingPath);
 }
 
 }  // namespace host
