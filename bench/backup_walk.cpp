@@ -55,6 +55,7 @@ class QuietMachine : public Platform {
   PcKey ReadKey() override { return {27, 1}; }
   bool WaitForKey(int) override { return true; }
   DateTime Now() override { return {}; }
+  long MonotonicMs() override { return 0; }
   void Sleep(int) override {}
   void Bell() override {}
   uint8_t PrinterStatus() override { return 0x09; }

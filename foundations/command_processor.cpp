@@ -2,7 +2,8 @@
 // processor runs a program directly, without a shell parsing the line (the entry's directory
 // first, then the search path for a bare name), or an interactive shell; any other program is
 // looked up in the current directory and, for a bare name, beside the running program
-// (SETUPVLD.EXE is installed there as setupvld).
+// (SETUPVLD.EXE is installed there as setupvld). Locked, it takes only files that nobody but
+// root can change, and passes over the others.
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundations/dos.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/program_trust.h"
 #include "foundations/hostfs/user_account.h"
 #include "foundations/platform.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr size_t kMaxProgramPath = 79;
 constexpr size_t kMaxCommandTail = 126;
+
+bool locked = false;
 
 std::string_view TrimLeadingBlanks(std::string_view text) {
   size_t start = text.find_first_not_of(' ');
@@ -45,13 +49,28 @@ Runnable RunnableFile(const std::string& hostPath) {
   return EndsWithShellExtension(hostPath) ? Runnable::ByShell : Runnable::InTheWay;
 }
 
+// Locked: whether nobody but root can change what running the file runs (for a file that
+// /bin/sh runs, /bin/sh too); a file that others can change is noted as passed over.
+bool RootsAloneOrPassedOver(std::vector<PassedOverProgram>& passedOver, const std::string& hostPath, bool byShell) {
+  if (!locked) return true;
+  std::string why = host::WhyProgramNotRootsAlone(hostPath);
+  if (why.empty() && byShell) {
+    if (why = host::WhyProgramNotRootsAlone("/bin/sh"); !why.empty()) why = "/bin/sh, which runs it: " + why;
+  }
+  if (why.empty()) return true;
+  passedOver.push_back({hostPath, why});
+  return false;
+}
+
 // Takes the first candidate that can be run; notes one that is in the way.
 bool TakeRunnable(CommandProgram& program, const std::string& hostPath) {
-  switch (RunnableFile(hostPath)) {
-    case Runnable::Directly: program.hostPath = hostPath; return true;
+  const Runnable runnable = RunnableFile(hostPath);
+  switch (runnable) {
+    case Runnable::Directly:
     case Runnable::ByShell:
+      if (!RootsAloneOrPassedOver(program.passedOver, hostPath, runnable == Runnable::ByShell)) return false;
       program.hostPath = hostPath;
-      program.byShell = true;
+      program.byShell = runnable == Runnable::ByShell;
       return true;
     case Runnable::InTheWay: program.blocked = true; return false;
     case Runnable::No: return false;
@@ -74,12 +93,6 @@ std::string ProgramPathText(std::string_view programDirectory, const std::string
   return std::string(programDirectory) + "\\" + word;
 }
 
-void SayBadCommand() {
-  // As the command processor says it, on the screen the child would have written to.
-  WriteText("Bad command or file name");
-  NewLine();
-}
-
 int StartError(int status) { return status < 0 ? -status : 0; }
 
 CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::string>& arguments) {
@@ -91,7 +104,7 @@ CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::st
   PresentScreen();
   const int status = Machine().RunChild(request);
   EnterTeletype();
-  CommandOutcome outcome{CommandResult::Ran, status, program.program};
+  CommandOutcome outcome{CommandResult::Ran, status, Machine().ChildEndingSignal(), program.program, {}};
   if (const int error = StartError(status); error != 0) {
     outcome.result = error == EACCES || error == EPERM || error == EISDIR ? CommandResult::AccessDenied
                                                                           : CommandResult::CannotStart;
@@ -103,7 +116,7 @@ CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::st
 CommandOutcome NotRun(CommandResult result, std::string program) {
   PresentScreen();
   EnterTeletype();
-  return CommandOutcome{result, 0, std::move(program)};
+  return CommandOutcome{result, 0, "", std::move(program), {}};
 }
 
 std::string InteractiveShell() {
@@ -122,7 +135,7 @@ CommandOutcome RunShell() {
   PresentScreen();
   const int status = Machine().RunChild(request);
   EnterTeletype();
-  return CommandOutcome{CommandResult::Ran, status, request.argv.front()};
+  return CommandOutcome{CommandResult::Ran, status, Machine().ChildEndingSignal(), request.argv.front(), {}};
 }
 
 // The names a DOS program name may have on the host: as given, without a DOS program
@@ -161,25 +174,36 @@ CommandOutcome RunOtherProgram(const std::string& path, std::string_view tail) {
   }
   // DOS could not start it; its callers say so if they wish.
   if (program.hostPath.empty()) {
-    return CommandOutcome{program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, 0, path};
+    return CommandOutcome{program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, 0, "", path, {}};
   }
   return RunFound(program, CommandWords(tail));
 }
 
 }  // namespace
 
-std::string FindOnSearchPath(std::string_view name, std::string_view searchPath) {
+void LockCommandProcessor(bool on) { locked = on; }
+
+bool CommandProcessorLocked() { return locked; }
+
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath,
+                             std::vector<PassedOverProgram>* passedOver) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::string();
+  std::vector<PassedOverProgram> notTaken;
   size_t start = 0;
   for (;;) {
     const size_t end = std::min(searchPath.find(':', start), searchPath.size());
     std::string directory(searchPath.substr(start, end - start));
     if (directory.empty()) directory = ".";
     const std::string candidate = directory + "/" + std::string(name);
-    if (RunnableFile(candidate) == Runnable::Directly) return candidate;
-    if (end == searchPath.size()) return std::string();
+    if (RunnableFile(candidate) == Runnable::Directly && RootsAloneOrPassedOver(notTaken, candidate, false)) {
+      if (passedOver != nullptr) passedOver->insert(passedOver->end(), notTaken.begin(), notTaken.end());
+      return candidate;
+    }
+    if (end == searchPath.size()) break;
     start = end + 1;
   }
+  if (passedOver != nullptr) passedOver->insert(passedOver->end(), notTaken.begin(), notTaken.end());
+  return std::string();
 }
 
 std::string CommandSearchPath() { return Machine().Environment("PATH"); }
@@ -198,7 +222,7 @@ CommandProgram FindCommandProgram(std::string_view programDirectory, std::string
   program.program = ProgramPathText(programDirectory, word);
   FindInDosDirectory(program, program.program);
   if (program.hostPath.empty() && word.find_first_of("\\/") == std::string::npos) {
-    const std::string onPath = FindOnSearchPath(word, searchPath);
+    const std::string onPath = FindOnSearchPath(word, searchPath, &program.passedOver);
     if (!onPath.empty()) {
       program.hostPath = onPath;
       program.blocked = false;
@@ -214,9 +238,12 @@ CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view 
   std::vector<std::string> words = CommandWords(command);
   const CommandProgram program = FindCommandProgram(programDirectory, command, CommandSearchPath());
   if (program.hostPath.empty()) {
-    if (program.blocked) return NotRun(CommandResult::AccessDenied, program.program);
-    SayBadCommand();
-    return NotRun(CommandResult::NotFound, program.program);
+    if (!program.passedOver.empty()) {
+      CommandOutcome refused = NotRun(CommandResult::NotRootsAlone, program.program);
+      refused.why = program.passedOver.front().hostPath + ": " + program.passedOver.front().why;
+      return refused;
+    }
+    return NotRun(program.blocked ? CommandResult::AccessDenied : CommandResult::NotFound, program.program);
   }
   words.erase(words.begin());
   return RunFound(program, words);

@@ -16,23 +16,40 @@ constexpr size_t kPrinterStringLength = 255;
 constexpr int kMonochromeMainColor = 7;
 constexpr int kMonochromeHelpColor = 112;
 
+constexpr int kDefaultMainColor = 113;
+constexpr int kDefaultHelpColor = 27;
+
 void SetCommonDefaults(MenuConfig& config) {
-  config.mainColor = 113;
-  config.helpColor = 27;
+  config.mainColor = kDefaultMainColor;
+  config.helpColor = kDefaultHelpColor;
   config.title1 = "MAIN MENU";
   config.title2.clear();
   config.printerString = "0,";
   config.asRead = ConfigAsRead{};
 }
 
+// A colour line, or its default where the file has ended before it: a file cut short must not
+// give black on black.
+long ColourOrDefault(TextFile& file, int defaultColour) {
+  const long colour = AtEnd(file) ? defaultColour : ReadNumber(file);
+  SkipLine(file);
+  return colour;
+}
+
+// An empty file is no configuration: it reads as a missing one.
+bool OpenWithText(TextFile& file) {
+  if (OpenForReading(file, kConfigFileName) != 0) return false;
+  if (!AtEnd(file)) return true;
+  CloseFile(file);
+  return false;
+}
+
 // The setup program's reading of an opened file: every field but the language, each text with
 // the bytes it was read with.
 void ReadSetupFields(TextFile& file, MenuConfig& config) {
   SkipLine(file);
-  config.mainColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-  SkipLine(file);
-  config.helpColor = static_cast<int16_t>(ReadNumber(file) & 0xFFFF);
-  SkipLine(file);
+  config.mainColor = static_cast<int16_t>(ColourOrDefault(file, kDefaultMainColor) & 0xFFFF);
+  config.helpColor = static_cast<int16_t>(ColourOrDefault(file, kDefaultHelpColor) & 0xFFFF);
   config.asRead.format = file.format;
   config.asRead.title1 = ReadFileText(file, kSetupTextLength);
   config.asRead.title2 = ReadFileText(file, kSetupTextLength);
@@ -46,7 +63,7 @@ void ReadSetupFields(TextFile& file, MenuConfig& config) {
 
 bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
   TextFile file;
-  if (OpenForReading(file, kConfigFileName) != 0) {
+  if (!OpenWithText(file)) {
     SetCommonDefaults(config);
     config.language = rules.forcedLanguage != 0 ? rules.forcedLanguage : rules.defaultLanguage;
     config.title1 = std::string(rules.defaultTitle1);
@@ -55,10 +72,8 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
   config.language = static_cast<char>(ReadChar(file));
   if (rules.forcedLanguage != 0) config.language = rules.forcedLanguage;
   SkipLine(file);
-  config.mainColor = static_cast<int>(ReadNumber(file) & 0xFF);
-  SkipLine(file);
-  config.helpColor = static_cast<int>(ReadNumber(file) & 0xFF);
-  SkipLine(file);
+  config.mainColor = static_cast<int>(ColourOrDefault(file, kDefaultMainColor) & 0xFF);
+  config.helpColor = static_cast<int>(ColourOrDefault(file, kDefaultHelpColor) & 0xFF);
   config.title1 = ReadLine(file, kMenuTitleLength);
   config.title2 = ReadLine(file, kMenuTitleLength);
   config.printerString = ReadLine(file, kPrinterStringLength);
@@ -68,7 +83,7 @@ bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
 
 void LoadSetupConfig(MenuConfig& config, bool monochrome) {
   TextFile file;
-  if (OpenForReading(file, kConfigFileName) != 0) {
+  if (!OpenWithText(file)) {
     SetCommonDefaults(config);
   } else {
     ReadSetupFields(file, config);

@@ -175,6 +175,10 @@ void PresentScreen() {
   if (console.teletype) return;  // the terminal shows what a child left; keep it
   Machine().Present(console.buffer.data(), console.cursorX, console.cursorY, console.needFullRedraw);
   console.needFullRedraw = false;
+  if (void (*work)() = console.afterFirstFrame; work != nullptr) {
+    console.afterFirstFrame = nullptr;
+    work();
+  }
 }
 
 void EnterTeletype() {
@@ -187,14 +191,38 @@ void ReplaceScreenBuffer(const std::array<uint8_t, kTextBufferBytes>& buffer) {
   EndTeletype();
 }
 
+namespace {
+
+long IdleLeftMs() { return std::max(0L, console.idleLimitMs - console.idleSpentMs); }
+
+bool IdleLogoutOn() { return console.idleLimitMs > 0 && console.onIdle != nullptr; }
+
+// One wait for a key of at most `ms`, its time counted as idle; the idle logout ends the
+// program when the limit is reached without a key. Gives whether a key is waiting.
+bool IdleWait(long ms) {
+  const long wait = std::min(ms, IdleLeftMs());
+  const long start = Machine().MonotonicMs();
+  const bool key = Machine().WaitForKey(static_cast<int>(wait));
+  console.idleSpentMs += Machine().MonotonicMs() - start;
+  if (!key && console.idleSpentMs >= console.idleLimitMs) console.onIdle();
+  return key;
+}
+
+}  // namespace
+
 PcKey ReadWholeKey() {
-  if (console.pendingScan) {
-    const PcKey rest{0, *console.pendingScan};
+  if (console.pendingScan) {  // the rest of a key whose 0 GetKey gave
+    const uint8_t scan = *console.pendingScan;
     console.pendingScan.reset();
-    return rest;
+    return PcKey{0, scan};
   }
   PresentScreen();
+  if (IdleLogoutOn()) {
+    while (!Machine().KeyWaiting() && !IdleWait(IdleLeftMs())) {
+    }
+  }
   const PcKey key = Machine().ReadKey();
+  console.idleSpentMs = 0;
   if (key.code == pc::kCtrlC && console.breakCheck) EndProgram(255, "^C\n");
   return key;
 }
@@ -206,7 +234,7 @@ uint8_t GetKey() {
     return scan;
   }
   const PcKey key = ReadWholeKey();
-  if (key.code == 0) console.pendingScan = key.scan;
+  if (key.code == 0) console.pendingScan = key.scan;  // its scan code at the next call
   return key.code;
 }
 
@@ -215,15 +243,16 @@ bool KeyWaiting() { return console.pendingScan.has_value() || Machine().KeyWaiti
 bool WaitForKeyOrTimeout(int ms) {
   if (console.pendingScan) return true;
   PresentScreen();
+  if (IdleLogoutOn()) return IdleWait(std::max(ms, 0));
   return Machine().WaitForKey(ms);
 }
 
 std::string ReadLine(size_t max) {
   std::string line;
   for (;;) {
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadWholeKey().code;  // an extended key (code 0) is not text
     if (key == 0) {
-      GetKey();  // an extended key: its scan code is not text
+      continue;
     } else if (key == pc::kEnter) {
       NewLine();
       break;
@@ -258,8 +287,22 @@ std::optional<long> ReadNumber() {
 
 void Pause(int ms) {
   PresentScreen();
-  Machine().Sleep(ms);
+  if (!IdleLogoutOn()) return Machine().Sleep(ms);
+  // The idle screen pauses between its steps while it waits for a key: that counts as idle,
+  // and the logout comes when it is due, not at the end of the step.
+  const long step = std::min<long>(ms, IdleLeftMs());
+  Machine().Sleep(static_cast<int>(step));
+  console.idleSpentMs += step;
+  if (console.idleSpentMs >= console.idleLimitMs) console.onIdle();
 }
+
+void SetIdleLimit(long limitMs, void (*onIdle)()) {
+  console.idleLimitMs = limitMs;
+  console.idleSpentMs = 0;
+  console.onIdle = onIdle;
+}
+
+void AfterFirstFrame(void (*work)()) { console.afterFirstFrame = work; }
 
 void ToneOn(int /*hertz*/) { Machine().Bell(); }
 void ToneOff() {}

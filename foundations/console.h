@@ -33,6 +33,13 @@ struct ConsoleState {
   // teletype until the buffer is next presented whole.
   bool teletype = false;
   bool needFullRedraw = true;
+  // The idle logout: what ends the program once the waits for a key have added up to the limit
+  // without one (0: off), and how much of it has gone since the last key.
+  long idleLimitMs = 0;
+  long idleSpentMs = 0;
+  void (*onIdle)() = nullptr;
+  // Work that waits until the first frame has been shown.
+  void (*afterFirstFrame)() = nullptr;
 };
 
 // The console of the running program. ResetConsole gives a blank screen in attribute 7, the
@@ -62,9 +69,9 @@ uint8_t CellAttribute(int column, int row);
 
 // Keyboard. GetKey waits; an extended key gives 0 and then its scan code at the next call.
 uint8_t GetKey();
-// Waits for one key and takes it whole: an extended key as code 0 with its scan code, so that
-// nothing of it is left for the next read (a key whose 0 GetKey has already given comes as that
-// 0 and its scan code). For a pause that any key ends.
+// Waits for a key and takes it whole: an extended key comes as {0, scan} in one call, and its
+// scan code never reaches the next reader. Every pause, prompt and field reads with it, so that
+// a function or cursor key counts as none of the characters a reader waits for.
 PcKey ReadWholeKey();
 bool KeyWaiting();
 // Waits until a key is waiting or `ms` milliseconds have passed, with the screen presented.
@@ -77,6 +84,14 @@ std::string ReadLine(size_t max);
 std::optional<long> ReadNumber();
 
 void Pause(int ms);
+
+// The idle logout: from now on, `onIdle` (which must end the program) is called once the time
+// spent waiting for a key since the last one reaches `limitMs`; 0 turns it off. Only the waits
+// of GetKey, WaitForKeyOrTimeout and Pause (the idle screen's) count: never the time a child
+// program runs or the program works, so nothing that runs is ever cut short.
+void SetIdleLimit(long limitMs, void (*onIdle)());
+// Runs `work` once, right after the next frame is shown: what need not delay the first screen.
+void AfterFirstFrame(void (*work)());
 // The speaker is the terminal's bell: ToneOn rings it once, whatever the pitch asked for (a
 // terminal cannot be given one), and ToneOff has nothing left to stop.
 void ToneOn(int hertz);

@@ -68,7 +68,7 @@ bool SendFields(std::string_view text, const ControlStringTexts& texts, uint8_t&
       NewLine();
       NewLine();
       WriteText(texts.invalidField);
-      lastKey = GetKey();
+      lastKey = ReadWholeKey().code;
     }
   }
   return true;
@@ -86,14 +86,14 @@ void ShowNotReady(const SendRules& rules, const ControlStringTexts& texts, uint8
   }
   if (rules.waitForEscOnly) {
     do {
-      lastKey = AsciiUpper(GetKey());
+      lastKey = AsciiUpper(ReadWholeKey().code);
     } while (lastKey != pc::kEsc);
     return;
   }
   NewLine();
   NewLine();
   WriteText(texts.notReadyPrompt);
-  lastKey = GetKey();
+  lastKey = ReadWholeKey().code;
 }
 
 void Send(const SendRules& rules, std::string_view text, bool testLine, const ControlStringTexts& texts,

@@ -191,15 +191,18 @@ inline bool IsDotEntry(std::string_view name) { return name == "." || name == ".
 // What running a program came to.
 enum class CommandResult : uint8_t {
   Ran,               // it ran; `status` is its exit status
-  NotFound,          // no such program ("Bad command or file name" is on the screen for " /C")
+  NotFound,          // no such program; the caller says "Bad command or file name" in its language
   AccessDenied,      // there is a file or directory of that name, but it may not be run
+  NotRootsAlone,     // locked: every file it could be is one that others than root can change
   CannotStart,       // the host could not start it for another reason (a missing "#!" interpreter)
   ControlCharacter,  // the command holds a control byte: nothing was run
 };
 struct CommandOutcome {
   CommandResult result = CommandResult::Ran;
   int status = 0;
+  std::string signal;   // the signal that ended it ("SIGINT"), "" when it exited
   std::string program;  // the program as the command named it ("D:\WP\WP", "/bin/ls"), for messages
+  std::string why;      // for NotRootsAlone: why the first file passed over does not count
 };
 
 // Runs a program (a DOS path) with a command tail and waits; the child inherits the
@@ -214,23 +217,39 @@ CommandOutcome RunProgram(std::string_view path, std::string_view tail);
 // word has no backslash or slash, on the search path. A word beginning with "/" is a host path
 // taken as it is. The other words are its arguments (command_words.h).
 CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view command);
+// Under the lock, a file counts as a program only where nobody but root can change what it
+// runs (hostfs/program_trust.h): one in the entry's directory that does not is passed over and
+// the search path is looked at instead, one named by a path is refused, and a directory of the
+// search path that is not root's alone is passed over. Off at start.
+void LockCommandProcessor(bool locked);
+bool CommandProcessorLocked();
 // The name COMSPEC has where the host does not set it, as DOS always sets it.
 inline constexpr std::string_view kCommandProcessorName = "C:\\COMMAND.COM";
 // Whether `path` names the command processor (the value of COMSPEC, or the name above).
 bool IsCommandProcessor(std::string_view path);
 
+// A file a locked command processor did not take, and why.
+struct PassedOverProgram {
+  std::string hostPath;
+  std::string why;
+};
 // The program a command names, as RunCommandIn finds it with that search path.
 struct CommandProgram {
   std::string hostPath;  // the file to run; "" when nothing counts
   bool byShell = false;  // a ".sh" file without the execute bit: /bin/sh runs it
   bool blocked = false;  // nothing counts, but a file or directory of that name is in the way
   std::string program;   // the program as the command named it, for messages
+  // Under the lock: the files it could have been that others than root can change, in the
+  // order they were looked at. With no `hostPath`, the command is refused.
+  std::vector<PassedOverProgram> passedOver;
 };
 CommandProgram FindCommandProgram(std::string_view programDirectory, std::string_view command,
                                   std::string_view searchPath);
 // The executable file `name` on a search path (directories separated by ":", an empty one is
-// the current directory, as shells take PATH); "" when none.
-std::string FindOnSearchPath(std::string_view name, std::string_view searchPath);
+// the current directory, as shells take PATH); "" when none. Under the lock only a file that
+// is root's alone in a directory that is counts; the others are added to `passedOver`.
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath,
+                             std::vector<PassedOverProgram>* passedOver = nullptr);
 // The search path programs are looked for on: the host's PATH.
 std::string CommandSearchPath();
 

@@ -68,9 +68,13 @@ class Platform {
   // until the next full redraw. `character` is code page 437; CR and LF move the cursor.
   virtual void Teletype(uint8_t character, uint8_t attribute) = 0;
   virtual bool IsMonochrome() = 0;
+  // The language the screen speaks (English, else French), for what the machine itself shows:
+  // the notice of a terminal too small for the screen.
+  virtual void SetNoticeLanguage(bool english) { (void)english; }
 
   // Keyboard. ReadKey waits for a key; WaitForKey waits until a key is waiting or `ms`
   // milliseconds have passed and tells which. Neither presents the screen: the console does.
+  // While the display is too small to show the screen, every key but F10 is dropped.
   virtual bool KeyWaiting() = 0;
   virtual PcKey ReadKey() = 0;
   virtual bool WaitForKey(int ms) = 0;
@@ -89,8 +93,10 @@ class Platform {
     return false;
   }
 
-  // Clock, waiting and speaker.
+  // Clock, waiting and speaker. MonotonicMs counts milliseconds from any start, and never goes
+  // back or jumps with the time of day: the measure of how long a wait took.
   virtual DateTime Now() = 0;
+  virtual long MonotonicMs() = 0;
   virtual void Sleep(int ms) = 0;
   // Waits `ms` of real time for another program (one that holds a lock, say), even where the
   // clock is the test's own; a request to end the program still ends it at once.
@@ -105,6 +111,9 @@ class Platform {
   // back; gives its exit status, or minus the host's reason (an errno value) when it could not
   // be started.
   virtual int RunChild(const ChildRequest& request) = 0;
+  // The signal that ended the last child program, by name ("SIGINT"); "" when it exited (its
+  // status is then its own) or could not be started. RunChild gave 128 + the signal for it.
+  virtual std::string ChildEndingSignal() { return ""; }
   // Host path of the running program's own executable directory ("" when unknown).
   virtual std::string ProgramDirectory() = 0;
   // The value of an environment variable, its name compared in capitals; "" when absent.

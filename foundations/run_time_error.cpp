@@ -1,6 +1,7 @@
 // The run-time error report and the end of the program after a failure.
 #include "foundations/run_time_error.h"
 
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/platform.h"
 
 std::string RunTimeErrorText(int number, std::string_view location) {
@@ -11,5 +12,6 @@ std::string RunTimeErrorText(int number, std::string_view location) {
 }
 
 void RunTimeError(int number, std::string_view location) {
+  LogSessionEnd("error", LogField("error", std::to_string(number)) + LogField("at", location));
   EndProgram(number, RunTimeErrorText(number, location) + "\n");
 }

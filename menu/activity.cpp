@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundations/hostfs/activity_log.h"
+#include "menu/edition.h"
 #include "menu/item_table.h"
 
 namespace {
@@ -35,4 +36,9 @@ void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& befo
 
 void LogSort() { LogActivity("save", LogField("file", kItemFileName) + LogField("change", "sort")); }
 
-void LogRefusal(std::string_view what) { LogActivity("refused", LogField("what", what)); }
+std::string MenuStartFields(std::string_view how, std::string_view term) {
+  const std::string_view edition = kEdition == 'F' ? "french" : kEdition == 'E' ? "english" : "bilingual";
+  return LogField("edition", edition) + LogField("term", term) + LogField("how", how);
+}
+
+void LogRefusal(std::string_view what, const std::string& fields) { LogActivity("refused", LogField("what", what) + fields); }

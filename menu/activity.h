@@ -1,7 +1,9 @@
 // The menu's events in the activity log: launches, changes saved to ARRAY.VLD and refusals of a
-// locked menu, each with what a reader of the log needs to know who did what.
+// locked menu, each with what a reader of the log needs to know who did what; and the start
+// and end of a run of the menu.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "menu/menu_state.h"
@@ -14,4 +16,8 @@ void LogLaunch(const MenuItem& item, std::string_view programPath, int status);
 void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& before, const MenuItem& after);
 // ARRAY.VLD was saved after the sort.
 void LogSort();
-void LogRefusal(std::string_view what);
+// The fields of a run's start line: the edition, the terminal type it was started with and how
+// it was started (sshd, login or other).
+std::string MenuStartFields(std::string_view how, std::string_view term);
+// A locked menu refused `what`; `fields` say more (` name=value` words).
+void LogRefusal(std::string_view what, const std::string& fields = "");

@@ -29,7 +29,7 @@ bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 void ShowMessage(int row, std::string_view message) {
   MoveCursor(kAnswerColumn, row);
   WriteText(message);
-  menu.lastKey = GetKey();
+  menu.lastKey = ReadWholeKey().code;
 }
 
 // The letter of the new entry, asked until a free one is given. False when the user leaves with Esc.
@@ -37,7 +37,7 @@ bool AskFreeLetter() {
   for (;;) {
     MoveCursor(kAnswerColumn, 1);
     ClearToLineEnd();
-    menu.currentLetter = GetKey();
+    menu.currentLetter = ReadWholeKey().code;
     if (menu.currentLetter == pc::kEsc) return false;
     menu.currentLetter = AsciiUpper(menu.currentLetter);
     if (!IsLetter(menu.currentLetter)) {
@@ -75,7 +75,7 @@ std::string AskDefinition() {
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
   do {
-    menu.lastKey = AsciiUpper(GetKey());
+    menu.lastKey = AsciiUpper(ReadWholeKey().code);
   } while (!IsLetter(menu.lastKey));
   WriteChar(menu.lastKey);
   NewLine();

@@ -68,7 +68,7 @@ void ShowProgress(const BackupWalk& walk) {
 // taken.
 void AttendToTheUser(BackupWalk& walk) {
   if (KeyWaiting() && !walk.typedAhead) {
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadWholeKey().code;
     if (key == pc::kEsc) {
       walk.cancelled = true;
       return;
@@ -169,6 +169,6 @@ long CountBackupFiles() {
     menu.lastKey = *walk.typedAhead;
     return walk.backupCount;
   }
-  menu.lastKey = GetKey();
+  menu.lastKey = ReadWholeKey().code;
   return walk.backupCount;
 }

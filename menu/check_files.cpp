@@ -212,11 +212,12 @@ bool OpenChecked(Findings& findings, TextFile& file, std::string_view name, std:
 
 // --- VELDORIN.VLD ---------------------------------------------------------------------------
 
-// False when the file ends before `field`: what is left is read as empty (0 for a colour).
+// False when the file ends before `field`: what is left is read as empty (a colour as its
+// default).
 bool Present(Findings& findings, const TextFile& file, std::string_view field) {
   if (!AtEnd(file)) return true;
   findings.Add(file.line, "the file ends before the " + std::string(field) +
-                              ": it and every line after it are read as empty (0 for a colour)");
+                              ": it and every line after it are read as empty (a colour as its default)");
   return false;
 }
 
@@ -304,8 +305,7 @@ void CheckPrinterString(Findings& findings, TextFile& file) {
 bool SlotPresent(Findings& findings, const TextFile& file, uint8_t slot) {
   if (!AtEnd(file)) return true;
   findings.Add(file.line, "the file ends inside or before slot " + Letter(slot) +
-                              ": the menu reads that slot and the ones after it as defined entries with "
-                              "an empty definition, which launch nothing");
+                              ": the menu shows that slot and the ones after it as blank slots");
   return false;
 }
 
@@ -373,6 +373,22 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
     return;
   }
   const CommandProgram found = FindCommandProgram(target, item.program, SearchPathOfHost());
+  // Locked: each file it could be that others than root can change, whether another is run
+  // in its place or the launch is refused.
+  std::string passedOver;
+  for (const PassedOverProgram& file : found.passedOver) {
+    passedOver += (passedOver.empty() ? "" : ", ") + file.hostPath + " (" + file.why + ")";
+  }
+  if (found.hostPath.empty() && !passedOver.empty()) {
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) +
+                                    ", is refused by the locked menu, which runs only what nobody but root can "
+                                    "change: " + passedOver + ": the launch says \"Access denied\"");
+    return;
+  }
+  if (!passedOver.empty()) {
+    findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + ": the locked menu passes over " +
+                                    passedOver + " and runs " + found.hostPath);
+  }
   if (found.hostPath.empty()) {
     const std::string problem = found.blocked ? ", cannot be run (it is not executable, nor a .sh file): the launch says \"Access denied\""
                                               : " (or the same with .sh, or on the PATH), does not exist: the launch says \"Bad command or file name\"";
@@ -394,8 +410,8 @@ std::vector<FileFinding> CheckConfigFile() {
     return findings.Take();
   }
   if (AtEnd(file)) {
-    findings.Add(1, "the file is empty: the menu reads colours 0 (black on black), empty titles and "
-                    "the French texts");
+    findings.Add(1, "the file is empty: the menu reads it as a missing one, uses its defaults and shows "
+                    "the setup notice");
     return findings.Take();
   }
   const uint8_t language = ReadChar(file);
@@ -440,8 +456,8 @@ std::vector<FileFinding> CheckItemFile() {
     if (!CheckOneCharacterLine(findings, file, slot, "letter", item.letter)) return findings.Take();
     if (item.letter != slot) {
       findings.Add(letterLine, "slot " + Letter(slot) + " holds the letter " + Quoted(Letter(item.letter)) +
-                                   " out of place: its definition is shown at that letter's place on the "
-                                   "screen, or nowhere, while the key " + Letter(slot) + " launches it");
+                                   " out of place: the entry is shown and launched as slot " + Letter(slot) +
+                                   "'s, and the letter is written back as it is");
     }
     if (!SlotPresent(findings, file, slot)) return findings.Take();
     item.definition = CheckedText(findings, file, slot, "definition", kDefinitionMax, definitionLine);

@@ -6,6 +6,7 @@
 #include "foundations/config.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/program_trust.h"
 #include "foundations/hostfs/user_account.h"
 #include "menu/item_table.h"
 
@@ -35,13 +36,40 @@ void CheckLockedMenuDirectory(std::vector<FileFinding>& findings) {
   }
 }
 
+// Which sections apply and whether the menu is locked, as notes: where the system file has
+// sections, what a user gets is not to be read off the file at a glance.
+void NoteSectionsAndLock(const host::Settings& settings, std::vector<FileFinding>& findings) {
+  if (!settings.systemFileHasSections) return;
+  std::string sections;
+  for (const std::string& section : settings.sections) sections += (sections.empty() ? "" : ", ") + section;
+  const std::string applying = sections.empty() ? "no section applies to " + settings.userName
+                                                : "the sections that apply to " + settings.userName + ": " + sections;
+  findings.push_back({settings.systemFile, 0,
+                      applying + (settings.locked ? "; the menu is locked" : "; the menu is not locked"), false});
+}
+
+void CheckLockedSearchPath(const host::Settings& settings, std::vector<FileFinding>& findings) {
+  std::vector<host::LeftOutDirectory> leftOut;
+  host::RootsAloneSearchPath(settings.searchPath, &leftOut);
+  for (const host::LeftOutDirectory& directory : leftOut) {
+    findings.push_back({directory.directory, 0, "the locked menu's search path passes it over: " + directory.why});
+  }
+}
+
 }  // namespace
 
-std::vector<FileFinding> CheckSettings(const host::Settings& settings) {
+std::vector<FileFinding> CheckSettings(const host::Settings& settings, const std::vector<LogTargetProblem>& logProblems) {
   std::vector<FileFinding> findings;
   for (const host::SettingsFinding& finding : settings.findings) {
     findings.push_back({finding.file, finding.line, finding.message});
   }
-  if (settings.locked) CheckLockedMenuDirectory(findings);
+  NoteSectionsAndLock(settings, findings);
+  for (const LogTargetProblem& problem : logProblems) {
+    findings.push_back({problem.target, 0, "the log cannot be written: " + problem.reason});
+  }
+  if (settings.locked) {
+    CheckLockedSearchPath(settings, findings);
+    CheckLockedMenuDirectory(findings);
+  }
   return findings;
 }

@@ -13,18 +13,21 @@ namespace {
 // Each edition holds only its own language's help and names only the help files it reads.
 [[maybe_unused]] consteval std::string_view EnglishHelp() {
   return
-    "Usage: {} [DIR | --check [DIR] | -c COMMAND | --help | --version]\n"
+    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] | --help]\n"
     "\n"
     "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
     "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
     "F10 quit. A mouse click on a letter or a function key does the same.\n"
     "\n"
-    "  DIR        the menu of the directory DIR, as if started there\n"
-    "  --check    check the settings, VELDORIN.VLD and ARRAY.VLD of the menu and report\n"
-    "             what the menu would read wrongly or fail on (exit 0: all is well, 1: not)\n"
-    "  -c COMMAND run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
-    "  --help     show this help and end\n"
-    "  --version  show the version and end\n"
+    "  DIR          the menu of the directory DIR, as if started there\n"
+    "  --check      check the settings, VELDORIN.VLD and ARRAY.VLD of the menu and\n"
+    "               report what the menu would read wrongly or fail on (exit 0: all\n"
+    "               is well, 1: not); --user NAME: what that user's menu would meet\n"
+    "               (for root)\n"
+    "  -c COMMAND   run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
+    "  -l, --login  start as a login shell, in the home directory\n"
+    "  -h, --help   show this help and end\n"
+    "  --version    show the version and end\n"
     "\n"
     "The menu keeps its files in its directory: VELDORIN.VLD (written by setupvld),\n"
     "ARRAY.VLD (the entries) and the help texts {files}.\n"
@@ -36,19 +39,22 @@ namespace {
 
 [[maybe_unused]] consteval std::string_view FrenchHelp() {
   return
-    "Usage : {} [RÉP | --check [RÉP] | -c COMMANDE | --help | --version]\n"
+    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] | --help]\n"
     "\n"
     "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
     "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
     "F5 utilitaires, F10 fin. Un clic de souris sur une lettre ou une touche de fonction\n"
     "fait de même.\n"
     "\n"
-    "  RÉP        le menu du répertoire RÉP, comme s'il y était lancé\n"
-    "  --check    vérifie les réglages, VELDORIN.VLD et ARRAY.VLD du menu et signale\n"
-    "             ce que le menu lirait mal ou ne pourrait lire (code 0 : tout va bien, 1 : non)\n"
-    "  -c COMMANDE exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
-    "  --help     affiche cette aide et termine\n"
-    "  --version  affiche la version et termine\n"
+    "  RÉP          le menu du répertoire RÉP, comme s'il y était lancé\n"
+    "  --check      vérifie les réglages, VELDORIN.VLD et ARRAY.VLD du menu et\n"
+    "               signale ce que le menu lirait mal ou ne pourrait lire (code 0 :\n"
+    "               tout va bien, 1 : non) ; --user NOM : ce que le menu de cet\n"
+    "               utilisateur rencontrerait (pour root)\n"
+    "  -c COMMANDE  exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
+    "  -l, --login  démarre comme shell de connexion, dans le répertoire personnel\n"
+    "  -h, --help   affiche cette aide et termine\n"
+    "  --version    affiche la version et termine\n"
     "\n"
     "Le menu garde ses fichiers dans son répertoire : VELDORIN.VLD (écrit par\n"
     "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
@@ -84,40 +90,52 @@ std::string WithProgram(std::string_view text, std::string_view program) {
   return out;
 }
 
-MenuCommand UsageErrorAt(const std::string& word) {
+MenuCommand UsageErrorAt(const std::string& word, MissingValue missing = MissingValue::None) {
   MenuCommand command;
   command.action = MenuAction::UsageError;
   command.offending = word;
+  command.missing = missing;
   return command;
 }
+
+bool IsLoginOption(const std::string& word) { return word == "-l" || word == "--login"; }
 
 }  // namespace
 
 MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return {};
-  const std::string& word = arguments.front();
   MenuCommand command;
-  size_t used = 1;
-  if (word == "--help") {
+  size_t at = 0;
+  // As every shell takes them, before anything else.
+  while (at < arguments.size() && IsLoginOption(arguments[at])) {
+    command.login = true;
+    ++at;
+  }
+  if (at == arguments.size()) return command;
+  const std::string& word = arguments[at++];
+  if (word == "--help" || word == "-h") {
     command.action = MenuAction::ShowHelp;
   } else if (word == "--version") {
     command.action = MenuAction::ShowVersion;
   } else if (word == "-c") {
     // As a shell takes it: the command, then its own $0, $1 and on.
-    if (arguments.size() < 2) return UsageErrorAt(word);
+    if (at == arguments.size()) return UsageErrorAt(word, MissingValue::Command);
     command.action = MenuAction::RunCommand;
-    command.shellWords.assign(arguments.begin() + 1, arguments.end());
+    command.shellWords.assign(arguments.begin() + static_cast<long>(at), arguments.end());
     return command;
   } else if (word == "--check") {
     command.action = MenuAction::CheckFiles;
-    if (arguments.size() > 1 && !arguments[1].starts_with('-')) command.directory = arguments[used++];
+    if (at < arguments.size() && arguments[at] == "--user") {
+      if (++at == arguments.size() || arguments[at].empty()) return UsageErrorAt("--user", MissingValue::UserName);
+      command.checkUser = arguments[at++];
+    }
+    if (at < arguments.size() && !arguments[at].starts_with('-')) command.directory = arguments[at++];
   } else if (!word.empty() && !word.starts_with('-')) {
     command.directory = word;
   } else {
     return UsageErrorAt(word);
   }
   // A word more is as unknown as any other.
-  if (arguments.size() > used) return UsageErrorAt(arguments[used]);
+  if (arguments.size() > at) return UsageErrorAt(arguments[at]);
   return command;
 }
 
@@ -142,10 +160,28 @@ std::string MenuVersionText(std::string_view program) {
   return std::string(program) + " " VELDORIN_VERSION " (" + std::string(EditionName()) + ")\n";
 }
 
-std::string MenuUsageErrorText(std::string_view program, std::string_view offending) {
+std::string MenuUsageErrorText(std::string_view program, const MenuCommand& usageError) {
   const std::string name(program);
+  const std::string& word = usageError.offending;
+  const MissingValue missing = usageError.missing;
   if constexpr (kEdition == 'F') {
-    return name + " : argument inconnu « " + std::string(offending) + " »\nEssayez « " + name + " --help ».\n";
+    const std::string problem = missing == MissingValue::None      ? "argument inconnu « " + word + " »"
+                                : missing == MissingValue::Command ? "« " + word + " » demande une commande"
+                                                                   : "« " + word + " » demande un nom d'utilisateur";
+    return name + " : " + problem + "\nEssayez « " + name + " --help ».\n";
   }
-  return name + ": unknown argument '" + std::string(offending) + "'\nTry '" + name + " --help'.\n";
+  const std::string problem = missing == MissingValue::None      ? "unknown argument '" + word + "'"
+                              : missing == MissingValue::Command ? "'" + word + "' needs a command"
+                                                                 : "'" + word + "' needs a user name";
+  return name + ": " + problem + "\nTry '" + name + " --help'.\n";
+}
+
+std::string MenuOtherUserNeedsRootText(std::string_view program) {
+  if constexpr (kEdition == 'F') return std::string(program) + " : seul root peut vérifier le menu d'un autre utilisateur\n";
+  return std::string(program) + ": only root may check another user's menu\n";
+}
+
+std::string MenuNoSuchUserText(std::string_view program, std::string_view user) {
+  if constexpr (kEdition == 'F') return std::string(program) + " : aucun utilisateur « " + std::string(user) + " »\n";
+  return std::string(program) + ": no user '" + std::string(user) + "'\n";
 }

@@ -1,7 +1,8 @@
-// The menu program's command line as a Linux user meets it: --help and --version answered on
-// standard output before anything else starts, a menu directory, --check for the files of the
-// menu, -c COMMAND as a login shell takes it from sshd and scp, and a usage error for anything
-// else. Also the login-shell convention (a leading "-" in the program's name).
+// The menu program's command line as a Linux user meets it: -h, --help and --version answered
+// on standard output before anything else starts, a menu directory, --check for the files of
+// the menu (root may ask for another user's view with --user), -c COMMAND as a login shell
+// takes it from sshd and scp, -l and --login as every shell takes them, and a usage error for
+// anything else. Also the login-shell convention (a leading "-" in the program's name).
 #pragma once
 
 #include <string>
@@ -9,12 +10,17 @@
 #include <vector>
 
 enum class MenuAction { RunMenu, ShowHelp, ShowVersion, CheckFiles, RunCommand, UsageError };
+// What an option of a usage error lacks: nothing (the word is unknown), or its value.
+enum class MissingValue { None, Command, UserName };
 
 struct MenuCommand {
   MenuAction action = MenuAction::RunMenu;
   std::string offending;  // the argument that made a usage error
+  MissingValue missing = MissingValue::None;
   std::string directory;  // the menu's directory, for RunMenu and CheckFiles ("" none given)
   std::vector<std::string> shellWords;  // for RunCommand: COMMAND and the words after it
+  bool login = false;     // -l or --login: started as a login shell
+  std::string checkUser;  // for CheckFiles: the user whose view root asks for ("" the caller's)
 };
 
 inline constexpr int kUsageExitCode = 2;
@@ -28,7 +34,10 @@ bool StartedAsLoginShell(std::string_view argv0);
 // The texts the program writes for them, each ending with a line end.
 std::string MenuHelpText(std::string_view program);
 std::string MenuVersionText(std::string_view program);
-std::string MenuUsageErrorText(std::string_view program, std::string_view offending);
+std::string MenuUsageErrorText(std::string_view program, const MenuCommand& usageError);
 // What a locked menu answers to -c, and to a menu directory on its command line.
 std::string MenuLockedCommandText(std::string_view program);
 std::string MenuLockedDirectoryText(std::string_view program);
+// What --check --user answers a user who is not root.
+std::string MenuOtherUserNeedsRootText(std::string_view program);
+std::string MenuNoSuchUserText(std::string_view program, std::string_view user);

@@ -28,7 +28,7 @@ bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 ScreenSnapshot AskLetter(std::string_view title, std::string_view question) {
   const ScreenSnapshot snapshot = OpenMenuDialogue(10, 21, 70, 23, title);
   WriteText(question);
-  menu.currentLetter = AsciiUpper(GetKey());
+  menu.currentLetter = AsciiUpper(ReadWholeKey().code);
   return snapshot;
 }
 
@@ -81,7 +81,7 @@ void WriteHelpRows(std::string_view help) {
 uint8_t ReadDriveLetter() {
   uint8_t key = 0;
   do {
-    key = AsciiUpper(GetKey());
+    key = AsciiUpper(ReadWholeKey().code);
   } while (!IsLetter(key));
   return key;
 }
@@ -188,7 +188,7 @@ void ModifyItem() {
   SetWindow(11, 9, 68, 16);
   for (;;) {
     ShowFieldMenu(item);
-    menu.lastKey = GetKey();
+    menu.lastKey = ReadWholeKey().code;
     ClearWindow();
     if (menu.lastKey >= '1' && menu.lastKey <= '4') {
       EditField(menu.lastKey - '1', item, replaced);

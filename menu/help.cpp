@@ -29,6 +29,6 @@ void ShowHelp() {
   const ScreenSnapshot snapshot = OpenMenuDialogue(10, 8, 70, 20, EN_FR("Help", "Aide"));
   ShowTextFile(EN_FR("HELP.VLD", "AIDE.VLD"));
   MoveCursor(20, 10);
-  GetKey();
+  ReadWholeKey();
   ReturnToMenu(snapshot);
 }

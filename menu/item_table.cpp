@@ -17,17 +17,29 @@ ItemTable BlankTable() {
   return table;
 }
 
-// Each field keeps the file's own bytes for it beside the text the program holds.
+// Each field keeps the file's own bytes for it beside the text the program holds. A slot whose
+// block the file ends before or inside is a blank slot: no entry with a drive of code 26.
 void ReadItems(TextFile& file, ItemTable& table) {
+  uint8_t place = 'A';
   for (MenuItem& item : table) {
     MenuItemAsRead& read = item.asRead;
+    bool whole = !AtEnd(file);
     read.letter = ReadFileChar(file);
     SkipLine(file);
+    whole = whole && !AtEnd(file);
     read.definition = ReadFileText(file, kDefinitionMax);
+    whole = whole && !AtEnd(file);
     read.drive = ReadFileChar(file);
     SkipLine(file);
+    whole = whole && !AtEnd(file);
     read.directory = ReadFileText(file, kDirectoryMax);
+    whole = whole && !AtEnd(file);
     read.program = ReadFileText(file, kProgramMax);
+    if (!whole) {
+      item = BlankItem(place++);
+      continue;
+    }
+    ++place;
     item.letter = static_cast<uint8_t>(read.letter.text[0]);
     item.definition = read.definition.text;
     item.drive = static_cast<uint8_t>(read.drive.text[0]);
@@ -109,9 +121,9 @@ ItemChangeOutcome SaveItems(const ItemChange& change) {
 bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
 
 void ShowSlot(bool show) {
-  // The place comes from the slot's own letter field, whatever it holds: a damaged file can
-  // put it outside the window, where the cursor stays put.
-  const int code = SlotOf(menu.currentLetter).letter;
+  // The place is the slot's own, whatever its letter line holds: a damaged file must not draw
+  // an entry over another's columns or the frame.
+  const int code = menu.currentLetter;
   if (code < 'N') {
     MoveCursor(9, code - 59);
   } else {

@@ -7,6 +7,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
@@ -33,23 +34,26 @@ void SayAccessDenied(const std::string& what) {
 void ReportUnreachableDirectory(int error, const std::string& target) {
   switch (error) {
     case kInvalidDrive:
-      WriteText(EN_FR("Invalid drive - ", "Lecteur invalide - "));
+      WriteText(EN_FR("Invalid drive - ", "Lecteur non valide - "));
       WriteText(target.substr(0, 2));
       break;
     case kAccessDenied: SayAccessDenied(target); break;
     default:
-      WriteText(EN_FR("Path not found - ", "Répertoire introuvable - "_cp));
+      WriteText(EN_FR("Path not found - ", "Chemin d'accès introuvable - "_cp));
       WriteText(target);
       break;
   }
   NewLine();
 }
 
-// What the command processor could not do, in the menu's language; it says "Bad command or
-// file name" itself.
+// What the command processor could not do, in the menu's language.
 void ReportOutcome(const CommandOutcome& outcome) {
   switch (outcome.result) {
-    case CommandResult::AccessDenied: SayAccessDenied(outcome.program); break;
+    case CommandResult::NotFound:
+      WriteText(EN_FR("Bad command or file name", "Commande ou nom de fichier incorrect"));
+      break;
+    case CommandResult::AccessDenied:
+    case CommandResult::NotRootsAlone: SayAccessDenied(outcome.program); break;
     case CommandResult::CannotStart:
       WriteText(EN_FR("Cannot be started - ", "Lancement impossible - "));
       WriteText(outcome.program);
@@ -58,8 +62,7 @@ void ReportOutcome(const CommandOutcome& outcome) {
       WriteText(EN_FR("Not run: the program field holds a control character",
                       "Non lancé : le champ du programme contient un caractère de contrôle"_cp));
       break;
-    case CommandResult::Ran:
-    case CommandResult::NotFound: return;
+    case CommandResult::Ran: return;
   }
   NewLine();
 }
@@ -85,16 +88,21 @@ void LaunchItem() {
   const std::string savedDirectory = CurrentDirectory(0, kWholeDirectory);
 
   const int error = TryChangeDirectory(target);
+  CommandOutcome outcome;
   if (error == 0) {
-    const CommandOutcome outcome = RunEntry(item, target);
+    outcome = RunEntry(item, target);
     ReportOutcome(outcome);
+    if (outcome.result == CommandResult::NotRootsAlone) {
+      LogRefusal("program", LogField("letter", std::string(1, static_cast<char>(item.letter))) +
+                                LogField("program", outcome.program) + LogField("why", outcome.why));
+    }
     LogLaunch(item, target + "\\" + item.program, outcome.result == CommandResult::Ran ? outcome.status : -1);
   } else {
     ReportUnreachableDirectory(error, target);
     LogLaunch(item, target + "\\" + item.program, -1);
   }
   const bool moved = ReturnToMenuDirectory(savedDirectory);
-  ReturnPrompt();
+  ReturnPrompt(outcome);
 
   if (moved) {
     ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
@@ -104,10 +112,30 @@ void LaunchItem() {
   ReturnToMenu(snapshot);
 }
 
-void ReturnPrompt() {
+namespace {
+
+// How a program that ran ended, when it failed: its status, or the signal that ended it.
+std::string HowItEnded(const CommandOutcome& outcome) {
+  if (outcome.result != CommandResult::Ran) return "";  // the command processor said why itself
+  if (!outcome.signal.empty()) {
+    return std::string(EN_FR("The program was ended by signal ", "Le programme a été arrêté par le signal "_cp)) +
+           outcome.signal + ".";
+  }
+  if (outcome.status == 0) return "";
+  return std::string(EN_FR("The program ended with status ", "Le programme s'est terminé avec le code "_cp)) +
+         std::to_string(outcome.status) + ".";
+}
+
+}  // namespace
+
+void ReturnPrompt(const CommandOutcome& outcome) {
   NewLine();
   Beep();
   ActiveAttribute() = 14;
+  if (const std::string ended = HowItEnded(outcome); menu.showExitStatus && !ended.empty()) {
+    WriteText(ended);
+    NewLine();
+  }
   WriteText(EN_FR("Press any key to return to VELDORIN...", "Pressez une clé pour retourner à VELDORIN..."_cp));
-  GetKey();
+  ReadWholeKey();
 }

@@ -20,6 +20,6 @@ bool UtilityRefusedByLock(std::string_view what) {
   ClearWindow();
   NewLine();
   WriteText(EN_FR(" Not available: this menu is locked.", " Non disponible : ce menu est verrouillé."_cp));
-  menu.lastKey = GetKey();
+  menu.lastKey = ReadWholeKey().code;
   return true;
 }

@@ -1,6 +1,8 @@
-// The entry of the menu program: the command line first (--help and --version touch nothing,
-// -c runs a command and nothing else, --check reads the files without a terminal), then the
-// settings, the menu's directory, the Linux machine, the drives and the menu itself. Wiring only.
+// The entry of the menu program: the settings first, and under the lock the environment made
+// clean before anything reads it (the locale, iconv and terminfo among them); then the command
+// line (--help and --version touch nothing, -c runs a command and nothing else, --check reads
+// the files without a terminal), the menu's directory, the log, the Linux machine, the drives
+// and the menu itself. Wiring only.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "foundations/console.h"
+#include "foundations/dos.h"
 #include "foundations/host/child.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
+#include "foundations/host/terminal_caps.h"
 #include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/locked_environment.h"
 #include "foundations/hostfs/user_account.h"
+#include "menu/activity.h"
 #include "menu/check_files.h"
 #include "menu/check_settings.h"
 #include "menu/command_options.h"
@@ -46,23 +53,73 @@ bool EnterMenuDirectory(const std::string& program, const std::string& directory
   return true;
 }
 
-// -c COMMAND, as sshd and scp give it to a login shell: /bin/sh runs it in our place, with our
-// standard streams, so its exit status is ours. No terminal and no file of the menu is touched.
-int RunShellCommand(const std::string& program, const MenuCommand& command, const host::Settings& settings) {
-  OpenActivityLog(settings.log);
-  if (settings.locked) {
-    LogActivity("refused", LogField("what", "-c") + LogField("command", command.shellWords.front()));
-    return Answer(stderr, MenuLockedCommandText(program), 1);
+// The log's targets opened, each one that cannot be written said on standard error: before
+// the terminal is taken, so that the line stays readable.
+void OpenLog(const std::string& program, const host::Settings& settings) {
+  const std::vector<LogTargetProblem> problems = OpenActivityLog(settings.logTargets, SystemLogSocket());
+  if (!problems.empty()) Answer(stderr, LogProblemsText(program, problems), 0);
+}
+
+// How the run began, for its start line: from sshd (which always sets SSH_CONNECTION), as a
+// login shell, or otherwise.
+std::string HowStarted(bool loginShell) {
+  if (const char* connection = std::getenv("SSH_CONNECTION"); connection != nullptr && *connection != '\0') {
+    return "sshd";
   }
-  LogActivity("command", LogField("command", command.shellWords.front()));
+  return loginShell ? "login" : "other";
+}
+
+// The start line's fields, kept for the moment after the first frame when they are logged.
+std::string startFields;
+void LogStartAfterFirstFrame() { LogSessionStart(startFields); }
+
+// A refusal before the menu runs: its start, the refusal and its end, and one line on standard
+// error.
+int RefuseBeforeTheMenu(const std::string& fields, const std::string& refusal, const std::string& answer) {
+  LogSessionStart(fields);
+  LogActivity("refused", refusal);
+  LogSessionEnd("refused");
+  return Answer(stderr, answer, 1);
+}
+
+// -c COMMAND, as sshd and scp give it to a login shell: /bin/sh runs it in our place, with our
+// standard streams, so its exit status is ours, and no end line follows its start line. No
+// terminal and no file of the menu is touched.
+int RunShellCommand(const std::string& program, const MenuCommand& command, const host::Settings& settings,
+                    const std::string& fields) {
+  OpenLog(program, settings);
+  const std::string startWith = fields + LogField("command", command.shellWords.front());
+  if (settings.locked) {
+    return RefuseBeforeTheMenu(startWith, LogField("what", "-c") + LogField("command", command.shellWords.front()),
+                               MenuLockedCommandText(program));
+  }
+  LogSessionStart(startWith);
   const int error = ReplaceWithShellCommand(command.shellWords);
   return Answer(stderr, program + ": cannot run /bin/sh: " + std::strerror(error) + "\n", 127);
 }
 
-int CheckMenu(const host::Settings& settings) {
+// --check, for the user running it or, asked by root, for another user.
+int CheckMenu(const std::string& program, const MenuCommand& command, host::Settings settings) {
+  std::optional<host::Account> other;
+  if (!command.checkUser.empty()) {
+    if (!host::RunsAsRoot()) return Answer(stderr, MenuOtherUserNeedsRootText(program), 1);
+    other = host::AccountNamed(command.checkUser);
+    if (!other) return Answer(stderr, MenuNoSuchUserText(program, command.checkUser), 1);
+    settings = ReadProgramSettingsOf(*other);
+  }
+  if (!command.directory.empty()) settings.menuDirectory = command.directory;
+  host::ApplySettingsToEnvironment(settings);
+  LockCommandProcessor(settings.locked);
+  if (!EnterMenuDirectory(program, settings.menuDirectory, !command.directory.empty(), false)) return kUsageExitCode;
+  if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   std::string report;
-  for (const FileFinding& finding : CheckSettings(settings)) report += FindingLine(finding) + "\n";
-  const bool settingsSound = report.empty();
+  const std::vector<LogTargetProblem> logProblems = other ? CheckLogTargetsAs(*other, settings.logTargets, SystemLogSocket())
+                                                         : CheckLogTargets(settings.logTargets, SystemLogSocket());
+  bool settingsSound = true;
+  for (const FileFinding& finding : CheckSettings(settings, logProblems)) {
+    report += FindingLine(finding) + "\n";
+    settingsSound = settingsSound && !finding.problem;
+  }
   std::string filesReport;
   const int code = CheckMenuFiles(filesReport);
   return Answer(stdout, report + filesReport, settingsSound ? code : 1);
@@ -71,38 +128,53 @@ int CheckMenu(const host::Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::Settings settings = ReadProgramSettings();
+  const char* term = std::getenv("TERM");
+  const std::string startTerm = term != nullptr ? term : "";
+  if (settings.locked) {
+    host::KeepOnlyLockedEnvironment(settings.searchPath);
+    ReadTerminfoFromSystemOnly();
+  }
+
   const std::string argv0 = argc > 0 ? argv[0] : "veldorin";
   const std::string program = ProgramName(argv0, "veldorin");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const MenuCommand command = ParseMenuCommand(arguments);
+  const bool loginShell = StartedAsLoginShell(argv0) || command.login;
+  startFields = MenuStartFields(HowStarted(loginShell), startTerm);
   switch (command.action) {
     case MenuAction::ShowHelp: return Answer(stdout, MenuHelpText(program), 0);
     case MenuAction::ShowVersion: return Answer(stdout, MenuVersionText(program), 0);
-    case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command.offending), kUsageExitCode);
-    case MenuAction::RunCommand: return RunShellCommand(program, command, ReadProgramSettings());
-    case MenuAction::CheckFiles:
+    case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command), kUsageExitCode);
+    case MenuAction::RunCommand: return RunShellCommand(program, command, settings, startFields);
+    case MenuAction::CheckFiles: return CheckMenu(program, command, settings);
     case MenuAction::RunMenu: break;
   }
 
-  const host::Settings settings = ReadProgramSettings(command.directory);
-  const bool check = command.action == MenuAction::CheckFiles;
-  if (settings.locked && !command.directory.empty() && !check) {
-    OpenActivityLog(settings.log);
-    LogActivity("refused", LogField("what", "directory") + LogField("directory", command.directory));
-    return Answer(stderr, MenuLockedDirectoryText(program), 1);
+  if (!command.directory.empty()) {
+    if (settings.locked) {
+      OpenLog(program, settings);
+      return RefuseBeforeTheMenu(startFields,
+                                 LogField("what", "directory") + LogField("directory", command.directory),
+                                 MenuLockedDirectoryText(program));
+    }
+    settings.menuDirectory = command.directory;
   }
   host::ApplySettingsToEnvironment(settings);
-  const bool loginShell = StartedAsLoginShell(argv0) && !check;
   if (!EnterMenuDirectory(program, settings.menuDirectory, !command.directory.empty(), loginShell)) {
     return kUsageExitCode;
   }
   if (!StartDrivesAtWorkingDirectory(program, loginShell)) return kNoDriveExitCode;
-  if (check) return CheckMenu(settings);
 
-  OpenActivityLog(settings.log);
-  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  OpenLog(program, settings);
+  const std::unique_ptr<HostPlatform> machine =
+      StartHostMachine(program, arguments, {settings.terminalPalette, settings.metaDigits});
   if (machine == nullptr) return 1;
   ResetMenuState();
   menu.locked = settings.locked;
+  menu.idleLogoutMinutes = settings.idleLogoutMinutes;
+  menu.showExitStatus = settings.showExitStatus;
+  // The start line need not hold up the first screen.
+  AfterFirstFrame(LogStartAfterFirstFrame);
   RunMenuProgram();
 }

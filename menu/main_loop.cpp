@@ -1,7 +1,8 @@
-// Start-up, the main loop and the exit of the menu program. The loop waits for a key without
-// spinning: between keys it sleeps until a key arrives, a file of the directory changes or the
-// clock's minute changes, which is when the clock and the idle screen could next have
-// something to do (on a network file system also every second, to look at the files).
+// Start-up, the main loop and the exit of the menu program, by F10 or by the idle logout. The
+// loop waits for a key without spinning: between keys it sleeps until a key arrives, a file of
+// the directory changes or the clock's minute changes, which is when the clock and the idle
+// screen could next have something to do (on a network file system also every second, to look
+// at the files).
 #include "menu/main_loop.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "foundations/ascii.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "menu/add_item.h"
@@ -72,16 +74,18 @@ bool KeyWithin(int ms) {
   return false;
 }
 
-// The menu key of a loop turn. Esc and then a digit within a second is that digit's function
-// key (code 0 and its scan code); any other key after Esc is the turn's key as it stands, and
-// an Esc that nothing follows does nothing, as it always did.
+// The menu key of a loop turn, taken whole. Esc and then a digit within a second is that
+// digit's function key (code 0 and its scan code); any other key after Esc is the turn's key as
+// it stands, and an Esc that nothing follows does nothing, as it always did.
 PcKey ReadMenuKey() {
-  uint8_t key = GetKey();
-  while (key == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
-    key = GetKey();
-    if (key >= '0' && key <= '9') return PcKey{0, FunctionKeyAtPlace(key == '0' ? 9 : key - '1')};
+  PcKey key = ReadWholeKey();
+  while (key.code == pc::kEsc && KeyWithin(kDigitAfterEscMs)) {
+    key = ReadWholeKey();
+    if (key.code >= '0' && key.code <= '9') {
+      return PcKey{0, FunctionKeyAtPlace(key.code == '0' ? 9 : key.code - '1')};
+    }
   }
-  return PcKey{key, 0};
+  return key;
 }
 
 // The dialogue of a function key's scan code (Alt+digit included), or the quit.
@@ -103,10 +107,11 @@ void MainLoopTurn() {
   menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
   WaitForMenuKey();
   MoveCursor(kPromptColumn, kPromptRow);
-  const PcKey key = ReadMenuKey();
+  PcKey key = ReadMenuKey();
+  // A character that carries Alt+digit (8-bit meta, where the settings ask for it) is that key.
+  if (key.scan >= pc::kAlt1 && key.scan <= pc::kAlt0) key.code = 0;
   menu.currentLetter = AsciiUpper(key.code);
-  if (menu.currentLetter == 0 && key.scan != 0) ActOnFunctionKey(key.scan);  // Esc and a digit
-  if (menu.currentLetter == 0 && key.scan == 0) ActOnFunctionKey(GetKey());
+  if (menu.currentLetter == 0) ActOnFunctionKey(key.scan);
   if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
       menu.launchAllowed) {
     LaunchItem();
@@ -114,9 +119,27 @@ void MainLoopTurn() {
   menu.launchAllowed = true;
 }
 
+// The end of the menu, as F10 leaves the terminal: cleared to light grey on black.
+[[noreturn]] void EndMenu(std::string_view reason, const std::string& fields) {
+  LogSessionEnd(reason, fields);
+  ActiveAttribute() = 7;
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  PresentScreen();  // the terminal is left cleared, as the program's last screen
+  EndProgram(0, "");
+}
+
+// The kiosk's idle logout, from whatever waited for a key: a dialogue left unfinished saves
+// nothing, since every dialogue saves only when it is done.
+[[noreturn]] void EndAfterIdle() {
+  EndMenu("idle", LogField("minutes", std::to_string(menu.idleLogoutMinutes)));
+}
+
 }  // namespace
 
 void RunMenuProgram() {
+  LockCommandProcessor(menu.locked);
+  SetIdleLimit(menu.idleLogoutMinutes * 60L * 1000L, menu.idleLogoutMinutes > 0 ? EndAfterIdle : nullptr);
   SetWindow(1, 1, 80, 25);
   ClearWindow();
   SetBreakCheck(false);
@@ -128,11 +151,7 @@ void RunMenuProgram() {
   LoadItems();
   menu.launchAllowed = true;
   if (menu.configMissing) SetupNotice();
-  menu.clockMinute = 0;
+  menu.clockMinute = kNoClockMinute;  // the clock at once, also in minute 0
   while (!menu.quitRequested) MainLoopTurn();
-  ActiveAttribute() = 7;
-  SetWindow(1, 1, 80, 25);
-  ClearWindow();
-  PresentScreen();  // the terminal is left cleared, as the program's last screen
-  EndProgram(0, "");
+  EndMenu("F10", "");
 }

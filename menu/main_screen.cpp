@@ -49,6 +49,7 @@ void WriteKeyBar() {
 }  // namespace
 
 void DrawMainScreen() {
+  Machine().SetNoticeLanguage(MenuIsEnglish());  // the screen's language may have changed with it
   ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
   OpenTitledWindow(1, 1, 80, 25, kBanner);
   WriteAligned(2, kAlignWidth, true, menu.config.title1);
@@ -82,4 +83,5 @@ void RedrawMainScreen() {
   DrawMainScreen();
   ActivateMenuWindow();
   LoadItems();
+  menu.clockMinute = kNoClockMinute;  // a screen drawn anew shows the clock at once
 }

@@ -46,12 +46,17 @@ struct MenuState {
   bool launchAllowed = true;
   bool quitRequested = false;
   uint8_t lastKey = 0;
-  uint8_t clockMinute = 0;
+  uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
+  int idleLogoutMinutes = 0;  // a kiosk's: the menu ends after so long without a key (0: never)
+  bool showExitStatus = true;  // a line above the return prompt says how a program that failed ended
 };
 
 extern MenuState menu;
+
+// A minute the clock never shows: the next ShowClock draws it, whatever the minute.
+inline constexpr uint8_t kNoClockMinute = 255;
 
 // A fresh state: blank slots, default configuration, flags as at start.
 void ResetMenuState();
@@ -63,6 +68,8 @@ void LoadMenuConfig();
 MenuItem& SlotOf(uint8_t letter);
 bool IsBlankSlot(const MenuItem& item);
 MenuItem BlankItem(uint8_t letter);
+// The same entry: every field a file holds is equal.
+bool SameEntry(const MenuItem& a, const MenuItem& b);
 // The same four fields (definition, drive, directory, program), whatever the letter: how an
 // entry is known again after another menu moved it.
 bool SameFields(const MenuItem& a, const MenuItem& b);

@@ -14,7 +14,7 @@ void SetupNotice() {
     NewLine();
   }
   WriteText(" Press any key...");
-  GetKey();
+  ReadWholeKey();
   menu.configMissing = false;
   ReturnToMenu(snapshot);
 }

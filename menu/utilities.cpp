@@ -128,7 +128,7 @@ void UtilitiesMenu() {
   bool redrawn = false;
   do {
     ShowChoices();
-    menu.lastKey = GetKey();
+    menu.lastKey = ReadWholeKey().code;
     if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice && RunUtility(static_cast<char>(menu.lastKey))) redrawn = true;
   } while (menu.lastKey != pc::kEsc);
   if (redrawn) {
@@ -149,11 +149,14 @@ char SetupLanguageLetter() {
 bool RunSetup() {
   menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
+  // The setup program gets a cleared screen, as every program the menu starts.
   SetWindow(1, 1, 80, 25);
+  ActiveAttribute() = 7;
+  ClearWindow();
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
-  if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt();
+  if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt(outcome);
   menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
@@ -175,12 +178,16 @@ bool DosShell() {
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();
+  // The shell gets the terminal cleared in its own colours, the notice written on it as on a
+  // teletype, as the return prompt is written after it.
+  PresentScreen();
+  EnterTeletype();
   SetForeground(14);
   WriteText(EN_FR("Type EXIT to return to VELDORIN...", "Tapez EXIT pour retourner à VELDORIN..."_cp));
   NewLine();
-  RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
+  const CommandOutcome outcome = RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
   if (!ReturnToMenuDirectory(keptDirectory)) return false;
-  ReturnPrompt();
+  ReturnPrompt(outcome);
   menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
@@ -191,6 +198,5 @@ bool SwitchLanguage() {
   RedrawMainScreen();
   menu.lastKey = pc::kEsc;
   menu.launchAllowed = false;
-  menu.clockMinute = 0;
   return true;
 }

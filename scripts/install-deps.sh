@@ -8,6 +8,7 @@ build_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 test_packages=(
   libgtest-dev libvterm-dev
   faketime tmux attr
+  ncurses-term            # terminal types beyond the base set (xterm-16color, for the colour tests)
   dosfstools              # a FAT image for the tests of the FAT attribute byte
   locales                 # localedef, for the tests in a Latin-1 locale
   dpkg-dev                # the Debian package and its library dependencies (cpack)

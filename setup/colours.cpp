@@ -144,7 +144,7 @@ void MonochromeDialogue() {
   NewLine();
   WriteText(texts.prompt);
   for (;;) {
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadWholeKey().code;
     if (key == '1' || key == '2') {
       setup.monochromeAnswer = static_cast<char>(key);
       return;

@@ -1,7 +1,7 @@
-// The entry of SETUPVLD: -h, --help and --version before anything else, the help notice as text
-// where there is no terminal to show it on, then the settings (a locked menu's setup is not to
-// be changed), the Linux machine, the drives and the command line, then the setup program
-// itself. Wiring only.
+// The entry of SETUPVLD: the settings first, and under the lock the environment made clean
+// before anything reads it; then -h, --help and --version, the help notice as text where there
+// is no terminal to show it on, the refusal of a locked menu's setup, the Linux machine, the
+// drives and the command line, then the setup program itself. Wiring only.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,7 +9,9 @@
 
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
+#include "foundations/host/terminal_caps.h"
 #include "foundations/hostfs/activity_log.h"
+#include "foundations/hostfs/locked_environment.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
 
@@ -25,6 +27,11 @@ std::string LockedText(const std::string& program, const std::vector<std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  const host::Settings settings = ReadProgramSettings();
+  if (settings.locked) {
+    host::KeepOnlyLockedEnvironment(settings.searchPath);
+    ReadTerminfoFromSystemOnly();
+  }
   const std::string program = ProgramName(argc > 0 ? argv[0] : "", "setupvld");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const SetupCommand command = ParseSetupCommand(arguments);
@@ -46,15 +53,16 @@ int main(int argc, char** argv) {
     case SetupAction::RunSetup: break;
   }
 
-  const host::Settings settings = ReadProgramSettings();
-  OpenActivityLog(settings.log);
+  // Before the terminal is taken: a log target that cannot be written is said in a line of its own.
+  const std::vector<LogTargetProblem> problems = OpenActivityLog(settings.logTargets, SystemLogSocket());
+  if (!problems.empty()) Answer(stderr, LogProblemsText(program, problems), 0);
   if (settings.locked) {
     LogActivity("refused", LogField("what", "setup"));
     return Answer(stderr, LockedText(program, arguments), 1);
   }
   host::ApplySettingsToEnvironment(settings);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
-  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments);
+  const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments, {settings.terminalPalette, false});
   if (machine == nullptr) {
     // A terminal that cannot be used still gets the notice, as text.
     if (command.action == SetupAction::ShowNotice) return Answer(stdout, HelpNoticeText(), 0);

@@ -72,7 +72,7 @@ void ConfigurePrinter() {
     WriteText(texts.after[i]);
     if (i + 1 < texts.after.size()) NewLine();
   }
-  GetKey();
+  ReadWholeKey();
 }
 
 void TestPrinter() {

@@ -108,9 +108,8 @@ bool SetupMenuPass() {
   NewLine();
   NewLine();
   WriteText(texts.prompt);
-  // An extended key gives 0 (nothing: the menu is drawn again) and then its second code,
-  // which acts as the character of that code.
-  const uint8_t key = GetKey();
+  // An extended key is taken whole and is none of the choices: the menu is drawn again.
+  const uint8_t key = ReadWholeKey().code;
   if (key == pc::kEsc) return false;
   for (const SetupChoice& choice : kChoices) {
     if (choice.key == key) choice.dialogue();
@@ -169,6 +168,7 @@ void RunSetupProgram() {
     EndProgram(0, "");
   }
   setup.config.language = language;
+  Machine().SetNoticeLanguage(SetupIsEnglish());
   ActiveAttribute() = 7;
   SetWindow(1, 1, 80, 25);
   ClearWindow();

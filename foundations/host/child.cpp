@@ -85,8 +85,9 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
   return failure == 0 ? process : -1;
 }
 
-int WaitForProcess(pid_t process) {
+int WaitForProcess(pid_t process, int* endingSignal) {
   const KeyboardSignalsIgnored ignored;
+  if (endingSignal != nullptr) *endingSignal = 0;
   bool passedOn = false;
   for (;;) {
     int status = 0;
@@ -105,7 +106,10 @@ int WaitForProcess(pid_t process) {
       continue;
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status)) {
+      if (endingSignal != nullptr) *endingSignal = WTERMSIG(status);
+      return 128 + WTERMSIG(status);
+    }
   }
 }
 

@@ -38,8 +38,9 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
 
 // Waits for the process to end: SIGINT, SIGQUIT and SIGTSTP are ignored meanwhile, a child
 // that stops is continued, and a request to end this program is passed on to the child.
-// Gives its exit status (128 + the signal when a signal ended it).
-int WaitForProcess(pid_t process);
+// Gives its exit status (128 + the signal when a signal ended it, and that signal in
+// `endingSignal` when given; 0 there when it exited).
+int WaitForProcess(pid_t process, int* endingSignal = nullptr);
 
 // Puts `/bin/sh -c` with the given words (the command, then its $0 and arguments) in this
 // process's place, standard streams and all, so that the command's exit status is ours.

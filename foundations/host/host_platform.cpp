@@ -11,18 +11,37 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundations/host/child.h"
+#include "foundations/pc_keys.h"
 #include "foundations/host/clock.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/files.h"
 #include "foundations/hostfs/save_lock.h"
 
 namespace {
 
 constexpr uint8_t kCtrlL = 12;
+
+// The requests to end by name, for the log.
+std::string SignalName(int signalNumber) {
+  switch (signalNumber) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    default: return std::to_string(signalNumber);
+  }
+}
+
+// GNU screen and tmux (TERM screen*, tmux*) join a lone Esc to the key that follows it.
+bool MultiplexerTerminal() {
+  const char* type = getenv("TERM");
+  return type != nullptr && (std::strncmp(type, "screen", 6) == 0 || std::strncmp(type, "tmux", 4) == 0);
+}
 
 const char* SearchPath() {
   const char* path = getenv("PATH");
@@ -31,18 +50,20 @@ const char* SearchPath() {
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> HostPlatform::Open(std::string& error) {
+std::unique_ptr<HostPlatform> HostPlatform::Open(std::string_view program, std::string& error,
+                                                 const TerminalChoices& choices) {
   if (!InstallSignalHandlers()) {
     error = "cannot set up the signal handlers";
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal = Terminal::Open(error);
+  std::unique_ptr<Terminal> terminal = Terminal::Open(program, error, choices);
   if (terminal == nullptr) return nullptr;
-  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal)));
+  const KeyQuirks quirks{MultiplexerTerminal(), choices.metaDigits};
+  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(terminal), quirks));
 }
 
-HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal)
-    : terminal_(std::move(terminal)), decoder_(SingleByteKeysOf(LocaleCharset())) {}
+HostPlatform::HostPlatform(std::unique_ptr<Terminal> terminal, const KeyQuirks& quirks)
+    : terminal_(std::move(terminal)), decoder_(SingleByteKeysOf(LocaleCharset()), quirks) {}
 
 HostPlatform::~HostPlatform() {
   terminal_->Restore();
@@ -64,8 +85,11 @@ void HostPlatform::Teletype(uint8_t character, uint8_t attribute) { terminal_->T
 
 bool HostPlatform::IsMonochrome() { return terminal_->IsMonochrome(); }
 
+void HostPlatform::SetNoticeLanguage(bool english) { terminal_->SetNoticeLanguage(english); }
+
 void HostPlatform::HandleSignals() {
   if (const int signalNumber = TerminationSignal(); signalNumber != 0) {
+    LogSessionEnd(signalNumber == SIGHUP ? "hangup" : "signal", LogField("signal", SignalName(signalNumber)));
     terminal_->Clear();  // an end by a signal leaves the terminal as F10 does: cleared
     EndProgram(128 + signalNumber, "");
   }
@@ -98,6 +122,7 @@ void HostPlatform::Pump(int timeoutMs, bool readKeyboard) {
     if (count > 0) {
       decoder_.Feed(std::string_view(bytes, static_cast<size_t>(count)), MonotonicMs());
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      LogSessionEnd("hangup", LogField("terminal", "gone"));
       EndProgram(128 + SIGHUP, "");  // the terminal is gone: nobody is left to type a key
     }
   }
@@ -113,6 +138,9 @@ void HostPlatform::TakeDecodedInput() {
     if (event.kind == InputKind::Key) {
       // Ctrl-L repaints the terminal; under a child's output it is a key like any other.
       if (event.key.code == kCtrlL && event.key.scan == 0 && terminal_->RedrawAll()) continue;
+      // Keys typed on a screen nobody can see would act unseen: only F10 does (the notice
+      // says so), and the others are dropped, not kept for later.
+      if (terminal_->TooSmall() && !(event.key.code == 0 && event.key.scan == pc::kF10)) continue;
       keys_.push_back(event.key);
       continue;
     }
@@ -170,6 +198,8 @@ void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
 
 DateTime HostPlatform::Now() { return LocalDateTime(); }
 
+long HostPlatform::MonotonicMs() { return ::MonotonicMs(); }
+
 void HostPlatform::Sleep(int ms) {
   const long deadline = MonotonicMs() + std::max(ms, 0);
   for (long left = ms; left > 0; left = deadline - MonotonicMs()) Pump(static_cast<int>(left), false);
@@ -189,7 +219,12 @@ int HostPlatform::RunChild(const ChildRequest& request) {
   terminal_->HandOver();
   int startError = 0;
   const pid_t process = StartProcess(request.argv, request.workingDirectory, ChildStreams{}, &startError);
-  const int status = process < 0 ? -startError : WaitForProcess(process);
+  int endingSignal = 0;
+  const int status = process < 0 ? -startError : WaitForProcess(process, &endingSignal);
+  const char* abbreviation = endingSignal != 0 ? sigabbrev_np(endingSignal) : nullptr;
+  childEndingSignal_ = endingSignal == 0 ? std::string()
+                       : abbreviation != nullptr ? "SIG" + std::string(abbreviation)
+                                                 : "signal " + std::to_string(endingSignal);
   terminal_->TakeBack();
   HandleSignals();  // a request to end that came while the child ran
   return status;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundations/host/directory_watch.h"
@@ -18,12 +19,15 @@
 class HostPlatform final : public Platform {
  public:
   // Takes over the terminal; nullptr and a one-line reason when that cannot be done.
-  static std::unique_ptr<HostPlatform> Open(std::string& error);
+  // `program` names the program in the note of a terminal type that terminfo lacks.
+  static std::unique_ptr<HostPlatform> Open(std::string_view program, std::string& error,
+                                            const TerminalChoices& choices = {});
   ~HostPlatform() override;
 
   void Present(const uint8_t* cells, int cursorColumn, int cursorRow, bool fullRedraw) override;
   void Teletype(uint8_t character, uint8_t attribute) override;
   bool IsMonochrome() override;
+  void SetNoticeLanguage(bool english) override;
 
   bool KeyWaiting() override;
   PcKey ReadKey() override;
@@ -32,6 +36,7 @@ class HostPlatform final : public Platform {
   bool WatchDirectory(const std::string& hostDirectory) override;
 
   DateTime Now() override;
+  long MonotonicMs() override;
   void Sleep(int ms) override;
   void Bell() override;
 
@@ -39,13 +44,14 @@ class HostPlatform final : public Platform {
   PrinterResult PrinterWrite(uint8_t byte) override;
 
   int RunChild(const ChildRequest& request) override;
+  std::string ChildEndingSignal() override { return childEndingSignal_; }
   std::string ProgramDirectory() override;
   std::string Environment(const std::string& name) override;
 
   [[noreturn]] void EndProgram(int exitCode, const std::string& finalText) override;
 
  private:
-  explicit HostPlatform(std::unique_ptr<Terminal> terminal);
+  HostPlatform(std::unique_ptr<Terminal> terminal, const KeyQuirks& quirks);
   PrinterPort& Printer();
   // Waits up to `timeoutMs` (-1: no limit) for keyboard bytes or a signal and deals with
   // what came: bytes to the decoder, a resize repainted, a request to end honoured.
@@ -62,4 +68,5 @@ class HostPlatform final : public Platform {
   std::deque<PcKey> keys_;
   std::vector<ClickTarget> clickTargets_;
   DirectoryWatch watch_;
+  std::string childEndingSignal_;
 };

@@ -142,22 +142,41 @@ PcKey PlainKey(uint8_t byte) {
   return {byte, 0};  // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
 }
 
+// How the bytes are read: the charset's table for a single-byte charset (nullptr: UTF-8), and
+// the terminal's quirks.
+struct Reading {
+  const SingleByteKeys* singleByte = nullptr;
+  KeyQuirks quirks;
+};
+
+// 8-bit meta: a digit with its high bit set (U+00B0 to U+00B9) is Alt with that digit.
+constexpr uint32_t kMetaZero = 0xB0;
+
+// A character `value` (a code point, or a single-byte charset's byte) and its code page 437
+// code: with meta digits, the Alt+digit it may stand for rides along as its scan code.
+Match CharacterKey(uint32_t value, int cp437, size_t consumed, const Reading& reading) {
+  if (reading.quirks.metaDigits && value >= kMetaZero && value <= kMetaZero + 9) {
+    const uint8_t scan = pc::AltDigit(static_cast<char>('0' + (value - kMetaZero)));
+    return KeyOf(PcKey{static_cast<uint8_t>(cp437 < 0 ? 0 : cp437), scan}, consumed);
+  }
+  if (cp437 <= 0) return Drop(consumed);
+  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, consumed);
+}
+
 // A UTF-8 character at `start`: its CP437 code, or dropped when it has none or is malformed.
-Match Utf8Character(std::string_view text, size_t start) {
+Match Utf8Character(std::string_view text, size_t start, const Reading& reading) {
   const Utf8Step step = DecodeUtf8(text, start);
   if (step.result == Utf8Result::Incomplete) return Incomplete();
   if (step.result == Utf8Result::Invalid) return Drop(start + step.length);
-  const int cp437 = UnicodeToCp437(step.codePoint);
-  if (cp437 < 0) return Drop(start + step.length);
-  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, start + step.length);
+  return CharacterKey(step.codePoint, UnicodeToCp437(step.codePoint), start + step.length, reading);
 }
 
 // A character beyond ASCII at `start`, in the terminal's charset: one byte through the table
 // of a single-byte charset, else UTF-8.
-Match CharacterAt(std::string_view text, size_t start, const SingleByteKeys* singleByte) {
-  if (singleByte == nullptr) return Utf8Character(text, start);
-  const uint8_t code = (*singleByte)[At(text, start) - 0x80];
-  return code == 0 ? Drop(start + 1) : KeyOf(PcKey{code, 0}, start + 1);
+Match CharacterAt(std::string_view text, size_t start, const Reading& reading) {
+  if (reading.singleByte == nullptr) return Utf8Character(text, start, reading);
+  const uint8_t byte = At(text, start);
+  return CharacterKey(byte, (*reading.singleByte)[byte - 0x80], start + 1, reading);
 }
 
 // The first parameter of a CSI sequence: -1 when absent, -2 when not a plain number.
@@ -292,10 +311,10 @@ Match Ss3(std::string_view text, size_t start) {
 }
 
 // Esc and one more byte: the Alt key held with that key.
-Match AltKey(std::string_view text, size_t start, const SingleByteKeys* singleByte) {
+Match AltKey(std::string_view text, size_t start, const Reading& reading) {
   const uint8_t byte = At(text, start + 1);
   if (byte >= 0x80) {  // Alt with a non-ASCII character: the whole character is dropped
-    const Match character = CharacterAt(text, start + 1, singleByte);
+    const Match character = CharacterAt(text, start + 1, reading);
     if (character.outcome == Outcome::Incomplete) return character;
     return Drop(character.consumed);
   }
@@ -305,11 +324,11 @@ Match AltKey(std::string_view text, size_t start, const SingleByteKeys* singleBy
 }
 
 // What the pending bytes start with. `final` means no more bytes are coming for now.
-Match Next(std::string_view text, bool final, const SingleByteKeys* singleByte) {
+Match Next(std::string_view text, bool final, const Reading& reading) {
   const uint8_t lead = At(text, 0);
   Match match;
   if (lead != kEsc) {
-    match = lead < 0x80 ? KeyOf(PlainKey(lead), 1) : CharacterAt(text, 0, singleByte);
+    match = lead < 0x80 ? KeyOf(PlainKey(lead), 1) : CharacterAt(text, 0, reading);
   } else if (text.size() == 1) {
     match = Incomplete();
   } else if (text[1] == '[') {
@@ -320,15 +339,17 @@ Match Next(std::string_view text, bool final, const SingleByteKeys* singleByte) 
     // rxvt sends Alt+cursor key as Esc and the key's sequence; otherwise the first Esc is a key.
     if (text.size() == 2) {
       match = Incomplete();
+    } else if ((text[2] == '[' || text[2] == 'O') && reading.quirks.heldEscJoinsNextKey) {
+      match = KeyOf(PcKey{pc::kEsc, 0}, 1);  // a held Esc, then the key: decoded on its own
     } else if (text[2] == '[' || text[2] == 'O') {
-      match = Next(text.substr(1), final, singleByte);
+      match = Next(text.substr(1), final, reading);
       if (match.outcome != Outcome::Incomplete) match.consumed += 1;
       if (match.outcome == Outcome::Key) match.key = WithModifiers(match.key, kAlt);
     } else {
       match = KeyOf(PcKey{pc::kEsc, 0}, 1);
     }
   } else {
-    match = AltKey(text, 0, singleByte);
+    match = AltKey(text, 0, reading);
   }
   if (match.outcome != Outcome::Incomplete || !final) return match;
   // Nothing more came: a lone Esc is the Esc key, Esc Esc two of them, Esc O is Alt+O;
@@ -381,7 +402,7 @@ InputEvent KeyDecoder::TakeEvent() {
 
 void KeyDecoder::Decode(bool final) {
   while (!pending_.empty()) {
-    const Match match = Next(pending_, final, singleByte_ ? &*singleByte_ : nullptr);
+    const Match match = Next(pending_, final, Reading{singleByte_ ? &*singleByte_ : nullptr, quirks_});
     if (match.outcome == Outcome::Incomplete) return;
     if (match.outcome == Outcome::Key) events_.push_back(InputEvent{InputKind::Key, match.key, {}});
     if (match.outcome == Outcome::Mouse) events_.push_back(InputEvent{InputKind::Mouse, {}, match.mouse});

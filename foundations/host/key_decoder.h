@@ -46,10 +46,25 @@ inline constexpr long kEscapeTimeoutMs = 25;
 // are read as UTF-8.
 using SingleByteKeys = std::array<uint8_t, 128>;
 
+// What the terminal and the settings say about its keys.
+struct KeyQuirks {
+  // GNU screen and tmux hold a lone Esc for their own escape time (300 and 500 ms) and, when
+  // the next key's sequence comes meanwhile, send the two in one write ("\e\eOP" for Esc and
+  // then F1): there a doubled Esc before a sequence is the Esc key and that key, where rxvt
+  // means Alt with the key.
+  bool heldEscJoinsNextKey = false;
+  // xterm's default Alt sends a character with its high bit set: Alt+5 is 0xB5, in UTF-8
+  // U+00B5. With this, the characters U+00B0 to U+00B9 carry Alt+0 to Alt+9 as their scan code
+  // beside their own code (0 where code page 437 has none), so that the main screen may take
+  // them as Alt+digit and every other reader as the characters they are.
+  bool metaDigits = false;
+};
+
 class KeyDecoder {
  public:
   KeyDecoder() = default;
-  explicit KeyDecoder(std::optional<SingleByteKeys> singleByte) : singleByte_(singleByte) {}
+  explicit KeyDecoder(std::optional<SingleByteKeys> singleByte, KeyQuirks quirks = {})
+      : singleByte_(singleByte), quirks_(quirks) {}
   // Bytes read from the terminal at `nowMs` (any clock, in milliseconds).
   void Feed(std::string_view bytes, long nowMs);
   // Resolves an unfinished sequence once its deadline has passed.
@@ -64,6 +79,7 @@ class KeyDecoder {
   void Decode(bool final);
 
   std::optional<SingleByteKeys> singleByte_;
+  KeyQuirks quirks_;
   std::string pending_;
   bool discarding_ = false;
   long lastByteMs_ = 0;

@@ -37,12 +37,12 @@ bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) 
   return host::StartAtHostDirectory(directory);
 }
 
-std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program,
-                                               const std::vector<std::string>& arguments) {
+std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program, const std::vector<std::string>& arguments,
+                                               const TerminalChoices& choices) {
   RemoveLeftoverTemporaryFiles();
   SetCommandLine(arguments);
   std::string error;
-  std::unique_ptr<HostPlatform> machine = HostPlatform::Open(error);
+  std::unique_ptr<HostPlatform> machine = HostPlatform::Open(program, error, choices);
   if (machine == nullptr) {
     Answer(stderr, program + ": " + error + "\n", 1);
     return nullptr;

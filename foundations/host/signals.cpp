@@ -157,17 +157,18 @@ void OnEndingSignal(int signalNumber, siginfo_t* info, void*) {
   std::abort();
 }
 
-bool IgnoredAtStart(int signalNumber) {
-  struct sigaction current {};
-  return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-void Catch(int signalNumber, void (*handler)(int), int flags) {
+// Each handler is set once, and the action it replaces comes back from the same call: no
+// signal is asked about first. A signal that whoever started the program ignored (nohup, a
+// background job) gets its SIG_IGN back at once; the installation runs with every signal
+// blocked, so none can arrive in between.
+void Catch(int signalNumber, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(signalNumber, &action, nullptr);
+  struct sigaction previous {};
+  sigaction(signalNumber, &action, &previous);
+  if (keepIgnored && previous.sa_handler == SIG_IGN) sigaction(signalNumber, &previous, nullptr);
 }
 
 void CatchEnding(int signalNumber) {
@@ -175,7 +176,9 @@ void CatchEnding(int signalNumber) {
   action.sa_sigaction = OnEndingSignal;
   sigfillset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-  sigaction(signalNumber, &action, &previousActions[static_cast<size_t>(signalNumber)]);
+  struct sigaction& previous = previousActions[static_cast<size_t>(signalNumber)];
+  sigaction(signalNumber, &action, &previous);
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) sigaction(signalNumber, &previous, nullptr);
 }
 
 void Ignore(int signalNumber) {
@@ -196,7 +199,7 @@ void UseHandlerStack() {
 
 void MakeDeadlineTimer() {
   deadlineSignal = SIGRTMIN;
-  Catch(deadlineSignal, OnDeadline, 0);
+  Catch(deadlineSignal, OnDeadline, 0, false);
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = deadlineSignal;
@@ -222,23 +225,23 @@ bool InstallSignalHandlers() {
     SetTerminalRestore(STDIN_FILENO, &found, "");
   }
   UseHandlerStack();
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
   MakeDeadlineTimer();
-  Catch(SIGWINCH, OnResize, SA_RESTART);
-  Catch(SIGCONT, OnContinue, SA_RESTART);
-  // No SA_RESTART: a wait for a child program is interrupted, so the request is seen. A
-  // signal ignored by whoever started the program (nohup, a background job) stays ignored.
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
-    if (!IgnoredAtStart(signalNumber)) Catch(signalNumber, OnTermination, 0);
-  }
-  for (const int signalNumber : kEndingSignals) {
-    if (!IgnoredAtStart(signalNumber)) CatchEnding(signalNumber);
-  }
-  for (int signalNumber = deadlineSignal + 1; signalNumber <= SIGRTMAX; ++signalNumber) {
-    if (!IgnoredAtStart(signalNumber)) CatchEnding(signalNumber);
-  }
-  previousTerminate = std::set_terminate(OnTerminate);
+  Catch(SIGWINCH, OnResize, SA_RESTART, false);
+  Catch(SIGCONT, OnContinue, SA_RESTART, false);
+  // No SA_RESTART: a wait for a child program is interrupted, so the request is seen.
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) Catch(signalNumber, OnTermination, 0, true);
+  // Every other signal whose default ends the process, the real-time ones among them: one
+  // that nothing here sends still ends the program with the terminal given back.
+  for (const int signalNumber : kEndingSignals) CatchEnding(signalNumber);
+  for (int signalNumber = deadlineSignal + 1; signalNumber <= SIGRTMAX; ++signalNumber) CatchEnding(signalNumber);
   IgnoreBrokenPipes();
   Ignore(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  previousTerminate = std::set_terminate(OnTerminate);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "foundations/host/terminal_caps.h"
 #include "foundations/host/terminal_frame.h"
 #include "foundations/host/terminal_output.h"
+#include "foundations/hostfs/files.h"
 #include "foundations/platform.h"
 
 namespace {
@@ -49,12 +51,15 @@ termios RawModes(const termios& original) {
   return raw;
 }
 
-// Whether the screen holds nothing but blanks with the cursor at its top left, as a launch
-// leaves it for the program it starts.
-bool ClearedForChild(const std::array<uint8_t, kVisibleBytes>& cells, int cursorColumn, int cursorRow) {
-  if (cursorColumn != 1 || cursorRow != 1) return false;
+// The PC's cleared screen: blanks in light grey on black (attribute 7), as a launch, the shell
+// and the end leave it. On the terminal that is the terminal cleared in its own colours.
+constexpr uint8_t kClearedAttribute = 7;
+
+bool IsPlainCell(const uint8_t* cell) { return (cell[0] == ' ' || cell[0] == 0) && cell[1] == kClearedAttribute; }
+
+bool IsClearedScreen(const std::array<uint8_t, kVisibleBytes>& cells) {
   for (size_t cell = 0; cell < cells.size(); cell += 2) {
-    if (cells[cell] != ' ' && cells[cell] != 0) return false;
+    if (!IsPlainCell(&cells[cell])) return false;
   }
   return true;
 }
@@ -76,6 +81,8 @@ struct Terminal::State {
   bool childSinceRedraw = false;  // a child may have left its alternate screen on
   bool restored = false;
   bool noticeShown = false;  // the notice of a terminal too small stands
+  bool noticeEnglish = true;
+  bool clearedShown = false;  // the terminal shows the last frame as cleared in its own colours
   bool mouseWanted = false;  // the program asked for clicks
   bool mouseOn = false;      // the terminal was told to report them
   std::string pending;       // bytes for the next write
@@ -83,6 +90,7 @@ struct Terminal::State {
 
   void CheckSize();
   void Draw(bool whole);
+  void DrawOnClearedTerminal();
   void SwitchMouse(bool on);
   std::string ModesBack() const;
   void Flush();
@@ -134,10 +142,47 @@ void Terminal::State::CheckSize() {
   shown.cellsKnown = false;
 }
 
+// The whole terminal cleared in its own colours (sgr0, then clear), and what the program wrote
+// on its cleared screen drawn from the terminal's top left, the cursor there too: where the
+// terminal is handed to a child or left at the end, it is the terminal's, not the PC picture's.
+void Terminal::State::DrawOnClearedTerminal() {
+  if (childSinceRedraw) pending += ExtraSequence(Extra::LeaveAlternateScreen, style.traits);
+  childSinceRedraw = false;
+  pending += CapString("sgr0");
+  if (style.usesAlternateCharset) pending += CapString("rmacs");
+  pending += CapString("clear");
+  ShownScreen cleared;
+  for (size_t cell = 0; cell < cleared.cells.size(); cell += 2) {
+    cleared.cells[cell] = ' ';
+    cleared.cells[cell + 1] = kClearedAttribute;
+  }
+  cleared.cellsKnown = true;
+  cleared.style = CellStyle{};
+  cleared.alternateCharset = 0;
+  cleared.row = 0;
+  cleared.column = 0;
+  TerminalView fromTopLeft = ViewForSize(std::max(view.rows, kScreenRows), std::max(view.columns, kScreenColumns));
+  fromTopLeft.top = 0;
+  fromTopLeft.left = 0;
+  fromTopLeft.droppedRow = 0;
+  pending += FrameBytes(cleared, fromTopLeft, cells.data(), cursorColumn, cursorRow, style);
+  shown = ShownScreen{};  // the next picture is drawn whole
+  noticeShown = false;
+  clearedShown = true;
+  Flush();
+}
+
 void Terminal::State::Draw(bool whole) {
+  if (IsClearedScreen(cells)) {
+    if (whole || !clearedShown) DrawOnClearedTerminal();
+    return;
+  }
+  clearedShown = false;
   if (view.tooSmall) {
     // The notice once a size: frames meanwhile change nothing on the terminal.
-    if (whole || !noticeShown) pending += CapString("sgr0") + CapString("clear") + TooSmallNotice(view);
+    if (whole || !noticeShown) {
+      pending += CapString("sgr0") + CapString("clear") + TextForTerminal(TooSmallNotice(view, noticeEnglish), TextSource::Utf8);
+    }
     noticeShown = true;
     shown = ShownScreen{};
     Flush();
@@ -169,18 +214,30 @@ void Terminal::State::Draw(bool whole) {
   if (drawnWhole || !frame.empty()) Flush();
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& error,
+                                         const TerminalChoices& choices) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
-  const char* type = getenv("TERM");
-  if (type == nullptr || *type == '\0') {
+  const char* named = getenv("TERM");
+  if (named == nullptr || *named == '\0') {
     error = "the terminal type is not set (TERM)";
     return nullptr;
   }
+  // A terminal that says it cannot place the cursor is taken at its word: nothing stands in.
+  if (std::strcmp(named, "dumb") == 0) {
+    error = "terminal type 'dumb' cannot place the cursor";
+    return nullptr;
+  }
   const std::string& charset = LocaleCharset();
-  if (!LoadTerminalType(type, STDOUT_FILENO, error)) return nullptr;
+  const LoadedTerminalType loaded = LoadTerminalType(named, STDOUT_FILENO);
+  if (!loaded.note.empty()) {
+    const std::string line = std::string(program) + ": " + loaded.note + "\n";
+    (void)host::WriteAll(STDERR_FILENO, TextForTerminal(line, TextSource::Utf8));
+    setenv("TERM", loaded.type.c_str(), 1);
+  }
+  const char* type = loaded.type.c_str();
   if (CapString("cup").empty()) {
     error = std::string("terminal type '") + type + "' cannot place the cursor";
     return nullptr;
@@ -194,7 +251,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
 
   FrameStyle& style = state->style;
   style.traits = ReadTraits();
-  style.mode = ChooseColourMode(style.traits);
+  style.mode = ChooseColourMode(style.traits, choices.terminalPalette);
   const bool acsUsable = AlternateCharsetUsable(type) && !CapString("smacs").empty() && !CapString("rmacs").empty();
   style.glyphs = MakeGlyphTable(charset, acsUsable ? CapString("acsc") : "");
   for (const GlyphBytes& glyph : style.glyphs) style.usesAlternateCharset |= glyph.alternate;
@@ -247,6 +304,7 @@ void Terminal::Teletype(uint8_t character, uint8_t attribute) {
     // starts at the text cursor of the last frame, where the terminal's cursor stands.
     s.SwitchMouse(false);
     s.teletype = true;
+    s.clearedShown = false;
     s.shown.style.reset();
   }
   if (character == '\r' || character == '\n' || character == '\b') {
@@ -262,6 +320,15 @@ void Terminal::Teletype(uint8_t character, uint8_t attribute) {
 }
 
 bool Terminal::IsMonochrome() const { return state_->style.mode == ColourMode::Monochrome; }
+
+bool Terminal::TooSmall() const { return state_->view.tooSmall; }
+
+void Terminal::SetNoticeLanguage(bool english) {
+  State& s = *state_;
+  if (s.noticeEnglish == english) return;
+  s.noticeEnglish = english;
+  if (s.noticeShown) s.Draw(true);
+}
 
 void Terminal::Bell() {
   const std::string bell = CapString("bel");
@@ -297,13 +364,10 @@ bool Terminal::RedrawAll() {
 void Terminal::HandOver() {
   State& s = *state_;
   s.SwitchMouse(false);  // a child program gets the terminal as it was
-  s.pending += CapString("sgr0");
-  if (s.style.usesAlternateCharset) s.pending += CapString("rmacs");
-  // On a terminal larger than the screen, a program started on a cleared screen starts at the
-  // terminal's own top left, as in a shell, not at the corner of the centred picture.
-  if ((s.view.top > 0 || s.view.left > 0) && ClearedForChild(s.cells, s.cursorColumn, s.cursorRow)) {
-    s.pending += CapString("clear");
-  }
+  // A program starts on the terminal's own cleared screen, from its top left, as in a shell,
+  // not inside the PC picture (which on a larger terminal stands centred).
+  // What a teletype wrote after a cleared screen stands on the terminal's own screen already.
+  if (!s.clearedShown && !s.teletype) s.DrawOnClearedTerminal();
   s.Flush();
   SetTerminalRestore(TerminalOutputDescriptor(), nullptr, "");
   tcsetattr(STDIN_FILENO, TCSADRAIN, &s.original);
@@ -317,6 +381,7 @@ void Terminal::TakeBack() {
   s.CheckSize();
   s.pending += s.ModesBack();  // goes out with the return prompt
   s.teletype = true;
+  s.clearedShown = false;
   s.childSinceRedraw = true;
   s.shown = ShownScreen{};
   s.shown.style = CellStyle{};

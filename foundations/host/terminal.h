@@ -10,11 +10,21 @@
 
 #include "foundations/host/terminal_charset.h"
 
+// What the settings choose of the terminal's looks and keys.
+struct TerminalChoices {
+  bool terminalPalette = false;  // the terminal's own 16 colours, never the PC's
+  bool metaDigits = false;       // U+00B0 to U+00B9 may be Alt with a digit
+};
+
 class Terminal {
  public:
   // Takes over the terminal on standard input and output; nullptr and a one-line reason
-  // when there is none or its type is unknown.
-  static std::unique_ptr<Terminal> Open(std::string& error);
+  // when there is none, or no type (TERM unset, empty or "dumb"). A type terminfo lacks is
+  // drawn as its family's or as a plain ANSI terminal, with one line on standard error that
+  // says so first ("program: the terminal type ... is drawn as ..."), and TERM is set to what
+  // stands in, for the programs started from then on.
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& error,
+                                        const TerminalChoices& choices);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -26,6 +36,10 @@ class Terminal {
   // cursor, every other byte is its glyph in the attribute's colours. Sent at the next wait.
   void Teletype(uint8_t character, uint8_t attribute);
   bool IsMonochrome() const;
+  // Whether the terminal is smaller than the screen needs (it shows the notice instead).
+  bool TooSmall() const;
+  // The language of the notice a terminal too small shows; drawn again when it stands.
+  void SetNoticeLanguage(bool english);
   // Whether the terminal should report mouse clicks (where its type knows how): on only while
   // the program waits on a screen with places to click, so that selecting text elsewhere
   // works as usual. Never while a child program or the teletype has the terminal. Sent with
@@ -47,8 +61,10 @@ class Terminal {
   // False when nothing was drawn (the teletype has the terminal).
   bool RedrawAll();
 
-  // Before a child program: terminal cursor at the text cursor, the terminal's modes as they
-  // were at start.
+  // Before a child program: the whole terminal cleared in its own colours (sgr0, then clear),
+  // what the program wrote on its cleared screen for the child (a line such as "Type EXIT to
+  // return") drawn from the terminal's top left, the cursor at the text cursor from there, and
+  // the terminal's modes as they were at start.
   void HandOver();
   // After it: keys typed meanwhile discarded, raw modes again, the modes a child may have
   // left on reset without moving the cursor, nothing repainted; writes go to the terminal

@@ -20,7 +20,42 @@ constexpr std::array<Rgb, 16> kPcColours = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
+// The fixed part of the 256-colour table: a 6×6×6 cube from entry 16, then 24 greys from 232.
+constexpr std::array<int, 6> kCubeLevels = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+
+constexpr Rgb FixedEntry(int entry) {
+  if (entry >= 232) {
+    const int grey = 8 + 10 * (entry - 232);
+    return {grey, grey, grey};
+  }
+  const int cube = entry - 16;
+  return {kCubeLevels[static_cast<size_t>(cube / 36)], kCubeLevels[static_cast<size_t>(cube / 6 % 6)],
+          kCubeLevels[static_cast<size_t>(cube % 6)]};
+}
+
+constexpr int Distance(const Rgb& a, const Rgb& b) {
+  return (a.red - b.red) * (a.red - b.red) + (a.green - b.green) * (a.green - b.green) +
+         (a.blue - b.blue) * (a.blue - b.blue);
+}
+
+constexpr int NearestFixedEntry(const Rgb& colour) {
+  int best = 16;
+  for (int entry = 17; entry <= 255; ++entry) {
+    if (Distance(FixedEntry(entry), colour) < Distance(FixedEntry(best), colour)) best = entry;
+  }
+  return best;
+}
+
+constexpr std::array<int, 16> MakeFixedEntries() {
+  std::array<int, 16> entries{};
+  for (size_t cga = 0; cga < entries.size(); ++cga) entries[cga] = NearestFixedEntry(kPcColours[cga]);
+  return entries;
+}
+
+constexpr std::array<int, 16> kFixedEntries = MakeFixedEntries();
+
 std::string ColourOnce(bool foreground, int cga, ColourMode mode, const TerminalTraits& traits) {
+  if (mode == ColourMode::Fixed256) return CapParam(foreground ? "setaf" : "setab", kFixedEntries[static_cast<size_t>(cga)]);
   if (mode == ColourMode::Direct) {
     const Rgb& rgb = kPcColours[static_cast<size_t>(cga)];
     return ExtraSequence(foreground ? Extra::DirectForeground : Extra::DirectBackground, traits, rgb.red,
@@ -79,12 +114,13 @@ std::string MergeSgr(const std::string& text) {
 
 }  // namespace
 
-ColourMode ChooseColourMode(const TerminalTraits& traits) {
+ColourMode ChooseColourMode(const TerminalTraits& traits, bool terminalPalette) {
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') return ColourMode::Monochrome;
   if (CapString("setaf").empty() || CapString("setab").empty()) return ColourMode::Monochrome;
   const int colours = CapNumber("colors");
-  if (traits.directColour) return ColourMode::Direct;
+  if (!terminalPalette && traits.directColour) return ColourMode::Direct;
+  if (!terminalPalette && colours >= 256) return ColourMode::Fixed256;
   if (colours >= 16) return ColourMode::Sixteen;
   if (colours >= 8) return ColourMode::Eight;
   return ColourMode::Monochrome;
@@ -97,6 +133,7 @@ CellStyle StyleOf(uint8_t attribute, ColourMode mode) {
   style.blink = (attribute & 0x80) != 0;
   switch (mode) {
     case ColourMode::Direct:
+    case ColourMode::Fixed256:
     case ColourMode::Sixteen:
       style.foreground = static_cast<int8_t>(foreground);
       style.background = static_cast<int8_t>(background);

@@ -8,13 +8,18 @@
 
 #include "foundations/host/terminal_extras.h"
 
-// Direct: the PC's exact colours as 24-bit SGR, the palette left alone. Sixteen: palette
-// entries 0-15. Eight: a bright foreground is its base colour in bold, a bright background
-// its base colour. Monochrome: the looks of a monochrome adapter.
-enum class ColourMode : uint8_t { Direct, Sixteen, Eight, Monochrome };
+// Direct: the PC's exact colours as 24-bit SGR, the palette left alone. Fixed256: the entries
+// 16-255 of a 256-colour table nearest the PC's colours; those are the same in every emulator,
+// where entries 0-15 are each one's own (xterm's light grey is nearly white, and bright white
+// on it can hardly be read). Sixteen: palette entries 0-15. Eight: a bright foreground is its
+// base colour in bold, a bright background its base colour. Monochrome: the looks of a
+// monochrome adapter.
+enum class ColourMode : uint8_t { Direct, Fixed256, Sixteen, Eight, Monochrome };
 
-// What the terminal can show, from its type and the environment (NO_COLOR, COLORTERM).
-ColourMode ChooseColourMode(const TerminalTraits& traits);
+// What the terminal can show, from its type and the environment (NO_COLOR, COLORTERM). With
+// `terminalPalette` (the user themes the terminal's palette) the PC's colours are never sent:
+// entries 0-15 only, also where the terminal has more.
+ColourMode ChooseColourMode(const TerminalTraits& traits, bool terminalPalette);
 
 // One cell's look. Colours are CGA numbers (1 blue, 4 red), -1 for the terminal's default.
 struct CellStyle {

@@ -59,7 +59,10 @@ bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn,
   return row >= 1 && row <= kScreenRows;
 }
 
-std::string TooSmallNotice(const TerminalView& view) {
-  return "Terminal too small: " + std::to_string(kScreenColumns) + "x" + std::to_string(kFewestRows) +
-         " needed, this one is " + std::to_string(view.columns) + "x" + std::to_string(view.rows);
+std::string TooSmallNotice(const TerminalView& view, bool english) {
+  const std::string needed = std::to_string(kScreenColumns) + "x" + std::to_string(kFewestRows);
+  const std::string size = std::to_string(view.columns) + "x" + std::to_string(view.rows);
+  if (english) return "Terminal too small: " + needed + " needed, this one is " + size + ".\r\nUntil it is larger, only F10 acts.";
+  return "Terminal trop petit : " + needed + " nécessaires, celui-ci fait " + size +
+         ".\r\nTant qu'il n'est pas agrandi, seule la touche F10 agit.";
 }

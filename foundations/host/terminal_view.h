@@ -30,5 +30,6 @@ int TerminalRowOf(const TerminalView& view, int screenRow);
 bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn, int& screenRow,
                   int& screenColumn);
 
-// What a terminal too small to show the screen says instead.
-std::string TooSmallNotice(const TerminalView& view);
+// What a terminal too small to show the screen says instead (UTF-8, two lines), in English or
+// French: both sizes, and that only F10 acts until it is larger.
+std::string TooSmallNotice(const TerminalView& view, bool english);

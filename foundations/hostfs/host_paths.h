@@ -1,6 +1,6 @@
 // What the programs ask of a host path outside of reading and writing it: what kind of thing
-// stands there, what this process may do with it, who owns it, and the working directory.
-// Each question follows symbolic links, as opening the path would.
+// stands there, what this process may do with it, who owns it, whether a file server keeps it,
+// and the working directory. Each question follows symbolic links, as opening the path would.
 #pragma once
 
 #include <string>
@@ -24,6 +24,11 @@ struct PathOwnership {
   bool writableByGroupOrOthers = false;
 };
 PathOwnership OwnershipOf(const std::string& hostPath);
+
+// The kind of filesystem that holds the path when it is a network one (NFS, SMB, 9P and their
+// kin) or a FUSE one (sshfs): there the owners a client sees are the server's or a mapping's,
+// never proof of who can change a file. "" for a local filesystem, or when it cannot be told.
+std::string NetworkOrFuseFilesystem(const std::string& hostPath);
 
 // The process's working directory, "." when it cannot be told.
 std::string WorkingDirectory();

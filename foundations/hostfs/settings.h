@@ -1,9 +1,11 @@
 // The settings of a menu installation: the drive mappings, the printer, the menu's directory,
-// the lock and the log. They come from the system's settings file, then the user's own, then
-// the VELDORIN_* environment variables, then the command line, each overriding the one before.
-// The lock is the system file's alone; while it is set, nothing the user controls (the user's
-// file, the environment) changes what runs. A line the reader cannot use is noted, with its
-// file and line, and otherwise ignored: a typo never keeps anyone from the menu.
+// the lock, the log and the idle logout. They come from the system's settings file, then the
+// user's own, then the VELDORIN_* environment variables, then the command line, each overriding
+// the one before. The system file may end in sections, [user NAME] and [group NAME], whose
+// lines apply to some users only. The lock is the system file's alone; while it is set,
+// nothing the user controls (the user's file, the environment) changes what runs; it never
+// holds root but by root's own section. A line the reader cannot use is noted, with its file
+// and line, and otherwise ignored: a typo never keeps anyone from the menu.
 #pragma once
 
 #include <array>
@@ -22,15 +24,43 @@ struct SettingsFinding {
 
 // The search path of the programs a locked menu runs, unless the system file names another.
 inline constexpr const char* kLockedSearchPath = "/usr/local/bin:/usr/bin:/bin";
+// The log target that is the system log rather than a file.
+inline constexpr const char* kSyslogTarget = "syslog";
+// The most of a settings file that is read; a system file larger than this locks the menu.
+inline constexpr size_t kMostSettingsBytes = 1024 * 1024;
 
 struct Settings {
   std::array<std::optional<std::string>, 26> drives;  // index 0 is A:
   std::optional<std::string> printer;                 // LPT1, as VELDORIN_LPT1 takes it
   std::string menuDirectory;                          // "" keeps the directory the menu starts in
   bool locked = false;
-  std::string searchPath;  // the locked menu's PATH
-  std::string log;         // "" off, "syslog", or a file the lines are appended to
+  std::string searchPath;               // the locked menu's PATH
+  std::vector<std::string> logTargets;  // none: off; each "syslog" or a file the lines go to
+  int idleLogoutMinutes = 0;            // 0: off
+  // Whose settings these are, and the system file's sections that apply to them, as written
+  // ("[group frontdesk]"), in the order they apply. `userName` is "" when the system file has
+  // no section, which is the only time the account's name is not needed.
+  std::string userName;
+  std::vector<std::string> sections;
+  bool systemFileHasSections = false;
+  std::string systemFile;  // the file the system's settings were looked for in
+  // How the screen looks and reads: `colours = terminal` keeps the terminal's own palette
+  // (entries 0-15) where the PC's colours would be sent; `show_exit_status = no` leaves out the
+  // line that says how a program ended; `meta_digits = yes` takes the characters U+00B0 to
+  // U+00B9 (Alt+digit as xterm sends it by default) as Alt+digit.
+  bool terminalPalette = false;
+  bool showExitStatus = true;
+  bool metaDigits = false;
   std::vector<SettingsFinding> findings;
+};
+
+// The user whose settings are resolved. Only the number is needed unless the system file has
+// sections: the name and groups are then looked up in the account databases, unless given.
+struct SettingsUser {
+  unsigned uid = 0;
+  std::optional<std::string> name;
+  std::optional<unsigned> gid;                     // the primary group, for the lookup of groups
+  std::optional<std::vector<std::string>> groups;  // names, primary and supplementary
 };
 
 // Where the settings come from. `environment` holds the VELDORIN_* variables that are set.
@@ -39,6 +69,7 @@ struct SettingsSources {
   std::string userFile;  // "" when there is none to read
   std::map<std::string, std::string> environment;
   std::string menuDirectoryArgument;  // "" when the command line names none
+  std::optional<SettingsUser> user;   // absent: the real user the program runs as
 };
 
 Settings ResolveSettings(const SettingsSources& sources);

@@ -22,7 +22,7 @@ std::string ReadAll(int descriptor) {
 }  // namespace
 
 Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem::path& directory,
-                     const std::map<std::string, std::string>& environment) {
+                     const std::map<std::string, std::string>& environment, const PrivateSystem* privateSystem) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t child = fork();
@@ -33,6 +33,7 @@ Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
+    if (privateSystem != nullptr && !EnterPrivateSystem(*privateSystem)) _exit(125);
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (char drive = 'A'; drive <= 'Z'; ++drive) unsetenv((std::string("VELDORIN_DRIVE_") + drive).c_str());
     // No settings file of the user running the tests, unless the test gives one.

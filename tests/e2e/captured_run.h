@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/private_system.h"
+
 namespace e2e {
 
 struct Captured {
@@ -16,8 +18,10 @@ struct Captured {
 };
 
 // Runs argv[0] (a path) in `directory`, with the test's environment less every
-// VELDORIN_DRIVE_x, XDG_CONFIG_HOME pointing at no settings file, and `environment` added.
+// VELDORIN_DRIVE_x, XDG_CONFIG_HOME pointing at no settings file, and `environment` added;
+// in a system of its own when `privateSystem` is given (exit code 125 when that failed).
 Captured RunCaptured(const std::vector<std::string>& argv, const std::filesystem::path& directory,
-                     const std::map<std::string, std::string>& environment = {});
+                     const std::map<std::string, std::string>& environment = {},
+                     const PrivateSystem* privateSystem = nullptr);
 
 }  // namespace e2e

@@ -85,8 +85,15 @@ std::vector<AnswerCase> AnswerCases() {
       {kVeldorinFr, {"--help"}, 0, {"Usage : veldorin-fr [", "affiche cette aide", "AIDE.VLD, ADDAIDE.VLD"}, {}},
       {kVeldorinEn, {"--version"}, 0, {"(English edition)"}, {}},
       {kVeldorinFr, {"--version"}, 0, {"(édition française)"}, {}},
-      {kVeldorinEn, {"-h"}, 2, {}, {"veldorin-en: unknown argument '-h'", "Try 'veldorin-en --help'"}},
-      {kVeldorinFr, {"-h"}, 2, {}, {"veldorin-fr : argument inconnu « -h »", "veldorin-fr --help"}},
+      {kVeldorinEn, {"-h"}, 0, {"Usage: veldorin-en [", "show this help"}, {}},
+      {kVeldorinFr, {"-h"}, 0, {"Usage : veldorin-fr [", "affiche cette aide"}, {}},
+      {kVeldorin, {"-c"}, 2, {}, {"veldorin: '-c' needs a command", "Try 'veldorin --help'"}},
+      {kVeldorinFr, {"-l", "-c"}, 2, {}, {"veldorin-fr : « -c » demande une commande", "veldorin-fr --help"}},
+      {kVeldorin, {"--check", "--user"}, 2, {}, {"veldorin: '--user' needs a user name"}},
+      // As every shell takes them: -l and --login before a command, a directory or nothing.
+      {kVeldorin, {"-l", "-c", "echo $0"}, 0, {"sh\n"}, {}},
+      {kVeldorin, {"--login", "-c", "exit 4"}, 4, {}, {}},
+      {kVeldorin, {"-l"}, 1, {}, {"veldorin: standard input and output must be a terminal"}},
       {kSetupvld, {"--help"}, 0, {"Usage: setupvld E | F | ?", "Règle les couleurs"}, {}},
       {kSetupvld, {"-h"}, 0, {"Usage: setupvld E | F | ?"}, {}},
       {kSetupvld, {"--help", "x"}, 0, {"Usage: setupvld"}, {}},
@@ -159,7 +166,7 @@ TEST_F(CommandLine, HelpAndCheckAnswerInTheLocalesCharset) {
 TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
   directory.Write(kLeftover, "half written");
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"-h"}, {"-E"}, {"--help", "more"}, {"--check", "--help"}, {"-c"}, {"sub", "more"}, {""}}) {
+           {"-E"}, {"--help", "more"}, {"-h", "more"}, {"--check", "--help"}, {"sub", "more"}, {"sub", "-l"}, {""}}) {
     std::vector<std::string> argv{kVeldorin};
     argv.insert(argv.end(), words.begin(), words.end());
     const Captured captured = RunCaptured(argv, directory.Path());

@@ -129,8 +129,8 @@ TEST_P(EditionMainScreen, SpeaksTheEditionsLanguageOrTheFilesAndShowsItsTitle) {
     EXPECT_EQ(session->Text(11, 12, 50), " colors are presently being used. Suggest you run ");
     EXPECT_EQ(session->Text(12, 12, 15), " SETUPVLD.EXE .");
     const Cell frame = session->CellAt(9, 10);
-    EXPECT_EQ(frame.foreground, IndexedCga(11)) << "the notice in the default helpColor 27";
-    EXPECT_EQ(frame.background, IndexedCga(1));
+    EXPECT_EQ(frame.foreground, PcColour(11)) << "the notice in the default helpColor 27";
+    EXPECT_EQ(frame.background, PcColour(1));
     session->Send(" ");
     ASSERT_TRUE(session->WaitForTextAt(10, 3, "   D -")) << session->ScreenText();
   }

@@ -68,8 +68,8 @@ TEST_F(MenuScreens, TenQuietMinutesBringTheIdleScreenAndAKeyBringsTheMenuBack) {
   EXPECT_EQ(lastClock, "Time  = 10:14") << "the idle screen came at another minute";
   const int column = session->FindInRow(13, kIdleMessage);
   for (int c = column; c < column + CellsOf(kIdleMessage); ++c) {
-    EXPECT_EQ(session->CellAt(13, c).foreground, IndexedCga(10)) << "column " << c;
-    EXPECT_EQ(session->CellAt(13, c).background, IndexedCga(0)) << "column " << c;
+    EXPECT_EQ(session->CellAt(13, c).foreground, PcColour(10)) << "column " << c;
+    EXPECT_EQ(session->CellAt(13, c).background, PcColour(0)) << "column " << c;
   }
 
   // The message creeps to the right, never past the column where it touches the edge, and
@@ -146,8 +146,8 @@ TEST_F(MenuScreens, AHelpFileOfControlSequencesIsDrawnAsGlyphsAndLeavesTheTermin
   const int red = session->FindInRow(11, "RED");
   ASSERT_GT(red, 0);
   for (int c = 12; c <= 68; ++c) {
-    EXPECT_EQ(session->CellAt(11, c).foreground, IndexedCga(11)) << "column " << c;
-    EXPECT_EQ(session->CellAt(11, c).background, IndexedCga(1)) << "column " << c;
+    EXPECT_EQ(session->CellAt(11, c).foreground, PcColour(11)) << "column " << c;
+    EXPECT_EQ(session->CellAt(11, c).background, PcColour(1)) << "column " << c;
   }
   EXPECT_EQ(session->Title(), titleBefore);
   EXPECT_EQ(session->Bells(), bellsBefore);

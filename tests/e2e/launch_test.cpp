@@ -80,8 +80,8 @@ TEST_F(Launch, ShowsTheOutputThenTheYellowPromptAndBringsTheMainScreenBackExactl
   EXPECT_EQ(*prompt, (Position{3, 1})) << session->ScreenText();
   for (int column = 1; column <= CellsOf(kReturnPrompt); ++column) {
     Cell cell = session->CellAt(3, column);
-    EXPECT_EQ(cell.foreground, IndexedCga(14)) << "column " << column;
-    EXPECT_EQ(cell.background, IndexedCga(0)) << "column " << column;
+    EXPECT_EQ(cell.foreground, PcColour(14)) << "column " << column;
+    EXPECT_EQ(cell.background, PcColour(0)) << "column " << column;
   }
   // The launch screen was cleared: nothing of the menu is left below the prompt.
   for (int row = 4; row <= 25; ++row) {
@@ -152,7 +152,7 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
       << session->ScreenText();
   EXPECT_GT(prompt->row, 1);
   EXPECT_EQ(prompt->column, 1);
-  EXPECT_EQ(session->CellAt(prompt->row, 1).foreground, IndexedCga(14));
+  EXPECT_EQ(session->CellAt(prompt->row, 1).foreground, PcColour(14));
   EXPECT_FALSE(session->Find("Done in the work directory").has_value()) << session->ScreenText();
   EXPECT_TRUE(session->Running());
 
@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnreachableCase{"MissingDirectory", "E", 'C', "Path not found - D:\\nowhere", kEnglishMenuPrompt,
                         kReturnPrompt},
         UnreachableCase{"UnmappedDrive", "E", 'D', "Invalid drive - Q:", kEnglishMenuPrompt, kReturnPrompt},
-        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Répertoire introuvable - D:\\nowhere",
+        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Chemin d'accès introuvable - D:\\nowhere",
                         "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."},
-        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur invalide - Q:", "   Votre choix <A - Z> : ",
+        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur non valide - Q:", "   Votre choix <A - Z> : ",
                         "Pressez une clé pour retourner à VELDORIN..."}),
     [](const ::testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 

@@ -143,8 +143,8 @@ TEST_F(MainScreen, DrawsInMainColorWithTheLettersAndKeyNamesInBrightWhite) {
   };
   for (const Coloured& cell : expected) {
     Cell shown = session->CellAt(cell.row, cell.column);
-    EXPECT_EQ(shown.foreground, IndexedCga(cell.foreground)) << cell << "\n" << session->ScreenText();
-    EXPECT_EQ(shown.background, IndexedCga(cell.background)) << cell;
+    EXPECT_EQ(shown.foreground, PcColour(cell.foreground)) << cell << "\n" << session->ScreenText();
+    EXPECT_EQ(shown.background, PcColour(cell.background)) << cell;
     EXPECT_FALSE(shown.blink) << cell;
     EXPECT_FALSE(shown.reverse) << cell;
   }
@@ -164,7 +164,7 @@ TEST_F(MainScreen, WritesTheLettersInMainColorOnAMonochromeScreen) {
     EXPECT_EQ(letter.underline, title.underline);
     EXPECT_EQ(letter.reverse, title.reverse);
   }
-  EXPECT_NE(session->CellAt(7, 6).foreground, IndexedCga(15));
+  EXPECT_NE(session->CellAt(7, 6).foreground, PcColour(15));
 }
 
 TEST_F(MainScreen, ParksTheCursorOnThePromptRow) {
@@ -174,7 +174,7 @@ TEST_F(MainScreen, ParksTheCursorOnThePromptRow) {
       << session->Cursor().row << "," << session->Cursor().column;
 }
 
-TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
+TEST_F(MainScreen, F10ClearsTheTerminalInItsOwnColoursAndEndsWithCodeZero) {
   auto session = Start(DefaultConfigFile());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->PressFunction(10);
@@ -183,16 +183,14 @@ TEST_F(MainScreen, F10ClearsTheScreenToLightGreyOnBlackAndEndsWithCodeZero) {
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(session->ScreenText(), std::string(25, '\n'));
+  // The PC's screen cleared to light grey on black is the terminal cleared in its own colours.
   for (Position place : {Position{1, 1}, Position{3, 36}, Position{7, 6}, Position{13, 40},
-                         Position{23, 9}, Position{24, 80}}) {
+                         Position{23, 9}, Position{24, 80}, Position{25, 40}}) {
     Cell cell = session->CellAt(place.row, place.column);
-    EXPECT_EQ(cell.foreground, IndexedCga(7)) << place;
-    EXPECT_EQ(cell.background, IndexedCga(0)) << place;
+    EXPECT_EQ(cell.foreground.kind, ColourKind::Default) << place;
+    EXPECT_EQ(cell.background.kind, ColourKind::Default) << place;
   }
-  // The bottom row is blank, where the shell's prompt follows.
-  Cell bottom = session->CellAt(25, 40);
-  EXPECT_TRUE(bottom.background == IndexedCga(0) || bottom.background.kind == ColourKind::Default)
-      << bottom.background;
+  EXPECT_EQ(session->Cursor(), (Position{1, 1})) << "where the shell's prompt follows";
   EXPECT_FALSE(session->AlternateScreen());
   // The menu shares the terminal's one screen, as it shared the PC's: it never asks for the
   // alternate one.

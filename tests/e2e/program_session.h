@@ -28,6 +28,11 @@ constexpr int AnsiOfCga(int cga) {
 
 inline Colour IndexedCga(int cga) { return Colour{ColourKind::Indexed, AnsiOfCga(cga)}; }
 
+// What a 256-colour terminal (the tests' xterm-256color) is sent for each PC colour, in CGA
+// order: the fixed entries of its table nearest the PC's colours, never its own 0 to 15.
+inline constexpr int kPcColourEntries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+inline Colour PcColour(int cga) { return Colour{ColourKind::Indexed, kPcColourEntries[cga & 15]}; }
+
 // VELDORIN.VLD with the given lines, each ended by CR LF.
 inline std::string ConfigFile(const std::vector<std::string>& lines) {
   std::string text;
@@ -84,8 +89,8 @@ inline void HoldTheClock(SessionOptions& options) {
 }
 
 // Options for a program started in `directory`: the working directory is the scratch
-// directory, C: is the host's root, nothing reaches a real printer, colours are on (from the
-// palette), no settings file of the user's is read, and the clock is held still.
+// directory, C: is the host's root, nothing reaches a real printer, colours are on (the PC's,
+// through the 256-colour table), no settings file of the user's is read, and the clock is held still.
 inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const std::string& program,
                                      std::vector<std::string> arguments = {}) {
   SessionOptions options;

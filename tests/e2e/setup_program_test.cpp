@@ -25,7 +25,7 @@ struct Attribute {
   Colour background;
 };
 
-Attribute AttributeOf(int attribute) { return {IndexedCga(attribute & 15), IndexedCga((attribute >> 4) & 7)}; }
+Attribute AttributeOf(int attribute) { return {PcColour(attribute & 15), PcColour((attribute >> 4) & 7)}; }
 
 ::testing::AssertionResult CellHasAttribute(const TerminalSession& session, int row, int column, int attribute) {
   Cell cell = session.CellAt(row, column);
@@ -493,7 +493,9 @@ TEST_F(SetupProgram, UtilityFiveLeavesAFailedSetupProgramsReportStandingUntilAKe
   ASSERT_TRUE(menu->WaitForQuiet());
   const std::optional<Position> report = menu->Find("Runtime error 101 at VELDORIN.VLD, while writing.");
   ASSERT_TRUE(report.has_value()) << menu->ScreenText();
-  EXPECT_EQ(menu->Find("Press any key to return to VELDORIN...")->row, report->row + 1) << menu->ScreenText();
+  // The line that says how it ended stands between the report and the prompt.
+  EXPECT_EQ(menu->Find("The program ended with status 101."), (Position{report->row + 1, 1})) << menu->ScreenText();
+  EXPECT_EQ(menu->Find("Press any key to return to VELDORIN...")->row, report->row + 2) << menu->ScreenText();
   menu->Send(" ");
   ASSERT_TRUE(MainScreenShown(*menu)) << menu->ScreenText();
   EXPECT_FALSE(menu->Find("Runtime error").has_value()) << menu->ScreenText();

@@ -1,6 +1,7 @@
-// Both programs need a terminal they know: with an unknown or missing TERM, or with standard
-// input that is not a terminal, each says so in one line and ends with exit code 1, leaving
-// the terminal and the directory as they were.
+// Both programs need a terminal that can place the cursor: with a missing, empty or "dumb" TERM,
+// or with standard input that is not a terminal, each says so in one line and ends with exit
+// code 1, leaving the terminal and the directory as they were. (A type terminfo does not know is
+// drawn all the same: terminal_fallback_test.)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,20 +46,26 @@ void ExpectOneLineAndExit1(TerminalSession& session, const std::string& name, co
   EXPECT_TRUE(session.LineSettingsCooked());
 }
 
-TEST_P(TerminalRequired, AnUnknownTerminalTypeIsOneLineAndExitCode1) {
+TEST_P(TerminalRequired, ADumbTerminalIsOneLineAndExitCode1) {
   SessionOptions options = ProgramOptions(directory, GetParam().path, GetParam().arguments);
-  options.term = "no-such-terminal";
+  options.term = "dumb";
   TerminalSession session(options);
   ASSERT_TRUE(session.Started());
-  ExpectOneLineAndExit1(session, GetParam().name, "no-such-terminal");
+  ExpectOneLineAndExit1(session, GetParam().name, "terminal type 'dumb' cannot place the cursor");
 }
 
-TEST_P(TerminalRequired, AMissingTerminalTypeIsOneLineAndExitCode1) {
-  SessionOptions options = ProgramOptions(directory, GetParam().path, GetParam().arguments);
-  options.unsetEnvironment.push_back("TERM");
-  TerminalSession session(options);
-  ASSERT_TRUE(session.Started());
-  ExpectOneLineAndExit1(session, GetParam().name, "TERM");
+TEST_P(TerminalRequired, AMissingOrEmptyTerminalTypeIsOneLineAndExitCode1) {
+  for (const bool empty : {false, true}) {
+    SessionOptions options = ProgramOptions(directory, GetParam().path, GetParam().arguments);
+    if (empty) {
+      options.term = "";
+    } else {
+      options.unsetEnvironment.push_back("TERM");
+    }
+    TerminalSession session(options);
+    ASSERT_TRUE(session.Started());
+    ExpectOneLineAndExit1(session, GetParam().name, "the terminal type is not set (TERM)");
+  }
 }
 
 TEST_P(TerminalRequired, StandardInputThatIsNotATerminalIsOneLineAndExitCode1) {

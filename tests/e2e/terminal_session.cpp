@@ -154,6 +154,7 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   std::string directory = options.workingDirectory.string();
+  const std::optional<PrivateSystem> privateSystem = options.privateSystem;
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -170,6 +171,12 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGHUP, SIGTERM, SIGCHLD}) {
       signal(sig, SIG_DFL);
+    }
+    if (privateSystem && !EnterPrivateSystem(*privateSystem)) {
+      const char message[] = "e2e: cannot enter the private system\r\n";
+      ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+      (void)ignored;
+      _exit(125);
     }
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
       const char message[] = "e2e: cannot enter the working directory\r\n";

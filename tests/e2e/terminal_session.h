@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/private_system.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -37,6 +39,8 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   // LC_ALL of the program: the emulated terminal speaks UTF-8. Empty leaves the locale alone.
   std::string locale = "C.UTF-8";
+  // A system of the program's own, as another user (see private_system.h).
+  std::optional<PrivateSystem> privateSystem;
 };
 
 enum class ColourKind { Default, Indexed, Rgb };

@@ -17,7 +17,7 @@ namespace {
 
 enum class Locale { Utf8, C, Latin1 };
 // How the terminal type shows the bright white key names.
-enum class KeyLook { Sixteen, EightBold, Monochrome };
+enum class KeyLook { Fixed256, EightBold, Monochrome };
 
 struct TerminalCase {
   int rows;
@@ -30,9 +30,9 @@ struct TerminalCase {
 // Covers each size, terminal type and locale, and the pairs where they meet in a way that
 // matters (the Linux console without UTF-8, line drawing on vt100 and vt220 in 8-bit locales).
 const std::vector<TerminalCase> kTerminals = {
-    {25, 80, "xterm-256color", Locale::Utf8, KeyLook::Sixteen},
-    {24, 80, "xterm-256color", Locale::Utf8, KeyLook::Sixteen},
-    {43, 132, "xterm-256color", Locale::C, KeyLook::Sixteen},
+    {25, 80, "xterm-256color", Locale::Utf8, KeyLook::Fixed256},
+    {24, 80, "xterm-256color", Locale::Utf8, KeyLook::Fixed256},
+    {43, 132, "xterm-256color", Locale::C, KeyLook::Fixed256},
     {24, 80, "xterm", Locale::Latin1, KeyLook::EightBold},
     {25, 80, "xterm", Locale::C, KeyLook::EightBold},
     {25, 80, "linux", Locale::Utf8, KeyLook::EightBold},
@@ -40,13 +40,13 @@ const std::vector<TerminalCase> kTerminals = {
     {43, 132, "linux", Locale::Latin1, KeyLook::EightBold},
     {25, 80, "screen", Locale::Latin1, KeyLook::EightBold},
     {24, 80, "screen", Locale::Utf8, KeyLook::EightBold},
-    {43, 132, "tmux-256color", Locale::Utf8, KeyLook::Sixteen},
-    {25, 80, "tmux-256color", Locale::C, KeyLook::Sixteen},
+    {43, 132, "tmux-256color", Locale::Utf8, KeyLook::Fixed256},
+    {25, 80, "tmux-256color", Locale::C, KeyLook::Fixed256},
     {25, 80, "vt100", Locale::C, KeyLook::Monochrome},
     {24, 80, "vt100", Locale::Latin1, KeyLook::Monochrome},
     {43, 132, "vt220", Locale::C, KeyLook::Monochrome},
     {25, 80, "vt220", Locale::Utf8, KeyLook::Monochrome},
-    {20, 60, "xterm-256color", Locale::Utf8, KeyLook::Sixteen},
+    {20, 60, "xterm-256color", Locale::Utf8, KeyLook::Fixed256},
     {20, 60, "vt100", Locale::C, KeyLook::Monochrome},
     {20, 60, "linux", Locale::Latin1, KeyLook::EightBold},
 };
@@ -126,8 +126,8 @@ class TerminalTable : public ::testing::TestWithParam<TerminalCase> {
     ASSERT_TRUE(keys.has_value()) << session.ScreenText();
     const Cell key = session.CellAt(keys->row, keys->column);
     switch (GetParam().keys) {
-      case KeyLook::Sixteen:
-        EXPECT_EQ(key.foreground, IndexedCga(15));
+      case KeyLook::Fixed256:  // bright white as the 256-colour table's white
+        EXPECT_EQ(key.foreground, PcColour(15));
         EXPECT_FALSE(key.bold);
         break;
       case KeyLook::EightBold:

@@ -44,7 +44,7 @@ constexpr HeldText kTexts[] = {
     {"ADDAIDE.VLD", "BF"},
     {"Ajouter - ESC pour annuler", "BF"},
     {" RAPPEL : NE DOIT PAS EXCEDER 30 CARACTERES.", "BF"},
-    {"Lecteur invalide - ", "BF"},
+    {"Lecteur non valide - ", "BF"},
     {"Je cherche les dossiers à archiver. Veuillez"_cp, "BF"},
     {"Soit que votre imprimante :", "BF"},
     {"Avec VELDORIN, c'est facile...", "BF"},

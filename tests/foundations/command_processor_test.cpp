@@ -1,5 +1,5 @@
 // Running programs: the command processor's " /C path args" (a program or a shell script run
-// directly, "Bad command or file name" for nothing), its " /E" shell, other programs looked
+// directly, nothing for a name that names nothing), its " /E" shell, other programs looked
 // up in the current directory and beside the running program, COMSPEC and the command line.
 #include <pwd.h>
 #include <sys/stat.h>
@@ -74,13 +74,14 @@ TEST_F(CommandProcessorTest, ThePathEndsWhereTheFirstWordEndsAndQuotesGroupWords
             (Argv{dir.PathOf("MY PROGS/run"), "-x", "quoted words", "", "C:\\tmp", "$HOME;rm", "*"}));
 }
 
-TEST_F(CommandProcessorTest, APathThatNamesNothingSaysBadCommandOrFileName) {
+// The caller says "Bad command or file name" in its own language, below what stands.
+TEST_F(CommandProcessorTest, APathThatNamesNothingRunsNothingAndLeavesTheScreenToItsCaller) {
   MoveCursor(1, 3);
   const CommandOutcome outcome = RunProgram(ComSpec(), " /C C:\\WP\\NOTHERE");
   EXPECT_EQ(outcome.result, CommandResult::NotFound);
   EXPECT_TRUE(machine.Children().empty());
-  EXPECT_EQ(ScreenRow(3), "Bad command or file name");
-  EXPECT_EQ(CursorRow(), 4);
+  EXPECT_EQ(ScreenRow(3), "");
+  EXPECT_EQ(CursorRow(), 3);
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_TRUE(Console().teletype);
 }

@@ -81,8 +81,9 @@ const std::vector<ConfigCase>& Cases() {
       {"a printer string of 300 characters", "E\r\n113\r\n27\r\nT\r\n\r\n" + k300 + "\r\n",
        {MenuReading{'E', 113, 27, "T", "", k300.substr(0, 255)}},
        {SetupReading{113, 27, "T", "", k300.substr(0, 255)}}},
-      {"an empty file", "", {MenuReading{26, 0, 0, "", "", ""}}, {SetupReading{0, 0, "", "", ""}}},
-      {"a file that ends early", "F\r\n31\r\n", {MenuReading{'F', 31, 0, "", "", ""}}, {SetupReading{31, 0, "", "", ""}}},
+      // A colour line the file ends before takes its default, never 0: black on black.
+      {"a file that ends early", "F\r\n31\r\n", {MenuReading{'F', 31, 27, "", "", ""}}, {SetupReading{31, 27, "", "", ""}}},
+      {"a file of its language alone", "E", {MenuReading{'E', 113, 27, "", "", ""}}, {SetupReading{113, 27, "", "", ""}}},
       {"lone LF line ends", "E\n113\n27\nT1\nT2\n0,\n",
        {MenuReading{'E', 113, 27, "T1", "T2", "0,"}},
        {SetupReading{113, 27, "T1", "T2", "0,"}}},
@@ -141,6 +142,27 @@ TEST_F(ConfigTest, TheSetupReaderReadsEachFileOfTheTable) {
     EXPECT_EQ(config.title2, want.title2) << c.label;
     EXPECT_EQ(config.printerString, want.printerString) << c.label;
   }
+}
+
+// An empty file is no configuration: both readers take it as a missing one, and the menu shows
+// its setup notice.
+TEST_F(ConfigTest, AnEmptyFileReadsAsAMissingOne) {
+  dir.Write("VELDORIN.VLD", "");
+  MenuConfig config;
+  bool missing = false;
+  ASSERT_TRUE(Run([&] { missing = LoadConfig(config, MenuConfigRules{}); }).returned);
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(config.language, 'E');
+  EXPECT_EQ(config.mainColor, 113);
+  EXPECT_EQ(config.helpColor, 27);
+  EXPECT_EQ(config.title1, "MAIN MENU");
+  EXPECT_EQ(config.printerString, "0,");
+  MenuConfig setupConfig;
+  ASSERT_TRUE(Run([&] { LoadSetupConfig(setupConfig, false); }).returned);
+  EXPECT_EQ(setupConfig.mainColor, 113);
+  EXPECT_EQ(setupConfig.helpColor, 27);
+  EXPECT_EQ(setupConfig.title1, "MAIN MENU");
+  EXPECT_EQ(setupConfig.printerString, "0,");
 }
 
 TEST_F(ConfigTest, ABadColourIsReportedWithTheFileAndLine) {

@@ -1,5 +1,5 @@
 // The settings reader on any bytes, as the user's file and as an untrusted system file: it ends
-// in settings within their rules (absolute directories, a known log target) and findings that
+// in settings within their rules (absolute directories, known log targets) and findings that
 // name a line of the file, and the user's file never locks a menu.
 #include <sys/stat.h>
 
@@ -17,7 +17,10 @@ void RequireSound(const host::Settings& settings, const std::string& file, int l
     if (drive) fuzz::Require(AbsoluteOrEmpty(*drive) && !drive->empty(), "a drive that is not an absolute path");
   }
   fuzz::Require(AbsoluteOrEmpty(settings.menuDirectory), "a menu directory that is not absolute");
-  fuzz::Require(settings.log.empty() || settings.log == "syslog" || settings.log.front() == '/', "an unknown log");
+  for (const std::string& target : settings.logTargets) {
+    fuzz::Require(target == host::kSyslogTarget || (!target.empty() && target.front() == '/'), "an unknown log target");
+  }
+  fuzz::Require(settings.idleLogoutMinutes >= 0, "a negative idle logout");
   for (const host::SettingsFinding& finding : settings.findings) {
     fuzz::Require(finding.file == file, "a finding names another file");
     fuzz::Require(finding.line >= 0 && finding.line <= lines, "a finding names a line the file does not have");

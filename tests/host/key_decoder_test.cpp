@@ -129,6 +129,70 @@ TEST(KeyDecoder, DecodesTheTerminalsSequencesToPcKeys) {
   }
 }
 
+// GNU screen (and tmux) hold a lone Esc for their own escape time, 300 ms (500), and when the
+// next key comes meanwhile they send the Esc and its sequence in one write. Under them a doubled
+// Esc before a sequence is the Esc key and then that key; elsewhere (rxvt) it is Alt and the key.
+TEST(KeyDecoder, UnderAMultiplexerAHeldEscAndTheNextKeyAreTwoKeys) {
+  struct Timed {
+    const char* name;
+    std::vector<std::pair<long, std::string>> writes;  // when each write arrived, and its bytes
+    std::vector<PcKey> keys;
+  };
+  const std::vector<Timed> cases = {
+      // Esc, then F1 50 ms later: screen sends nothing at the Esc, then all at once.
+      {"Esc and F1 within screen's time", {{1050, "\x1b\x1bOP"}}, {Char(27), Ext(59)}},
+      {"Esc and F5 (screen's F5 is a CSI key)", {{1050, "\x1b\x1b[15~"}}, {Char(27), Ext(63)}},
+      {"Esc and F10", {{1120, "\x1b\x1b[21~"}}, {Char(27), Ext(68)}},
+      {"Esc and Up in application mode", {{1030, "\x1b\x1bOA"}}, {Char(27), Ext(72)}},
+      // Esc, and F1 only after screen's 300 ms: the Esc comes alone, then F1 on its own.
+      {"Esc alone after screen's time, then F1", {{1300, "\x1b"}, {1400, "\x1bOP"}}, {Char(27), Ext(59)}},
+      {"Alt+digit is still Alt+digit", {{1050, "\x1b" "5"}}, {Ext(124)}},
+      {"tmux's own Alt-F1", {{1050, "\x1b[1;3P"}}, {Ext(104)}},
+  };
+  for (const Timed& c : cases) {
+    KeyDecoder decoder(std::nullopt, KeyQuirks{true, false});
+    for (const auto& [at, bytes] : c.writes) {
+      decoder.Expire(at);
+      decoder.Feed(bytes, at);
+    }
+    decoder.Expire(c.writes.back().first + kEscapeTimeoutMs);
+    EXPECT_EQ(Show(Drain(decoder)), Show(c.keys)) << c.name;
+  }
+  // The same bytes from rxvt, which is no multiplexer: Alt with the key.
+  EXPECT_EQ(Show(DecodeAll("\x1b\x1bOP")), Show({Ext(104)}));
+}
+
+// xterm's 8-bit meta: Alt+digit arrives as the digit with its high bit set (U+00B0 to U+00B9 in
+// UTF-8, the bytes 0xB0 to 0xB9 in a single-byte charset). With meta digits each carries its
+// Alt+digit scan code beside its own character; without, it is the character alone.
+TEST(KeyDecoder, EightBitMetaDigitsCarryTheirAltDigitWhereAsked) {
+  struct MetaCase {
+    const char* name;
+    std::string bytes;
+    std::vector<PcKey> withMeta;
+    std::vector<PcKey> without;
+  };
+  const std::vector<MetaCase> cases = {
+      {"Alt+5 as µ", "\xc2\xb5", {PcKey{0xE6, 124}}, {Char(0xE6)}},
+      {"Alt+0 as °", "\xc2\xb0", {PcKey{0xF8, 129}}, {Char(0xF8)}},
+      {"Alt+2 as ²", "\xc2\xb2", {PcKey{0xFD, 121}}, {Char(0xFD)}},
+      {"Alt+3 as ³, which code page 437 lacks", "\xc2\xb3", {PcKey{0, 122}}, {}},
+      {"Alt+9 as ¹", "\xc2\xb9", {PcKey{0, 128}}, {}},
+      {"a neighbour that is no digit: º", "\xc2\xba", {Char(0xA7)}, {Char(0xA7)}},
+  };
+  for (const MetaCase& c : cases) {
+    KeyDecoder meta(std::nullopt, KeyQuirks{false, true});
+    meta.Feed(c.bytes, 1000);
+    EXPECT_EQ(Show(Drain(meta)), Show(c.withMeta)) << c.name;
+    EXPECT_EQ(Show(DecodeAll(c.bytes)), Show(c.without)) << c.name << " without meta digits";
+  }
+  const std::optional<SingleByteKeys> latin1 = SingleByteKeysOf("ISO-8859-1");
+  ASSERT_TRUE(latin1.has_value());
+  KeyDecoder meta(latin1, KeyQuirks{false, true});
+  meta.Feed("\xb5\xb1", 1000);
+  EXPECT_EQ(Show(Drain(meta)), Show({PcKey{0xE6, 124}, PcKey{0xF1, 120}})) << "Latin-1 bytes";
+}
+
 TEST(KeyDecoder, EscAloneIsSeenOnlyAfterTheQuietTime) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 100);

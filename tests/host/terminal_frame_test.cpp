@@ -34,8 +34,7 @@ class TerminalFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-    std::string error;
-    if (!LoadTerminalType("xterm-256color", STDERR_FILENO, error)) GTEST_SKIP() << error;
+    if (!LoadTerminalType("xterm-256color", STDERR_FILENO).note.empty()) GTEST_SKIP() << "no xterm-256color in terminfo";
     style.mode = ColourMode::Sixteen;
     style.glyphs = MakeGlyphTable("UTF-8", "");
     view = ViewForSize(25, 80);

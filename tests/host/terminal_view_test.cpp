@@ -54,7 +54,11 @@ TEST(TerminalView, SizesPlaceTheScreen) {
     EXPECT_EQ(view.left, c.left) << c.rows << "x" << c.columns;
     EXPECT_EQ(view.droppedRow, c.dropped) << c.rows << "x" << c.columns;
   }
-  EXPECT_EQ(TooSmallNotice(ViewForSize(20, 60)), "Terminal too small: 80x24 needed, this one is 60x20");
+  EXPECT_EQ(TooSmallNotice(ViewForSize(20, 60), true),
+            "Terminal too small: 80x24 needed, this one is 60x20.\r\nUntil it is larger, only F10 acts.");
+  EXPECT_EQ(TooSmallNotice(ViewForSize(25, 79), false),
+            "Terminal trop petit : 80x24 nécessaires, celui-ci fait 79x25.\r\nTant qu'il n'est pas agrandi, seule "
+            "la touche F10 agit.");
 }
 
 TEST(TerminalView, TwentyFourRowsLeaveOutARowWithoutText) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/hostfs/program_trust.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,6 +49,12 @@ class KeptEnvironment {
 using host::ResolveSettings;
 using host::Settings;
 using host::SettingsSources;
+using host::SettingsUser;
+
+// A user of the front desk, and root, as the settings see them: no account database is asked.
+SettingsUser Desk() { return SettingsUser{4242, "desk", 4242, std::vector<std::string>{"desk", "frontdesk", "staff"}}; }
+SettingsUser Anne() { return SettingsUser{4243, "anne", 4243, std::vector<std::string>{"anne", "staff"}}; }
+SettingsUser RootUser() { return SettingsUser{0, "root", 0, std::vector<std::string>{"root"}}; }
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -103,6 +110,7 @@ TEST_F(SettingsTest, EachSourceOverridesTheOnesBefore) {
   };
   for (const Case& c : cases) {
     SettingsSources sources;
+    sources.user = Desk();
     sources.systemFile = c.system.empty() ? Dir("no-such.conf") : WriteSystemFile(c.system);
     sources.userFile = c.user.empty() ? Dir("no-such-user.conf") : WriteUserFile(c.user);
     if (c.environment) sources.environment = {{"VELDORIN_DRIVE_D", env}, {"VELDORIN_LPT1", "/dev/env"}};
@@ -146,6 +154,7 @@ TEST_F(SettingsTest, TheSystemFileCountsOnlyWhenRootAloneCanChangeIt) {
       ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     SettingsSources sources;
+    sources.user = Desk();
     sources.systemFile = path;
     sources.userFile = WriteUserFile("printer = /dev/user\n");
     const Settings settings = ResolveSettings(sources);
@@ -168,6 +177,7 @@ TEST_F(SettingsTest, TheSystemFileCountsOnlyWhenRootAloneCanChangeIt) {
 TEST_F(SettingsTest, ALockedSystemFileMayNameTheSearchPath) {
   if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
   SettingsSources sources;
+  sources.user = Desk();
   sources.systemFile = WriteSystemFile("lock = yes\npath = /opt/kiosk/bin:/usr/bin\n");
   EXPECT_EQ(ResolveSettings(sources).searchPath, "/opt/kiosk/bin:/usr/bin");
   sources.systemFile = WriteSystemFile("lock = no\npath = /opt/kiosk/bin\n");
@@ -194,7 +204,7 @@ TEST_F(SettingsTest, EveryUnusableLineIsReportedWithItsFileAndLine) {
   EXPECT_EQ(settings.printer.value_or(""), "/dev/usb/lp0") << "CR LF lines read too";
   EXPECT_EQ(settings.menuDirectory, Dir("user"));
   EXPECT_FALSE(settings.locked) << "the lock is the system file's alone";
-  EXPECT_EQ(settings.log, "");
+  EXPECT_TRUE(settings.logTargets.empty());
   EXPECT_TRUE(settings.drives[3] == std::nullopt);
   struct Expected {
     int line;
@@ -204,7 +214,7 @@ TEST_F(SettingsTest, EveryUnusableLineIsReportedWithItsFileAndLine) {
                                           {4, "'drive_d' needs an absolute directory"},
                                           {5, "not a 'key = value' line"},
                                           {7, "'lock' is honoured only in the system's settings file"},
-                                          {8, "'log' takes off, syslog or an absolute file name"},
+                                          {8, "'log' takes off, or syslog and absolute file names"},
                                           {9, "unknown setting 'drive_1'"}};
   ASSERT_EQ(settings.findings.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -214,14 +224,51 @@ TEST_F(SettingsTest, EveryUnusableLineIsReportedWithItsFileAndLine) {
   }
 }
 
-TEST_F(SettingsTest, TheLogIsOffSyslogOrAFile) {
+// Each log line replaces the one before with its targets, in their order; a line with a word
+// that is no target is ignored whole.
+TEST_F(SettingsTest, TheLogIsOffOrAnyNumberOfTargets) {
   SettingsSources sources;
   sources.systemFile = Dir("no-such.conf");
-  for (const auto& [line, log] : std::vector<std::pair<std::string, std::string>>{
-           {"log = syslog", "syslog"}, {"log = /var/log/menu.log", "/var/log/menu.log"}, {"log = off", ""}}) {
+  using Targets = std::vector<std::string>;
+  for (const auto& [line, targets] : std::vector<std::pair<std::string, Targets>>{
+           {"log = syslog", {"syslog"}},
+           {"log = /var/log/menu.log", {"/var/log/menu.log"}},
+           {"log = off", {}},
+           {"log = SYSLOG , /var/log/menu.log", {"syslog", "/var/log/menu.log"}},
+           {"log = /a.log,/b.log,syslog", {"/a.log", "/b.log", "syslog"}},
+           {"log = syslog, relative.log", {"/first"}},
+           {"log = syslog,", {"/first"}}}) {
     sources.userFile = WriteUserFile("log = /first\n" + line + "\n");
-    EXPECT_EQ(ResolveSettings(sources).log, log) << line;
+    EXPECT_EQ(ResolveSettings(sources).logTargets, targets) << line;
   }
+}
+
+TEST_F(SettingsTest, TheScreensLooksAndKeysHaveTheirDefaultsAndTakeTheirWords) {
+  SettingsSources sources;
+  sources.systemFile = Dir("no-such.conf");
+  sources.userFile = Dir("no-such-user.conf");
+  const Settings defaults = ResolveSettings(sources);
+  EXPECT_FALSE(defaults.terminalPalette);
+  EXPECT_TRUE(defaults.showExitStatus);
+  EXPECT_FALSE(defaults.metaDigits);
+
+  sources.userFile = WriteUserFile("colours = Terminal\nshow_exit_status = no\nmeta_digits = yes\n");
+  const Settings chosen = ResolveSettings(sources);
+  EXPECT_TRUE(chosen.terminalPalette);
+  EXPECT_FALSE(chosen.showExitStatus);
+  EXPECT_TRUE(chosen.metaDigits);
+  EXPECT_TRUE(chosen.findings.empty());
+
+  sources.userFile = WriteUserFile("colours = pc\ncolours = rainbow\nshow_exit_status = maybe\nmeta_digits = 2\n");
+  const Settings refused = ResolveSettings(sources);
+  EXPECT_FALSE(refused.terminalPalette);
+  EXPECT_TRUE(refused.showExitStatus);
+  EXPECT_FALSE(refused.metaDigits);
+  ASSERT_EQ(refused.findings.size(), 3u);
+  EXPECT_EQ(refused.findings[0].line, 2);
+  EXPECT_NE(refused.findings[0].message.find("'colours' takes pc or terminal"), std::string::npos);
+  EXPECT_NE(refused.findings[1].message.find("'show_exit_status' takes yes or no"), std::string::npos);
+  EXPECT_NE(refused.findings[2].message.find("'meta_digits' takes yes or no"), std::string::npos);
 }
 
 TEST_F(SettingsTest, AMissingFileIsNoProblemButAnUnreadableOneIsReported) {
@@ -266,10 +313,219 @@ TEST(ApplySettingsToEnvironment, GivesTheMachineTheSettingsAndALockedMenuItsOwnP
   settings.searchPath = host::kLockedSearchPath;
   settings.printer.reset();
   host::ApplySettingsToEnvironment(settings);
-  EXPECT_STREQ(std::getenv("PATH"), "/usr/local/bin:/usr/bin:/bin");
+  // Only the directories of the search path that root alone can change.
+  EXPECT_EQ(std::string(std::getenv("PATH")), host::RootsAloneSearchPath(host::kLockedSearchPath));
+  EXPECT_NE(std::string(std::getenv("PATH")).find("/usr/bin"), std::string::npos);
   EXPECT_EQ(std::getenv("COMSPEC"), nullptr);
   EXPECT_EQ(std::getenv("SHELL"), nullptr);
   EXPECT_EQ(std::getenv("VELDORIN_LPT1"), nullptr);
+}
+
+// The sections of the system file: a group's lines override the general ones (of two groups,
+// the later in the file), a user's override a group's; each user gets only what names them.
+TEST_F(SettingsTest, SectionsApplyToTheUsersAndGroupsTheyName) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  for (const char* name : {"front", "staff", "anne"}) directory.MakeDirectory(name);
+  const std::string file = WriteSystemFile(
+      "lock = yes\n"
+      "menu_directory = " + Dir("system") + "\n"
+      "log = syslog\n"
+      "\n"
+      "[group frontdesk]\n"
+      "menu_directory = " + Dir("front") + "\n"
+      "idle_logout = 15\n"
+      "[group staff]\n"
+      "lock = no\n"
+      "menu_directory = " + Dir("staff") + "\n"
+      "[user desk]\n"
+      "lock = yes\n"
+      "log = syslog, /var/log/desk.log\n"
+      "[ user  anne ]\n"
+      "menu_directory = " + Dir("anne") + "\n");
+  struct Case {
+    const char* who;
+    SettingsUser user;
+    bool locked;
+    std::string menuDirectory;
+    std::vector<std::string> log;
+    int idle;
+    std::vector<std::string> sections;
+  };
+  const std::vector<Case> cases = {
+      {"desk: two groups and a user section", Desk(), true, Dir("staff"), {"syslog", "/var/log/desk.log"}, 15,
+       {"[group frontdesk]", "[group staff]", "[user desk]"}},
+      {"anne: staff unlocks, her own directory", Anne(), false, Dir("anne"), {"syslog"}, 0,
+       {"[group staff]", "[ user  anne ]"}},
+      {"root: the general lock is not root's", RootUser(), false, Dir("system"), {"syslog"}, 0, {}},
+      {"carl: no section names him", SettingsUser{4244, "carl", 4244, std::vector<std::string>{"carl"}}, true,
+       Dir("system"), {"syslog"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SettingsSources sources;
+    sources.systemFile = file;
+    sources.user = c.user;
+    const Settings settings = ResolveSettings(sources);
+    EXPECT_EQ(settings.locked, c.locked) << c.who;
+    EXPECT_EQ(settings.menuDirectory, c.menuDirectory) << c.who;
+    EXPECT_EQ(settings.logTargets, c.log) << c.who;
+    EXPECT_EQ(settings.idleLogoutMinutes, c.idle) << c.who;
+    EXPECT_EQ(settings.sections, c.sections) << c.who;
+    EXPECT_TRUE(settings.systemFileHasSections) << c.who;
+    EXPECT_EQ(settings.userName, *c.user.name) << c.who;
+    EXPECT_TRUE(settings.findings.empty()) << c.who << ": " << settings.findings.front().message;
+  }
+}
+
+// Root is locked by root's own section only: not by the general lines, not by a group, and
+// not by any of the cases that lock everyone else because the file cannot be relied on.
+TEST_F(SettingsTest, RootIsNeverLockedButByItsOwnSection) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  const std::string big = "# " + std::string(1024 * 1024, 'x') + "\nlock = no\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    bool deskLocked;
+    bool rootLocked;
+  };
+  const std::vector<Case> cases = {
+      {"the general lock", "lock = yes\n", 0644, true, false},
+      {"a group of root's", "[group root]\nlock = yes\n[group frontdesk]\nlock = yes\n", 0644, true, false},
+      {"root's own section", "lock = yes\n[user root]\nlock = yes\n", 0644, true, true},
+      {"root's section, an unreadable word", "[user root]\nlock = perhaps\n", 0644, false, true},
+      {"root's section unlocks root only", "lock = yes\n[user root]\nlock = no\n", 0644, true, false},
+      {"an untrusted file that mentions the lock", "lock = no\n", 0666, true, false},
+      {"an untrusted file, root's section", "[user root]\nlock = yes\n", 0666, true, false},
+      {"a file larger than 1 MiB", big, 0644, true, false},
+      {"a NUL byte", std::string("lock = no\n# \0\n", 14), 0644, true, false},
+  };
+  for (const Case& c : cases) {
+    SettingsSources sources;
+    sources.systemFile = WriteSystemFile(c.text, c.mode);
+    sources.user = Desk();
+    EXPECT_EQ(ResolveSettings(sources).locked, c.deskLocked) << c.what << ": desk";
+    sources.user = RootUser();
+    const Settings root = ResolveSettings(sources);
+    EXPECT_EQ(root.locked, c.rootLocked) << c.what << ": root";
+    EXPECT_EQ(root.searchPath, c.rootLocked ? host::kLockedSearchPath : "") << c.what;
+  }
+}
+
+// The whole file is read, to 1 MiB: a lock line after a long comment counts; a file past that
+// is a finding and locks, and so does a line with a NUL byte (a value cut there would say what
+// the file does not). In the user's file such a line is only left out.
+TEST_F(SettingsTest, TheSystemFileIsReadWholeAndWhatCannotBeReadWholeLocks) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  SettingsSources sources;
+  sources.user = Desk();
+  const std::string comment = "# " + std::string(70 * 1024, '-') + "\n";
+  sources.systemFile = WriteSystemFile(comment + "lock = yes\nprinter = /dev/lp9\n");
+  Settings settings = ResolveSettings(sources);
+  EXPECT_TRUE(settings.locked) << "the lock line after 70 KB";
+  EXPECT_EQ(settings.printer.value_or(""), "/dev/lp9");
+  EXPECT_TRUE(settings.findings.empty());
+
+  sources.systemFile = WriteSystemFile("printer = /dev/lp9\n" + std::string(1024 * 1024, '#') + "\nlock = no\n");
+  settings = ResolveSettings(sources);
+  EXPECT_TRUE(settings.locked) << "past 1 MiB";
+  EXPECT_EQ(settings.printer.value_or(""), "/dev/lp9") << "the lines of the first MiB still count";
+  ASSERT_EQ(settings.findings.size(), 1u);
+  EXPECT_EQ(settings.findings[0].line, 0);
+  EXPECT_NE(settings.findings[0].message.find("larger than 1 MiB"), std::string::npos);
+
+  sources.systemFile =
+      WriteSystemFile("lock = no\nmenu_directory = " + Dir("system") + "\n" + std::string("printer = /dev/lp\0 9\n", 21));
+  settings = ResolveSettings(sources);
+  EXPECT_TRUE(settings.locked) << "a NUL byte";
+  EXPECT_FALSE(settings.printer.has_value()) << "the line with the NUL is not used";
+  EXPECT_EQ(settings.menuDirectory, Dir("system"));
+  ASSERT_EQ(settings.findings.size(), 1u);
+  EXPECT_EQ(settings.findings[0].line, 3);
+  EXPECT_NE(settings.findings[0].message.find("NUL byte"), std::string::npos);
+
+  sources.systemFile = Dir("no-such.conf");
+  sources.userFile = WriteUserFile(std::string("printer = /dev/lp\0 9\n", 21) + "menu_directory = " + Dir("user") + "\n");
+  settings = ResolveSettings(sources);
+  EXPECT_FALSE(settings.locked) << "the user's file never locks";
+  EXPECT_FALSE(settings.printer.has_value());
+  EXPECT_EQ(settings.menuDirectory, Dir("user"));
+  ASSERT_EQ(settings.findings.size(), 1u);
+  EXPECT_EQ(settings.findings[0].line, 1);
+}
+
+// Sections are the system file's to give: in the user's own file they and their lines are a
+// finding and ignored. A header of another kind applies to nobody.
+TEST_F(SettingsTest, SectionsOfTheUsersFileAndUnknownSectionsApplyToNobody) {
+  SettingsSources sources;
+  sources.user = Desk();
+  sources.systemFile = Dir("no-such.conf");
+  sources.userFile = WriteUserFile("printer = /dev/mine\n[user desk]\nprinter = /dev/desk\n[group staff]\nidle_logout = 5\n");
+  Settings settings = ResolveSettings(sources);
+  EXPECT_EQ(settings.printer.value_or(""), "/dev/mine");
+  EXPECT_EQ(settings.idleLogoutMinutes, 0);
+  ASSERT_EQ(settings.findings.size(), 2u);
+  EXPECT_EQ(settings.findings[0].line, 2);
+  EXPECT_NE(settings.findings[0].message.find("sections count only in the system's settings file"), std::string::npos);
+  EXPECT_EQ(settings.findings[1].line, 4);
+
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  sources.userFile.clear();
+  sources.systemFile = WriteSystemFile("[users desk]\nprinter = /dev/typo\n[desk]\nidle_logout = 5\n");
+  settings = ResolveSettings(sources);
+  EXPECT_FALSE(settings.printer.has_value());
+  EXPECT_EQ(settings.idleLogoutMinutes, 0);
+  ASSERT_EQ(settings.findings.size(), 2u);
+  EXPECT_EQ(settings.findings[0].line, 1);
+  EXPECT_NE(settings.findings[0].message.find("'[users desk]' is neither [user NAME] nor [group NAME]"), std::string::npos);
+  EXPECT_EQ(settings.findings[1].line, 3);
+}
+
+// A section's bad line is reported whoever asks, also when it is not theirs.
+TEST_F(SettingsTest, TheLinesOfAnotherUsersSectionAreCheckedToo) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  SettingsSources sources;
+  sources.user = Anne();
+  sources.systemFile = WriteSystemFile("[user desk]\nidle_logout = soon\nprinter = /dev/desk\n");
+  const Settings settings = ResolveSettings(sources);
+  EXPECT_FALSE(settings.printer.has_value()) << "not anne's";
+  ASSERT_EQ(settings.findings.size(), 1u);
+  EXPECT_EQ(settings.findings[0].line, 2);
+  EXPECT_NE(settings.findings[0].message.find("'idle_logout' takes off or a number of minutes"), std::string::npos);
+}
+
+TEST_F(SettingsTest, IdleLogoutIsOffOrMinutes) {
+  SettingsSources sources;
+  sources.systemFile = Dir("no-such.conf");
+  struct Case {
+    const char* value;
+    int minutes;
+    bool finding;
+  };
+  for (const Case& c : std::vector<Case>{{"15", 15, false}, {"0", 0, false}, {"off", 0, false}, {"10080", 10080, false},
+                                         {"10081", 3, true}, {"-1", 3, true}, {"15m", 3, true}, {"", 3, true}}) {
+    sources.userFile = WriteUserFile("idle_logout = 3\nidle_logout = " + std::string(c.value) + "\n");
+    const Settings settings = ResolveSettings(sources);
+    EXPECT_EQ(settings.idleLogoutMinutes, c.minutes) << c.value;
+    EXPECT_EQ(settings.findings.size(), c.finding ? 1u : 0u) << c.value;
+  }
+}
+
+// Without a section the account is never looked up; with one, a user the database does not
+// know is matched by no section, and is named by number.
+TEST_F(SettingsTest, TheAccountIsLookedUpOnlyForSections) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  SettingsSources sources;
+  sources.user = SettingsUser{4245, std::nullopt, std::nullopt, std::nullopt};
+  sources.systemFile = WriteSystemFile("lock = yes\n");
+  Settings settings = ResolveSettings(sources);
+  EXPECT_TRUE(settings.locked);
+  EXPECT_EQ(settings.userName, "") << "no name was needed";
+  EXPECT_FALSE(settings.systemFileHasSections);
+  sources.systemFile = WriteSystemFile("lock = yes\n[user 4245]\nlock = no\n[group 4245]\nlock = no\n");
+  settings = ResolveSettings(sources);
+  EXPECT_TRUE(settings.locked) << "a number is not a name";
+  EXPECT_EQ(settings.userName, "4245");
+  EXPECT_TRUE(settings.sections.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // setup notice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "foundations/console.h"
 #include "menu/clock_idle.h"
 #include "menu/main_screen.h"
@@ -43,7 +45,8 @@ TEST_F(ClockTest, TextsAndPlaces) {
 TEST_F(ClockTest, DrawsOnlyWhenTheMinuteChanged) {
   ActivateMenuWindow();
   machine.SetTime(At(10, 0, 30));
-  ShowClock(true);  // minute 0 equals the clockMinute the loop starts with
+  menu.clockMinute = 0;
+  ShowClock(true);  // minute 0 is the minute last seen
   EXPECT_EQ(ScreenRow(21), "");
   MoveCursor(5, 5);
   ShowClock(true);
@@ -51,6 +54,23 @@ TEST_F(ClockTest, DrawsOnlyWhenTheMinuteChanged) {
   machine.SetTime(At(10, 1, 0));
   ShowClock(true);
   EXPECT_EQ(ScreenCells(21, 62, 74), "Time  = 10:01");
+}
+
+// The menu shows the clock at once when it starts, in minute 0 and in the first seconds of a
+// minute as at any other time.
+TEST_F(ClockTest, TheClockStandsAtOnceWhenTheMenuStarts) {
+  for (const DateTime& start : {At(10, 0, 5), At(0, 0, 0), At(9, 41, 1)}) {
+    FakeMachine fresh;
+    UseMachine(fresh);
+    WriteConfig();
+    fresh.SetTime(start);
+    fresh.After(100);
+    RunMenu();
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "Time  = %2d:%02d", start.hour, start.minute);
+    EXPECT_EQ(ScreenCells(21, 62, 74), expected);
+  }
+  InstallMachine(&machine);
 }
 
 TEST_F(ClockTest, TheRunningMenuFollowsTheMinutes) {
@@ -155,14 +175,14 @@ TEST_F(SetupNoticeTest, ShownWhenTheConfigurationIsMissing) {
   EXPECT_TRUE(CellsHaveAttribute(12, 12, 68, 27)) << "in the help colour";
 }
 
-TEST_F(SetupNoticeTest, AnExtendedKeyClosesItAndItsSecondCodeIsAMenuChoice) {
+TEST_F(SetupNoticeTest, AnExtendedKeyClosesItWholeAndStartsNothing) {
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Shell", "C", "", "SH"}}));
   directory.Write("SH.sh", "true\n");
-  machine.Press("F7");  // second code 65: 'A'
+  machine.Press("F7");  // its scan code 65 is the code of 'A'
   machine.Press("Enter");
   const RunOutcome outcome = RunMenu();
   ASSERT_TRUE(outcome.scriptEnded);
-  EXPECT_EQ(machine.Children().size(), 1u);
+  EXPECT_EQ(machine.Children().size(), 0u) << "the key closed the notice and did nothing more";
   EXPECT_EQ(ScreenRow(9), "║    C -                                 P -                                  ║")
       << "the main screen is back";
 }

@@ -132,10 +132,12 @@ TEST_F(DeleteItemTest, ThePromptWindow) {
   EXPECT_TRUE(CellsHaveAttribute(22, 12, 68, static_cast<uint8_t>(menu.config.helpColor)));
 }
 
-TEST_F(DeleteItemTest, TheSecondCodeOfAnExtendedKeyIsLeftForTheMainLoop) {
-  machine.Press("Up");
+TEST_F(DeleteItemTest, AnExtendedKeyIsTakenWholeAndNamesNoSlot) {
+  const ItemTable before = menu.items;
+  machine.Press("Up").Type("x");  // Up's scan code 72 is the code of 'H'
   ASSERT_TRUE(Run(DeleteItem).returned);
-  EXPECT_EQ(GetKey(), 72);
+  for (size_t slot = 0; slot < before.size(); ++slot) EXPECT_TRUE(SameEntry(menu.items[slot], before[slot])) << slot;
+  EXPECT_EQ(GetKey(), 'x') << "nothing of Up is left for the next reader";
 }
 
 TEST_F(DeleteItemTest, ADeletedLetterIsFreeForTheAddDialogueAndIsNotLaunched) {
@@ -191,10 +193,9 @@ TEST_F(ModifyItemTest, KeyScripts) {
        [](FakeMachine& m) { m.Type("c"); },
        {"", "  1 - DEFINITION :", "  2 - DRIVE      :", "  3 - DIRECTORY  :", "  4 - PROGRAM    :", "", "",
         "  Your choice <1..4> :"}},
-      {"an extended key: its second code is the next choice (Alt+N gives '1')",
+      {"an extended key is none of the choices (Alt+N's scan code is the code of '1')",
        [](FakeMachine& m) { m.Type("b").Press("Alt+N"); },
-       {"", " Current definition : Spreadsheet", "", " REMEMBER : MAXIMUM OF 30 CHARACTERS.", "",
-        " New definition :", "", ""}},
+       kSpreadsheetMenu},
       {"a function key at the choice prompt shows the menu again",
        [](FakeMachine& m) { m.Type("b").Press("F1"); },
        kSpreadsheetMenu},
@@ -236,8 +237,8 @@ TEST_F(ModifyItemTest, KeyScripts) {
                                   }),
                           kWords}),
        'B'},
-      {"an extended key as the choice, then the definition",
-       [](FakeMachine& m) { m.Type("b").Press("Alt+N").Type("Accounts\r").Press("Esc"); }, {},
+      {"an extended key at the choice, then the definition",
+       [](FakeMachine& m) { m.Type("b").Press("Alt+N").Type("1Accounts\r").Press("Esc"); }, {},
        ArrayFile({Changed(kSpreadsheet, [](Entry& e) { e.definition = "Accounts"; }), kWords}), 'B'},
       {"a blank slot filled field by field",
        [](FakeMachine& m) { m.Type("c1Games\r2d3\\GAMES\r4PLAY\r").Press("Esc"); }, {},

@@ -61,15 +61,30 @@ TEST_F(ItemTableTest, AMissingFileGivesBlankSlotsAndCreatesNothing) {
   EXPECT_EQ(ScreenCells(9, 10, 39), std::string(30, ' '));
 }
 
-TEST_F(ItemTableTest, AShortFileGivesEndOfFileLettersAndEmptyTexts) {
+// The slots the file ends before, or inside, are blank slots in their own places: free for an
+// add, never launched, no drive of code 26, and nothing drawn over the frame or another slot.
+TEST_F(ItemTableTest, AShortFileGivesBlankSlotsInTheirOwnPlaces) {
   directory.Write("ARRAY.VLD", "A\r\nFirst\r\nC\r\n\\\r\nONE\r\nB\r\nSecond\r\n");
   LoadOnMainScreen();
   EXPECT_EQ(SlotOf('A').definition, "First");
-  EXPECT_EQ(SlotOf('B').definition, "Second");
-  EXPECT_EQ(SlotOf('B').drive, 26);
-  EXPECT_EQ(SlotOf('C').letter, 26);
-  EXPECT_EQ(SlotOf('C').definition, "") << "an empty definition counts as defined";
-  EXPECT_FALSE(IsBlankSlot(SlotOf('C')));
+  EXPECT_EQ(SlotOf('A').program, "ONE");
+  for (uint8_t letter = 'B'; letter <= 'Z'; ++letter) {
+    const MenuItem& slot = SlotOf(letter);
+    EXPECT_TRUE(IsBlankSlot(slot)) << letter;
+    EXPECT_EQ(slot.letter, letter);
+    EXPECT_EQ(slot.drive, ' ') << letter;
+  }
+}
+
+TEST_F(ItemTableTest, AFileThatEndsAfterSlotAsBlockLeavesTheScreenWhole) {
+  directory.Write("ARRAY.VLD", "A\r\nFirst\r\nC\r\n\\\r\nONE\r\n");
+  LoadOnMainScreen();
+  EXPECT_EQ(ScreenRow(7), "║    A - First                           N -                                  ║");
+  EXPECT_EQ(ScreenRow(8), "║    B -                                 O -                                  ║");
+  EXPECT_EQ(ScreenRow(17), "║    K -                                 X -                                  ║");
+  EXPECT_EQ(ScreenRow(18), "║    L -                                 Y -                                  ║");
+  EXPECT_EQ(ScreenRow(19), "║    M -                                 Z -                                  ║");
+  EXPECT_EQ(ScreenRow(20), "║ ═══════════════════════════════════════════════════════════════════════════ ║");
 }
 
 TEST_F(ItemTableTest, AnEmptyLetterLineReadsTheRestOneLineOutOfStep) {
@@ -91,14 +106,17 @@ TEST_F(ItemTableTest, ALongDefinitionIsCutAndTheNextLineIsTheDrive) {
   EXPECT_EQ(SlotOf('A').drive, 'C');
 }
 
-TEST_F(ItemTableTest, ABlockWithAnotherLetterShowsAtThatLettersPlace) {
-  // Slot B's block says A: its definition lands on A's place, read after A's own.
-  std::string bytes = ArrayFile({{'A', "Slot A", "C", "", "APROG"}, {'B', "Slot B", "C", "", "BPROG"}});
+TEST_F(ItemTableTest, ABlockWithAnotherLetterStaysInItsOwnPlace) {
+  // Slot B's block says A, and slot C's says '#': each is drawn where its slot is.
+  std::string bytes = ArrayFile({{'A', "Slot A", "C", "", "APROG"}, {'B', "Slot B", "C", "", "BPROG"},
+                                 {'C', "Slot C", "C", "", "CPROG"}});
   bytes.replace(bytes.find("B\r\nSlot B"), 1, "A");
+  bytes.replace(bytes.find("C\r\nSlot C"), 1, "#");
   directory.Write("ARRAY.VLD", bytes);
   LoadOnMainScreen();
-  EXPECT_EQ(ScreenCells(7, 10, 16), "Slot B ") << "A's place on the screen";
-  EXPECT_EQ(ScreenCells(8, 10, 19), std::string(10, ' ')) << "nothing at B's place";
+  EXPECT_EQ(ScreenCells(7, 10, 16), "Slot A ") << "A's own definition stays";
+  EXPECT_EQ(ScreenCells(8, 10, 16), "Slot B ") << "B's place";
+  EXPECT_EQ(ScreenCells(9, 10, 16), "Slot C ") << "C's place, not outside the window";
   EXPECT_EQ(SlotOf('B').program, "BPROG") << "the slot is still B's";
   SaveItems(ItemChange{});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), bytes) << "the letter is written back as read";

@@ -145,18 +145,11 @@ TEST_F(LaunchTest, ABlankSlotDoesNothing) {
   EXPECT_EQ(machine.Children().size(), 0u);
 }
 
-TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsHalfTaken) {
-  // F7 to F10 give second codes 65 to 68: A to D. F7 ends the prompt, and its 'A' launches A.
+TEST_F(LaunchTest, AnExtendedKeyAtThePromptIsTakenWhole) {
+  // F7 to F10 have scan codes 65 to 68, the codes of A to D: F7 ends the prompt and no more.
   machine.Type("a").Press("F7").Type(" ");
   RunMenu();
-  EXPECT_EQ(machine.Children().size(), 2u);
-  // F1 at the prompt: its second code 59 is ';', which is no choice.
-  FakeMachine second;
-  UseMachine(second);
-  second.Type("a").Press("F1");
-  Run([] { RunMenuProgram(); });
-  EXPECT_EQ(second.Children().size(), 1u);
-  InstallMachine(&machine);
+  EXPECT_EQ(machine.Children().size(), 1u);
 }
 
 // What each kind of program field runs, with which arguments, and what the launch screen shows.
@@ -190,6 +183,7 @@ TEST_F(LaunchTest, ProgramFieldsAndWhatTheyRun) {
       {"\\WP", "NOTES", {}, "Accès refusé - C:\\WP\\NOTES", 'F'},
       {"\\WP", "TOOLS", {}, "Access denied - C:\\WP\\TOOLS"},
       {"\\WP", "nothere", {}, "Bad command or file name"},
+      {"\\WP", "nothere", {}, "Commande ou nom de fichier incorrect", 'F'},
       {"\\WP", "\"\"", {}, "Bad command or file name"},
       {"\\WP", std::string("plain\0rm -rf", 12), {}, "Not run: the program field holds a control character"},
   };
@@ -300,6 +294,63 @@ TEST_F(LaunchTest, AProgramTheHostCannotStartIsNamedOnTheLaunchScreen) {
     EXPECT_EQ(ScreenRow(3).substr(0, 9), c.language == 'E' ? "Press any" : "Pressez u") << c.line;
   }
   InstallMachine(&machine);
+}
+
+}  // namespace
+
+namespace {
+
+// How the program ended, one line above the return prompt in the prompt's colour, in the
+// screen's language; nothing for a program that succeeded, and nothing at all when the
+// settings leave the line out.
+TEST_F(LaunchTest, ALineAboveThePromptSaysHowAProgramThatFailedEnded) {
+  struct Case {
+    char language;
+    int status;
+    const char* signal;
+    bool showExitStatus;
+    const char* row2;  // the status line, or the prompt where there is none
+  } cases[] = {
+      {'E', 1, "", true, "The program ended with status 1."},
+      {'F', 1, "", true, "Le programme s'est terminé avec le code 1."},
+      {'E', 130, "SIGINT", true, "The program was ended by signal SIGINT."},
+      {'F', 130, "SIGINT", true, "Le programme a été arrêté par le signal SIGINT."},
+      {'E', 0, "", true, "Press any key to return to VELDORIN..."},
+      {'F', 0, "", true, "Pressez une clé pour retourner à VELDORIN..."},
+      {'E', 1, "", false, "Press any key to return to VELDORIN..."},
+      {'E', 130, "SIGINT", false, "Press any key to return to VELDORIN..."},
+  };
+  MakeExecutable(directory, "WP/go", "#!/bin/sh\n");
+  for (const Case& c : cases) {
+    const std::string label = std::string(1, c.language) + " " + std::to_string(c.status) + " " + c.signal +
+                              (c.showExitStatus ? "" : " (left out)");
+    FakeMachine fresh;
+    fresh.OnChild([&](const ChildRequest&) { return c.status; });
+    fresh.SetChildEndingSignal(c.signal);
+    home = "";
+    directory.Write("ARRAY.VLD", ArrayFile({{'A', "Entry", "C", "\\WP", "go"}}));
+    UseMachine(fresh);
+    menu.showExitStatus = c.showExitStatus;
+    WriteConfig(c.language);
+    host::StartAtHostDirectory(directory.Path());
+    fresh.Type("a").After(1000);
+    ASSERT_TRUE(Run([] { RunMenuProgram(); }).scriptEnded) << label;
+    EXPECT_EQ(ScreenRow(2), c.row2) << label;
+    EXPECT_EQ(CellAttribute(1, 2), 14) << label << ": in the prompt's colour";
+    const bool lineShown = c.row2[0] == 'T' || c.row2[0] == 'L';
+    const std::string row3 = lineShown ? (c.language == 'E' ? "Press a" : "Pressez") : "";
+    EXPECT_EQ(ScreenRow(3).substr(0, 7), row3) << label;
+  }
+  InstallMachine(&machine);
+}
+
+// "Bad command or file name" is the command processor's own message: no line follows it.
+TEST_F(LaunchTest, NoLineFollowsTheCommandProcessorsOwnMessage) {
+  WriteEntries({{'A', "Entry", "C", "\\WP", "nothere"}});
+  machine.Type("a").After(1000);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_EQ(ScreenRow(1), "Bad command or file name");
+  EXPECT_EQ(ScreenRow(3), "Press any key to return to VELDORIN...");
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundations/hostfs/activity_log.h"
+#include "foundations/hostfs/drives.h"
 #include "tests/menu/menu_test.h"
+#include "tests/support/roots_alone_dir.h"
 #include "tests/support/screen_dump.h"
 
 namespace {
@@ -22,9 +25,9 @@ class LockTest : public MenuTest {
     // Out of order on purpose: a sort would change the file.
     directory.Write("ARRAY.VLD", ArrayFile({{'A', "Zebra files", "C", "", "TOOL"}, {'B', "Accounts", "C", "", "TOOL"}}));
     directory.Write("TOOL.sh", "echo tool\n");
-    OpenActivityLog(directory.PathOf("activity.log"));
+    OpenActivityLog({directory.PathOf("activity.log")});
   }
-  ~LockTest() override { OpenActivityLog(""); }
+  ~LockTest() override { OpenActivityLog({}); }
 
   std::string Log() const { return directory.Read("activity.log"); }
 
@@ -122,15 +125,46 @@ TEST_F(LockTest, PrinterUtilitiesBackupCountAndLanguageSwitchStay) {
   UseMachine(machine);
 }
 
-// An entry still runs, and the launch is logged with its letter, program and exit status.
+// An entry whose program is root's alone still runs, and the launch is logged with its letter,
+// program and exit status.
 TEST_F(LockTest, ALaunchIsLoggedWithItsLetterProgramAndStatus) {
+  std::string whyNot;
+  const std::unique_ptr<TempDir> trusted = MakeRootsAloneDir(whyNot);
+  if (trusted == nullptr) GTEST_SKIP() << whyNot;
+  WriteProgram(*trusted, "TOOL", "#!/bin/sh\necho tool\n");
+  host::MapDrive('D', trusted->Path());
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Zebra files", "D", "", "TOOL"}}));
   machine.OnChild([](const ChildRequest&) { return 7; });
   RunLocked(machine, {"a", " "});
   ASSERT_EQ(machine.Children().size(), 1u);
+  EXPECT_EQ(machine.Children()[0].request.argv, std::vector<std::string>{trusted->PathOf("TOOL")});
   const std::string log = Log();
   EXPECT_NE(log.find("launch user="), std::string::npos) << log;
   EXPECT_NE(log.find(" dir=" + directory.Path()), std::string::npos) << log;
-  EXPECT_NE(log.find(" letter=A program=C:\\TOOL status=7"), std::string::npos) << log;
+  EXPECT_NE(log.find(" letter=A program=D:\\TOOL status=7"), std::string::npos) << log;
+}
+
+// The entries' TOOL.sh lies in the system's temporary directory, where anyone could have put
+// it: the locked menu runs nothing, says "Access denied" and logs why.
+TEST_F(LockTest, AProgramOthersCouldChangeIsRefusedWithAccessDeniedAndLogged) {
+  machine.SetEnvironment("PATH", "/nonexistent");
+  RunLocked(machine, {"a"});
+  EXPECT_TRUE(machine.Children().empty());
+  EXPECT_NE(machine.TeletypeText().find("Access denied - C:\\TOOL"), std::string::npos) << machine.TeletypeText();
+  const std::string log = Log();
+  EXPECT_NE(log.find("refused user="), std::string::npos) << log;
+  EXPECT_NE(log.find(" what=program letter=A program=C:\\TOOL why=\"" + directory.PathOf("TOOL.sh") + ": /tmp is writable"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" letter=A program=C:\\TOOL status=not-run"), std::string::npos) << log;
+
+  // Unlocked, the same entry runs.
+  FakeMachine unlocked;
+  UseMachine(unlocked);
+  unlocked.Type("a").Type(" ").After(1000);
+  RunMenu();
+  EXPECT_EQ(unlocked.Children().size(), 1u);
+  UseMachine(machine);
 }
 
 TEST_F(LockTest, AnEntryThatCannotBeReachedIsLoggedAsNotRun) {
@@ -161,6 +195,16 @@ TEST_F(LockTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) {
       << log;
 }
 
+// A run-time error ends the run: its end line names the error and where it happened.
+TEST_F(LockTest, ARunTimeErrorIsLoggedAsTheEndOfTheRun) {
+  directory.Write("VELDORIN.VLD", "E\r\nblue\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
+  LogSessionStart("");
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.ended.has_value());
+  EXPECT_EQ(outcome.ended->exitCode, 106);
+  EXPECT_NE(Log().find(" reason=error error=106 at=\"VELDORIN.VLD, line 2"), std::string::npos) << Log();
+}
+
 TEST(ActivityLogField, QuotesWhatCouldBreakTheLine) {
   struct Case {
     const char* value;
@@ -179,12 +223,14 @@ TEST(ActivityLogField, QuotesWhatCouldBreakTheLine) {
 }
 
 TEST(ActivityLog, IsOffUnlessTheSettingsAskForIt) {
-  OpenActivityLog("");
+  OpenActivityLog({});
   EXPECT_FALSE(ActivityLogOn());
   LogActivity("launch");  // goes nowhere, and does not fail
-  OpenActivityLog("syslog");
-  EXPECT_TRUE(ActivityLogOn());
-  OpenActivityLog("");
+  const std::vector<LogTargetProblem> problems = OpenActivityLog({"syslog"}, "/nonexistent/veldorin-test.sock");
+  EXPECT_TRUE(ActivityLogOn()) << "on, though its one target cannot be written now";
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].target, "syslog");
+  OpenActivityLog({});
 }
 
 }  // namespace

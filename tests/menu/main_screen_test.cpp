@@ -185,6 +185,22 @@ TEST_F(FunctionKeyStandInTest, EscThenADigitWithinASecondAndAltWithADigitActAsTh
   }
 }
 
+// A character that carries Alt+digit as its scan code (xterm's 8-bit meta, with meta_digits)
+// is that function key on the main screen, and the character it is in a field.
+TEST_F(FunctionKeyStandInTest, AnEightBitMetaDigitActsOnTheMainScreenAndIsTypedInAField) {
+  const Shown wanted = ShownAfter([](FakeMachine& keys) { keys.Press("F5"); });
+  const Shown meta = ShownAfter([](FakeMachine& keys) { keys.PressKey(PcKey{0xE6, 124}); });  // µ, Alt+5
+  EXPECT_EQ(meta.screen, wanted.screen);
+  const Shown f1 = ShownAfter([](FakeMachine& keys) { keys.Press("F1"); });
+  const Shown none = ShownAfter([](FakeMachine& keys) { keys.PressKey(PcKey{0, 120}); });  // ¹, Alt+1
+  EXPECT_EQ(none.screen, f1.screen);
+  // In the modify dialogue's definition field µ is the character typed.
+  ShownAfter([](FakeMachine& keys) {
+    keys.Press("F4").Type("a1").PressKey(PcKey{0xE6, 124}).Type("m\r").Press("Esc");
+  });
+  EXPECT_NE(directory.Read("ARRAY.VLD").find("A\r\n\xE6m\r\n"), std::string::npos) << directory.Read("ARRAY.VLD");
+}
+
 TEST_F(FunctionKeyStandInTest, EscKeepsItsMeaningOtherwise) {
   const std::string quiet = QuietMainScreen();
   // A digit more than a second after Esc is a key of its own, and no choice.
@@ -216,16 +232,16 @@ TEST_F(FunctionKeyStandInTest, FunctionKeysWithShiftCtrlOrAltDoNothingOnTheMainS
   }
 }
 
-TEST_F(FunctionKeyStandInTest, APromptThatTakesHalfAModifiedFunctionKeyReadsTheOtherHalfAsThePcDoes) {
-  // The help window's pause takes the 0 of Shift-F1; its 84 reaches the main loop as 'T'.
+TEST_F(FunctionKeyStandInTest, APromptTakesAModifiedFunctionKeyWhole) {
+  // Shift-F1 (scan code 84, the code of 'T') closes the help window, and no more.
   const Shown shown = ShownAfter([](FakeMachine& keys) { keys.Press("F1").PressKey(PcKey{0, 84}); });
-  EXPECT_EQ(shown.children, 1u) << "entry T runs, as on the PC";
-  // The add dialogue's drive prompt passes over the 0 and takes the 84 as the drive letter T.
+  EXPECT_EQ(shown.children, 0u) << "entry T does not run";
+  // The add dialogue's drive prompt passes over the whole key and takes the next letter.
   ShownAfter([](FakeMachine& keys) {
-    keys.Press("F2").Type("c").Type("Calculator").Press("Enter").PressKey(PcKey{0, 84});
+    keys.Press("F2").Type("c").Type("Calculator").Press("Enter").PressKey(PcKey{0, 84}).Type("d");
     keys.Press("Enter").Type("CALC").Press("Enter");
   });
-  EXPECT_NE(directory.Read("ARRAY.VLD").find("C\r\nCalculator\r\nT\r\n"), std::string::npos)
+  EXPECT_NE(directory.Read("ARRAY.VLD").find("C\r\nCalculator\r\nD\r\n"), std::string::npos)
       << directory.Read("ARRAY.VLD");
 }
 

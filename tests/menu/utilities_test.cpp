@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -25,14 +26,6 @@ std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.e
 class UtilitiesTest : public MenuTest {
  protected:
   UtilitiesTest() { WriteConfig(); }
-
-  // The screen with row 21 (prompt and clock) left out: after utilities 5 and 6 the clock is
-  // drawn again only when its minute next changes.
-  static std::string WithoutClockRow(const std::string& screen) {
-    size_t start = 0;
-    for (int row = 1; row < 21; ++row) start = screen.find('\n', start) + 1;
-    return screen.substr(0, start) + screen.substr(screen.find('\n', start));
-  }
 };
 
 TEST_F(UtilitiesTest, TheWindowOffersEightChoices) {
@@ -262,8 +255,7 @@ TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) 
   const std::string before = QuietMainScreen();
   RunMenu();
   EXPECT_TRUE(machine.Children().empty());
-  EXPECT_EQ(WithoutClockRow(ScreenText()), WithoutClockRow(before));
-  EXPECT_EQ(ScreenRow(21).find("Time"), std::string::npos) << "the clock waits for the next minute";
+  EXPECT_EQ(ScreenText(), before) << "the clock stands at once";
 }
 
 TEST_F(UtilitiesTest, SetupIsFoundBesideTheMenuProgram) {
@@ -325,8 +317,23 @@ TEST_F(SortTest, AnAlreadySortedTableIsStillWrittenAndTheScreenDrawnAgain) {
   machine.Press("F5").Type("6").After(1000);
   RunMenu();
   EXPECT_EQ(directory.Read("ARRAY.VLD"), sorted) << "rewritten whole";
-  EXPECT_EQ(WithoutClockRow(ScreenText()), WithoutClockRow(before));
-  EXPECT_EQ(ScreenRow(21).find("Time"), std::string::npos) << "drawn anew, not put back";
+  EXPECT_EQ(ScreenText(), before) << "drawn anew, the clock at once";
+}
+
+// The sort draws the main screen anew; the clock stands on it at once, not a minute later.
+TEST_F(SortTest, TheClockStandsAtOnceAfterTheSort) {
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Beta", "C", "\\B", "B"}, {'B', "Alpha", "C", "\\A", "A"}}));
+  machine.SetTime(DateTime{1989, 12, 4, 1, 10, 5, 0, 0});
+  struct Frame {
+    std::string slotA, clock;
+  };
+  std::vector<Frame> frames;
+  machine.OnPresent([&](const uint8_t*) { frames.push_back({ScreenCells(7, 10, 14), ScreenCells(21, 62, 74)}); });
+  machine.Press("F5").After(500).Type("6").After(500);
+  RunMenu();
+  const auto sorted = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.slotA == "Alpha"; });
+  ASSERT_NE(sorted, frames.end()) << "the sorted screen was shown";
+  EXPECT_EQ(sorted->clock, "Time  = 10:05") << "the first frame of the sorted screen shows the clock";
 }
 
 TEST_F(SortTest, ADefinitionOfCode255IsBlankAfterTheSort) {

@@ -137,8 +137,9 @@ TEST_F(HostileFilesTest, TheMenuReadsNothingButARegularFileAndNeverHangs) {
           LoadItems();
           const bool blank = IsBlankSlot(SlotOf('B'));
           if (kind.readsAsMissing) return blank ? kAsExpected : kWrongResult;
-          // A sparse file reads as its first MiB of zero bytes; a permitted link as its target.
-          const bool zeros = SlotOf('A').letter == 0;
+          // A sparse file reads as its first MiB of zero bytes, one line that every slot's
+          // block is cut short in: all blank; a permitted link reads as its target.
+          const bool zeros = IsBlankSlot(SlotOf('A')) && IsBlankSlot(SlotOf('Z'));
           return (zeros || SlotOf('B').definition == "Spreadsheet") ? kAsExpected : kWrongResult;
         }
         MenuConfig config;

@@ -200,20 +200,17 @@ TEST_F(SetupProgramTest, KeysThatChooseNothingDrawTheMenuAgain) {
   EXPECT_FALSE(dir.Exists("VELDORIN.VLD")) << "nothing is saved before Esc";
 }
 
-TEST_F(SetupProgramTest, AnExtendedKeyActsAsTheCharacterOfItsSecondCode) {
-  // Alt+N arrives as 0 (the menu is drawn again) and 49, the code of '1': the colours.
-  machine.Press("Alt+N").Type("5\r6\r").Press("Esc");
-  RunOutcome outcome = RunSetup({"e"});
-  ASSERT_TRUE(outcome.ended);
-  EXPECT_EQ(ConfigFile(), ConfigBytes("E", "5", "6", "MAIN MENU", "", "0,"));
-
-  // F1's second code is 59, ';': nothing.
-  ResetConsole();
-  ResetSetupState();
-  machine.Press("F1");
-  outcome = RunSetup({"e"});
-  ASSERT_TRUE(outcome.scriptEnded);
-  EXPECT_EQ(ScreenText(), kEnglishMenu);
+TEST_F(SetupProgramTest, AnExtendedKeyIsNoneOfTheChoices) {
+  // Alt+N's scan code 49 is the code of '1', the colours: the key is taken whole and the menu
+  // is drawn again; F1 (59, ';') and Down (80, 'P') the same.
+  for (const char* key : {"Alt+N", "F1", "Down"}) {
+    ResetConsole();
+    ResetSetupState();
+    machine.Press(key);
+    const RunOutcome outcome = RunSetup({"e"});
+    ASSERT_TRUE(outcome.scriptEnded) << key;
+    EXPECT_EQ(ScreenText(), kEnglishMenu) << key;
+  }
 }
 
 struct MonochromeCase {
@@ -252,10 +249,10 @@ TEST_F(SetupProgramTest, OnAColourScreenTheChosenColoursAreSaved) {
 
 TEST_F(SetupProgramTest, TheSaveIsLoggedWithWhatChanged) {
   dir.Write("VELDORIN.VLD", "E\r\n30\r\n79\r\nT1\r\nT2\r\n12,\r\n");
-  OpenActivityLog(dir.PathOf("activity.log"));
+  OpenActivityLog({dir.PathOf("activity.log")});
   machine.Type("1").Type("5\r").Type("127\r").Type("1").Type("1\r").Type("64\r").Press("Esc");
   const RunOutcome outcome = RunSetup({"e"});
-  OpenActivityLog("");
+  OpenActivityLog({});
   ASSERT_TRUE(outcome.ended);
   const std::string log = dir.Read("activity.log");
   EXPECT_NE(log.find("save user="), std::string::npos) << log;

@@ -60,6 +60,12 @@ class FakeMachine : public Platform {
   void SetProgramDirectory(const std::string& directory) { programDirectory_ = directory; }
   // Called while a child "runs", so a test can act as the child (write files, change state).
   void OnChild(std::function<int(const ChildRequest&)> child) { child_ = std::move(child); }
+  // The virtual clock moves on by `ms` without any wait of the program: what a child that runs
+  // that long (from OnChild) does to the clock.
+  void PassTime(long ms) { nowMs_ += ms; }
+  // The children end by this signal (its name, "SIGINT"; "" as at start: they exit); the
+  // status RunChild gives is still the OnChild callback's.
+  void SetChildEndingSignal(const std::string& name) { childEndingSignal_ = name; }
   // Another program changing files: `change` runs when the virtual clock reaches `atMs`
   // (ms since the start of the script). While a directory is watched, a wait for a key comes
   // back early at that moment, as a host with inotify does; without a watch it just happens.
@@ -94,6 +100,7 @@ class FakeMachine : public Platform {
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
   DateTime Now() override { return CurrentTime(); }
+  long MonotonicMs() override { return nowMs_; }
   void Sleep(int ms) override;
   void WaitForOtherProgram(int ms) override;  // real time: the other program is a real one
   bool WatchDirectory(const std::string& hostDirectory) override {
@@ -104,6 +111,7 @@ class FakeMachine : public Platform {
   uint8_t PrinterStatus() override { return printerStatus_; }
   PrinterResult PrinterWrite(uint8_t byte) override;
   int RunChild(const ChildRequest& request) override;
+  std::string ChildEndingSignal() override { return childEndingSignal_; }
   std::string ProgramDirectory() override { return programDirectory_; }
   std::string Environment(const std::string& name) override;
   [[noreturn]] void EndProgram(int exitCode, const std::string& finalText) override;
@@ -127,6 +135,7 @@ class FakeMachine : public Platform {
   std::vector<uint8_t> printerBytes_;
   std::vector<RecordedChild> children_;
   std::function<int(const ChildRequest&)> child_;
+  std::string childEndingSignal_;
   std::string teletype_;
   std::string programDirectory_;
   std::map<std::string, std::string> environment_;

@@ -9,6 +9,8 @@
 class TempDir {
  public:
   TempDir();
+  // Made inside `base` instead of the system's temporary directory.
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

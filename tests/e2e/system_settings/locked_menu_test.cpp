@@ -1,8 +1,9 @@
 // The system's settings file as an office deploys the menu: a kiosk that runs only what the file
-// names whatever the user's environment and own settings say, refuses the F2 escape, commands
-// from ssh and the setup program, and logs it all; and an unlocked menu that runs ssh's and
-// scp's commands without a terminal. The programs here read their system file from a directory
-// of the tests' own.
+// names whatever the user's environment and own settings say, and only programs nobody but root
+// can change; that refuses the F2 escape, commands from ssh and the setup program, and logs it
+// all; and an unlocked menu that runs ssh's and scp's commands without a terminal. The programs
+// here read their system file from a directory of the tests' own. Root is locked by root's own
+// section only: the tests that run as root lock it so.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,45 +13,10 @@
 #include <map>
 #include <string>
 
-#include "tests/e2e/captured_run.h"
-#include "tests/e2e/program_session.h"
+#include "tests/e2e/system_settings/system_settings_test.h"
 
 namespace e2e {
 namespace {
-
-const std::filesystem::path kSystemDirectory = VLD_E2E_SYSTEM_SETTINGS_DIR;
-
-class SystemSettings : public ::testing::Test {
- protected:
-  SystemSettings() {
-    std::filesystem::create_directories(kSystemDirectory);
-    std::filesystem::remove(SystemFile());
-    for (const char* name : {"menu", "good", "evil", "home", "xdg/veldorin"}) {
-      std::filesystem::create_directories(directory.Path() / name);
-    }
-  }
-  ~SystemSettings() override { std::filesystem::remove(SystemFile()); }
-
-  static std::filesystem::path SystemFile() { return kSystemDirectory / "veldorin.conf"; }
-  std::string PathOf(const std::string& name) const { return (directory.Path() / name).string(); }
-  static bool Root() { return geteuid() == 0; }
-
-  // Written as an administrator leaves it: root's, readable by all, writable by root alone.
-  void WriteSystemFile(const std::string& text) const {
-    directory.Write("system.conf", text);
-    std::filesystem::copy_file(directory.Path() / "system.conf", SystemFile());
-    chmod(SystemFile().c_str(), 0644);
-  }
-
-  void WriteScript(const std::string& name, const std::string& body) const {
-    directory.Write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(PathOf(name).c_str(), 0755);
-  }
-
-  std::string Log() const { return directory.Read("activity.log"); }
-
-  ScratchDirectory directory;
-};
 
 TEST_F(SystemSettings, AnUnlockedMenuRunsSshCommandsWithoutATerminalAndEndsWithTheirStatus) {
   directory.Write("menu/ARRAY.VLD", "untouched");
@@ -95,7 +61,8 @@ TEST_F(SystemSettings, AnUnlockedMenuTakesTheUsersFileTheEnvironmentAndTheComman
 }
 
 TEST_F(SystemSettings, ALockedMenuRefusesCommandsItsSetupAndAnotherDirectoryAndLogsIt) {
-  WriteSystemFile("lock = yes\nlog = " + PathOf("activity.log") + "\n");
+  if (!Root()) GTEST_SKIP() << "a system file is trusted only when root owns it";
+  WriteSystemFile("lock = yes\nlog = " + PathOf("activity.log") + "\n[user root]\nlock = yes\n");
   directory.Write("menu/VELDORIN.VLD", DefaultConfigFile());
 
   const Captured command = RunCaptured({kVeldorin, "-c", "touch escaped"}, directory.Path() / "menu");
@@ -121,16 +88,22 @@ TEST_F(SystemSettings, ALockedMenuRefusesCommandsItsSetupAndAnotherDirectoryAndL
   EXPECT_NE(log.find(" what=-c command=\"touch escaped\""), std::string::npos) << log;
   EXPECT_NE(log.find(" what=setup"), std::string::npos) << log;
   EXPECT_NE(log.find(" what=directory directory=" + PathOf("home")), std::string::npos) << log;
+  // Each refused run of the menu has its start and its end.
+  EXPECT_NE(log.find("start user=root"), std::string::npos) << log;
+  EXPECT_NE(log.find(" how=other command=\"touch escaped\"\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" reason=refused length="), std::string::npos) << log;
 }
 
 // Everything the user controls points at "evil": the environment's COMSPEC, PATH and drive D:,
 // and the user's own settings file. The locked menu runs what the system file names.
 TEST_F(SystemSettings, AKioskRunsOnlyWhatTheSystemFileNames) {
-  if (!Root()) GTEST_SKIP() << "a system file is trusted only when root owns it";
-  WriteSystemFile("# the front desk\nlock = yes\ndrive_D = " + PathOf("good") + "\nmenu_directory = " +
-                  PathOf("menu") + "\nlog = " + PathOf("activity.log") + "\n");
+  std::string whyNot;
+  const std::unique_ptr<TempDir> good = MakeRootsAloneDir(whyNot);
+  if (good == nullptr) GTEST_SKIP() << whyNot;
+  WriteSystemFile("# the front desk\nlock = yes\ndrive_D = " + good->Path() + "\nmenu_directory = " +
+                  PathOf("menu") + "\nlog = " + PathOf("activity.log") + "\n[user root]\nlock = yes\n");
   directory.Write("xdg/veldorin/veldorin.conf", "drive_D = " + PathOf("evil") + "\nlock = no\n");
-  WriteScript("good/tool.sh", "echo GOOD TOOL");
+  WriteProgram(*good, "tool.sh", "#!/bin/sh\necho GOOD TOOL\n");
   WriteScript("evil/tool.sh", "echo EVIL TOOL");
   WriteScript("evil/comspec", "echo EVIL COMSPEC");
   WriteScript("evil/id", "echo EVIL PATH");
@@ -181,11 +154,12 @@ TEST_F(SystemSettings, AKioskRunsOnlyWhatTheSystemFileNames) {
       << log;
   EXPECT_NE(log.find(" letter=A program=D:\\tool status=0"), std::string::npos) << log;
   EXPECT_NE(log.find(" what=add"), std::string::npos) << log;
+  EXPECT_NE(log.find(" reason=F10 length="), std::string::npos) << log;
 }
 
 TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) {
   if (!Root()) GTEST_SKIP() << "a system file is trusted only when root owns it";
-  WriteSystemFile("lock = yes\nmenu_directory = " + PathOf("menu") + "\nprinter = \n");
+  WriteSystemFile("lock = yes\nmenu_directory = " + PathOf("menu") + "\nprinter = \n[user root]\nlock = yes\n");
   directory.Write("menu/VELDORIN.VLD", DefaultConfigFile());
   directory.Write("menu/ARRAY.VLD", ArrayFile({}));
   chmod(PathOf("menu").c_str(), 0777);
@@ -203,14 +177,20 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
   EXPECT_NE(check.out.find("VELDORIN.VLD and ARRAY.VLD: all is well"), std::string::npos)
       << "the menu's files themselves are sound\n" << check.out;
 
+  EXPECT_NE(check.out.find(file + ": note: the sections that apply to root: [user root]; the menu is locked"),
+            std::string::npos)
+      << check.out;
+
+  // Root is not locked by a file it cannot trust: it can mend the file, which is what matters.
   chmod(SystemFile().c_str(), 0664);
   const Captured untrusted = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home");
   EXPECT_EQ(untrusted.exitCode, 1);
   EXPECT_NE(untrusted.out.find(file + ": not trusted: writable by group or others"), std::string::npos)
       << untrusted.out;
-  EXPECT_NE(untrusted.out.find(file + ": mentions the lock: the menu is locked"), std::string::npos) << untrusted.out;
+  EXPECT_NE(untrusted.out.find(file + ": mentions the lock: every user but root is locked"), std::string::npos)
+      << untrusted.out;
   const Captured command = RunCaptured({kVeldorin, "-c", "true"}, directory.Path() / "home");
-  EXPECT_EQ(command.exitCode, 1) << "a file anyone could edit does not unlock the menu";
+  EXPECT_EQ(command.exitCode, 0) << command.err;
 }
 
 }  // namespace
