@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark suite in one invocation: builds the programs optimised, installs the peers the
 # terminal benchmark compares with (dialog, whiptail, pdmenu) when they are missing, then runs the
-# terminal benchmark and the backup count's walk against find. Prints figures and writes them
+# terminal benchmark, the backup count's walk against find and the menus on one directory, on one
+# host and on two. Prints figures and writes them
 # as Markdown to the build directory; never fails on a figure.
 #
 #   bench/run.sh [--quick] [terminal_bench flags...]
@@ -71,6 +72,10 @@ if ((!quick)); then
   "$build/bench/backup_walk" --markdown "$results/walk.md" "${cold[@]}"
   echo
   "$build/bench/shared_directory/shared_directory_bench" --menu "$build/menu/veldorin" | tee "$results/shared_directory.txt"
+  echo
+  # Two sshfs mounts of one directory: root (or FUSE and sshd for this user) needed; it says so.
+  "$build/bench/shared_directory/shared_directory_bench" --menu "$build/menu/veldorin" --two-hosts |
+    tee "$results/two_hosts.txt"
 fi
 echo
 echo "Markdown in $results"

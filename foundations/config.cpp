@@ -158,5 +158,6 @@ void SaveConfig(const MenuConfig& config, const ConfigFields& changed, std::stri
     NewLine(output);
     WriteFileText(output, saved.printerString, saved.asRead.printerString);
     NewLine(output);
+    return true;
   });
 }

@@ -82,7 +82,7 @@ struct TextFile {
   // in it where that character begins, with one more for the end.
   std::string source;
   std::vector<uint32_t> sourceStarts;
-  std::string stamp;  // read: the version of the file that was read (see FileVersion)
+  std::string version;  // read: the FileVersion of what was read
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
@@ -115,25 +115,37 @@ void FinishWriting(TextFile& file);
 // Ends the program with the run-time error report of a file that could not be written.
 [[noreturn]] void WriteFailed(const TextFile& file, int code);
 
-// Which version of a file is there, without reading it: another text whenever the file has
-// been replaced or written since; "" when there is none.
+// Which version of a file is there: a text made of its bytes, read through a fresh open, so
+// that another text means that what the file holds has changed, whatever the file system's own
+// stamps say; "" when there is none.
 std::string FileVersion(std::string_view name);
 // From now on a wait for a key (WaitForKeyOrTimeout) comes back early when a file in the
-// current directory is created, written, replaced or removed.
-void WatchCurrentDirectory();
+// current directory is created, written, replaced or removed. True when every change will be
+// reported so; false where some changes would go unseen (the directory is on a network or FUSE
+// file system, where other hosts' changes reach no watch, or no watch can be set): the caller
+// then looks at the files itself at least once a second.
+bool WatchCurrentDirectory();
+// How often, at least, a program whose directory cannot be watched looks at its files.
+inline constexpr int kFileLookMs = 1000;
 
-// Saves a file that programs sharing its directory may change at the same time, so that none
-// of them loses a change: under the directory's save lock, `rewrite` gets the file as it reads
-// now (`current.open` false when there is none) and makes the new text in `output` (it calls
-// CreateForWriting itself). The lock is waited for at most 2 s, with `waitNotice` on the
-// bottom row meanwhile, since anyone who may read the directory can hold it; past that the
-// save goes ahead and, when the file has changed between the read and the rename, reads it
-// and rewrites it again. A file that is there but cannot be read refuses the save with
-// run-time error 5 and nothing is written.
-using FileRewrite = std::function<void(TextFile& current, TextFile& output)>;
-void UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
-// Removes the temporary files that a killed program left behind in the current directory
-// while it replaced a file there. Called at program start.
+// Saves a file that programs sharing its directory (on this host or on others) may change at
+// the same time, so that none of them loses a change: under the directory's save lock,
+// `rewrite` gets the file as it reads now (`current.open` false when there is none) and makes
+// the new text in `output` (it calls CreateForWriting itself), or says that nothing is to be
+// written (false). The lock is waited for at most 2 s, with `waitNotice` on the bottom row
+// meanwhile, since anyone who may read the directory can hold it; past that the save goes
+// ahead. Just before the rename the file's bytes are read again: when they changed since the
+// rewrite read them, the rewrite runs again on what is there. After the rename, with the lock
+// still held, the file is read back: when it no longer holds what was written (a program that
+// ignores the lock replaced it), the rewrite runs again too. Gives the FileVersion of the file
+// as the save left it. A file that is there but cannot be read refuses the save with run-time
+// error 5 and nothing is written; so does a file that keeps changing under the save, which
+// never writes over another program's change.
+using FileRewrite = std::function<bool(TextFile& current, TextFile& output)>;
+std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
+// Removes what a killed program left behind in the current directory while it replaced a file
+// there: its temporary files, and a save lock of this host whose holder no longer runs. Called
+// at program start.
 void RemoveLeftoverTemporaryFiles();
 
 // Drives and directories. Drive 0 is the current drive, 1 is A:, 3 is C:.

@@ -1,14 +1,16 @@
-// Saving a file that several programs share (two menus on one directory, the menu and the
-// setup program): the save lock, waited for only a short while, and a rewrite of the file as
-// it is at the moment of the save rather than as this program last read it.
+// Saving a file that several programs share (menus on one directory, on one host or many, and
+// the setup program): the save lock, waited for only a short while; a rewrite of the file as it
+// is at the moment of the save rather than as this program last read it; a last look at its
+// bytes before the rename, and a read-back after it.
 #include <string>
 
-#include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
+#include "foundations/screen_kit.h"
 
 namespace {
 
@@ -17,70 +19,72 @@ namespace {
 constexpr int kLockPollMs = 50;
 constexpr int kLockPolls = 40;
 // How often a save that finds the file changed under it reads and rewrites it again before it
-// writes regardless: only a program that rewrites the file without pause gets that far.
+// gives up: only a program that rewrites the file without pause, and without the lock, gets
+// that far, and its changes are never written over.
 constexpr int kRewriteAttempts = 20;
 
 // Waits for the lock with `notice` on the bottom row of the screen, put back afterwards.
 void WaitForSaveLock(host::SaveLock& lock, std::string_view notice) {
   if (lock.TryTake()) return;
-  ConsoleState& console = Console();
-  const ConsoleState kept = console;
-  SetWindow(1, kScreenRows, kScreenColumns, kScreenRows);
-  ClearWindow();
-  WriteText(notice.substr(0, kScreenColumns - 1));
-  PresentScreen();
+  const UnderNotice covered = ShowBottomNotice(notice);
   for (int poll = 0; poll < kLockPolls && !lock.TryTake(); ++poll) Machine().WaitForOtherProgram(kLockPollMs);
-  console.buffer = kept.buffer;
-  console.window = kept.window;
-  console.cursorX = kept.cursorX;
-  console.cursorY = kept.cursorY;
-  console.activeAttribute = kept.activeAttribute;
-  PresentScreen();
+  PutBackUnderNotice(covered);
+}
+
+// Whether the file holds what was put in place: read back through a fresh open, while the lock
+// is still held, so that a writer that ignored the lock and renamed its own file over this one
+// right after is seen.
+bool ReadsBackAs(const std::string& hostPath, const std::string& written) {
+  std::string bytes;
+  return host::ReadWholeFile(hostPath, bytes) == 0 && bytes == written;
 }
 
 }  // namespace
 
 std::string FileVersion(std::string_view name) {
   const host::ResolvedPath resolved = host::ResolveDosPath(name);
-  return resolved.error == 0 ? host::FileStamp(resolved.hostPath) : std::string();
+  return resolved.error == 0 ? host::FileVersion(resolved.hostPath) : std::string();
 }
 
-void WatchCurrentDirectory() { Machine().WatchDirectory(host::CurrentHostDirectory()); }
+bool WatchCurrentDirectory() { return Machine().WatchDirectory(host::CurrentHostDirectory()); }
 
-void UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite) {
+std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite) {
   const host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0 && resolved.error != kFileNotFound) {
     TextFile unused;
     CreateForWriting(unused, name);  // reports the drive or directory that is not there
   }
   const std::string& hostPath = resolved.hostPath;
-  host::SaveLock lock(host::DirectoryOf(hostPath));
+  const std::string directory = host::DirectoryOf(hostPath);
+  host::SaveLock lock(directory);
   WaitForSaveLock(lock, waitNotice);
-  for (int attempt = 1;; ++attempt) {
+  for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
     TextFile current;
     if (const int code = OpenForReading(current, name); code != 0 && code != kFileNotFound) {
-      // Never a file made of this change alone in place of entries that could not be read.
-      RunTimeError(kAccessDenied, std::string(name) + " in " + host::DirectoryOf(hostPath) +
-                                      ", which cannot be read again to save the change");
+      // Never a file made of this change alone in place of what could not be read.
+      RunTimeError(kAccessDenied,
+                   std::string(name) + " in " + directory + ", which cannot be read again to save the change");
     }
     TextFile output;
-    rewrite(current, output);
+    const bool write = rewrite(current, output);
     if (current.open) CloseFile(current);
+    if (!write) return current.version;
     if (!output.open || !output.writing) RunTimeError(kFileNotOpen, std::string(name) + ", not open for writing");
     FinishWriting(output);
     output.open = false;
-    const bool checked = attempt < kRewriteAttempts;
-    const int code = host::ReplaceWholeFile(output.hostPath, output.bytes, checked ? &current.stamp : nullptr);
+    const int code = host::ReplaceWholeFile(output.hostPath, output.bytes, &current.version);
     if (code == host::kFileChangedMeanwhile) continue;
     if (code == kAccessDenied) {
       // Say what stands in the file's place when that is what refused the save.
       const std::string notAFile = host::WhyNotAFile(hostPath);
       if (!notAFile.empty()) {
-        RunTimeError(code, std::string(name) + " in " + host::DirectoryOf(hostPath) + ", which is " + notAFile +
-                               ": not saved");
+        RunTimeError(code, std::string(name) + " in " + directory + ", which is " + notAFile + ": not saved");
       }
     }
     if (code != 0) WriteFailed(output, code);
-    return;
+    if (ReadsBackAs(output.hostPath, output.bytes)) return host::VersionOfBytes(output.bytes);
+    // Replaced right after the rename: this change goes into what is there now.
   }
+  RunTimeError(kAccessDenied, std::string(name) + " in " + directory +
+                                  ", which another program kept replacing: this change was not saved");
 }

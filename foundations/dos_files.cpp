@@ -10,6 +10,7 @@
 #include "foundations/dos.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 #include "foundations/numbers.h"
 #include "foundations/run_time_error.h"
 #include "foundations/utf8_text.h"
@@ -70,7 +71,7 @@ int OpenForReading(TextFile& file, std::string_view name) {
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0) return resolved.error;
-  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.stamp);
+  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.version);
   if (code != 0) return code;
   DecodeText(file);
   file.hostPath = resolved.hostPath;
@@ -222,4 +223,8 @@ void FinishWriting(TextFile& file) {
   file.format.encoding = TextEncoding::Utf8;
 }
 
-void RemoveLeftoverTemporaryFiles() { host::RemoveLeftoverTemporaries(host::CurrentHostDirectory()); }
+void RemoveLeftoverTemporaryFiles() {
+  const std::string directory = host::CurrentHostDirectory();
+  host::RemoveLeftoverTemporaries(directory);
+  host::RemoveLeftoverSaveLocks(directory);
+}

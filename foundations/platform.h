@@ -85,8 +85,13 @@ class Platform {
 
   // Files another program may change. WatchDirectory (a host directory; "" to stop) makes
   // WaitForKey come back early, with false, when something in that directory changed, so that
-  // the caller can look at its files again; a machine that cannot watch ignores it.
-  virtual void WatchDirectory(const std::string& hostDirectory) { (void)hostDirectory; }
+  // the caller can look at its files again. True when every change will be reported so; false
+  // when some may not be (another host's change on a network file system reaches no watch, or
+  // the machine cannot watch at all), and the caller must look at the files itself.
+  virtual bool WatchDirectory(const std::string& hostDirectory) {
+    (void)hostDirectory;
+    return false;
+  }
 
   // Clock, waiting and speaker. MonotonicMs counts milliseconds from any start, and never goes
   // back or jumps with the time of day: the measure of how long a wait took.

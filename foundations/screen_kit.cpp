@@ -1,4 +1,5 @@
-// The screen toolkit: beep, frames, titled windows, aligned text, snapshots, long dates.
+// The screen toolkit: beep, frames, titled windows, aligned text, snapshots, long dates and the
+// bottom row's notices.
 #include "foundations/screen_kit.h"
 
 #include "foundations/console.h"
@@ -98,4 +99,26 @@ std::string LongDate(bool english) {
   text += english ? kEnglishMonths[(today.month - 1) % 12] : kFrenchMonths[(today.month - 1) % 12];
   text += std::to_string(today.year);
   return text;
+}
+
+UnderNotice ShowBottomNotice(std::string_view notice) {
+  const ConsoleState& console = Console();
+  UnderNotice covered{console.buffer,  console.window.left, console.window.top, console.window.right,
+                      console.window.bottom, console.cursorX,   console.cursorY,  console.activeAttribute};
+  SetWindow(1, kScreenRows, kScreenColumns, kScreenRows);
+  ClearWindow();
+  // One column short of the row's end, so that the cursor stays on the row.
+  WriteText(notice.substr(0, kScreenColumns - 1));
+  PresentScreen();
+  return covered;
+}
+
+void PutBackUnderNotice(const UnderNotice& covered) {
+  ConsoleState& console = Console();
+  console.buffer = covered.buffer;
+  console.window = ConsoleWindow{covered.windowLeft, covered.windowTop, covered.windowRight, covered.windowBottom};
+  console.cursorX = covered.cursorX;
+  console.cursorY = covered.cursorY;
+  console.activeAttribute = covered.attribute;
+  PresentScreen();
 }

@@ -1,5 +1,6 @@
 // The screen toolkit both programs share: a short beep, double and single frames, a framed
-// window with a centred title, aligned text, a snapshot of the whole screen and the long date.
+// window with a centred title, aligned text, a snapshot of the whole screen, the long date and
+// a notice on the bottom row.
 // Every routine writes in the active attribute and keeps no state between calls.
 #pragma once
 
@@ -24,3 +25,15 @@ void WriteAligned(int row, int width, bool centred, std::string_view text);
 ScreenSnapshot SaveScreen();
 void RestoreScreen(const ScreenSnapshot& snapshot);
 std::string LongDate(bool english);
+
+// A notice of one line on the bottom row of the screen, over whatever stands there, in the
+// active attribute and presented at once. What it covered (the cells, the window, the cursor
+// and the attribute) comes back with PutBackUnderNotice.
+struct UnderNotice {
+  std::array<uint8_t, kTextBufferBytes> buffer{};
+  int windowLeft = 1, windowTop = 1, windowRight = kScreenColumns, windowBottom = kScreenRows;
+  int cursorX = 1, cursorY = 1;
+  uint8_t attribute = 7;
+};
+UnderNotice ShowBottomNotice(std::string_view notice);
+void PutBackUnderNotice(const UnderNotice& covered);

@@ -1,5 +1,6 @@
 // The add dialogue: the add help above, the five-line form below. Esc is honoured only at the
-// letter prompt; once a free letter is taken, the form runs to the program name.
+// letter prompt; once a free letter is taken, the form runs to the program name. The entry is
+// saved as an add to that letter, which another menu may have filled meanwhile.
 #include "menu/add_item.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/change_notice.h"
 #include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/help.h"
@@ -110,7 +112,12 @@ void AddItem() {
   ReturnToMenu(snapshot);
   SlotOf(menu.currentLetter) = item;
   ShowSlot(true);
-  SaveItems();
-  LogItemChange("add", item.letter, BlankItem(item.letter), item);
+  // Another menu may have filled the letter since it was asked for: the entry then goes to the
+  // next free one, and the user is told.
+  const ItemChangeOutcome outcome = SaveItems(AddChange(item.letter, item));
+  ShowChangeNotice(item.letter, outcome);
+  if (outcome.result != ItemChangeResult::NoFreeLetter) {
+    LogItemChange("add", outcome.letter, BlankItem(outcome.letter), SlotOf(outcome.letter));
+  }
   menu.launchAllowed = false;
 }

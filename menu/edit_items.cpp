@@ -1,6 +1,8 @@
 // Deleting and modifying entries. Both ask for the letter in a one-line window at the bottom
 // of the screen. The modify dialogue writes straight into the slot (there is no working copy),
-// and shows and saves the slot only when its field menu is left with Esc.
+// notes which fields were replaced, and shows and saves the slot only when its field menu is
+// left with Esc. Both save the change to the entry that was seen, wherever the file holds it by
+// then.
 #include "menu/edit_items.h"
 
 #include <string>
@@ -11,13 +13,13 @@
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "menu/activity.h"
+#include "menu/change_notice.h"
 #include "menu/dialogue.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
 
 namespace {
-
 
 bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 
@@ -84,8 +86,9 @@ uint8_t ReadDriveLetter() {
   return key;
 }
 
-// Field dialogue `field` (0 definition, 1 drive, 2 directory, 3 program) on `item`.
-void EditField(int field, MenuItem& item) {
+// Field dialogue `field` (0 definition, 1 drive, 2 directory, 3 program) on `item`; notes in
+// `replaced` that the field was replaced, for the save.
+void EditField(int field, MenuItem& item, ReplacedFields& replaced) {
   const FieldDialogue& dialogue = kFieldDialogues[field];
   NewLine();
   WriteText(Say(dialogue.current));
@@ -106,10 +109,20 @@ void EditField(int field, MenuItem& item) {
     case 0:
       item.definition = ReadLine(kDefinitionMax);
       if (item.definition.empty()) item.definition = EN_FR("{Undefined}"_cp, "{Indéfinie}"_cp);
+      replaced.definition = true;
       break;
-    case 1: item.drive = ReadDriveLetter(); break;
-    case 2: item.directory = ReadLine(kDirectoryMax); break;
-    default: item.program = ReadLine(kProgramMax); break;
+    case 1:
+      item.drive = ReadDriveLetter();
+      replaced.drive = true;
+      break;
+    case 2:
+      item.directory = ReadLine(kDirectoryMax);
+      replaced.directory = true;
+      break;
+    default:
+      item.program = ReadLine(kProgramMax);
+      replaced.program = true;
+      break;
   }
   ClearWindow();
 }
@@ -147,10 +160,12 @@ void DeleteItem() {
   const MenuItem before = namesSlot ? SlotOf(letter) : MenuItem{};
   if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
   ReturnToMenu(snapshot);
-  // A key that names no slot changes nothing, but the table is still written back.
+  // A key that names no slot changes nothing, but the file is still written back.
   if (namesSlot) ShowSlot(false);
-  SaveItems();
-  if (namesSlot) LogItemChange("delete", letter, before, SlotOf(letter));
+  const ItemChangeOutcome outcome = SaveItems(namesSlot ? DeleteChange(letter, before) : ItemChange{});
+  if (namesSlot && outcome.result == ItemChangeResult::Applied) {
+    LogItemChange("delete", outcome.letter, before, SlotOf(outcome.letter));
+  }
   menu.launchAllowed = false;
 }
 
@@ -162,9 +177,10 @@ void ModifyItem() {
     return;
   }
   MenuItem& item = SlotOf(menu.currentLetter);
+  const MenuItem before = item;
   item.letter = menu.currentLetter;
   const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
-  const MenuItem before = item;
+  ReplacedFields replaced;
   ReturnToMenu(snapshot);
   const std::string title = std::string(EN_FR("Modify ", "Modifier ")) + static_cast<char>(menu.currentLetter) +
                             std::string(EN_FR(" - ESC to quit", " - ESC pour terminer"));
@@ -175,7 +191,7 @@ void ModifyItem() {
     menu.lastKey = ReadWholeKey().code;
     ClearWindow();
     if (menu.lastKey >= '1' && menu.lastKey <= '4') {
-      EditField(menu.lastKey - '1', item);
+      EditField(menu.lastKey - '1', item, replaced);
     } else if (menu.lastKey == pc::kEsc) {
       menu.launchAllowed = false;
       break;
@@ -183,6 +199,12 @@ void ModifyItem() {
   }
   ReturnToMenu(snapshot);
   ShowSlot(true);
-  SaveItems();
-  LogItemChange("modify", letter, before, item);
+  // Only the fields replaced go into the entry as the file holds it now; an entry that another
+  // menu deleted meanwhile is added again, as an add is.
+  const MenuItem edited = item;  // the save puts the file's entries in the table
+  const ItemChangeOutcome outcome = SaveItems(ModifyChange(letter, before, edited, replaced));
+  ShowChangeNotice(letter, outcome);
+  if (outcome.result == ItemChangeResult::Applied || outcome.result == ItemChangeResult::Moved) {
+    LogItemChange("modify", outcome.letter, before, SlotOf(outcome.letter));
+  }
 }

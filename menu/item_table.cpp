@@ -1,6 +1,6 @@
 // ARRAY.VLD read and written field by field, and the slots' places on the main screen. Menus
-// on one directory share the file: a save writes this menu's own change into the file as it
-// is at that moment, so that what another menu saved meanwhile stays. A file read in UTF-8 is
+// on one directory, on one host or many, share the file: a save applies this menu's change to
+// the entries the file holds at that moment, so that what another menu saved meanwhile stays. A file read in UTF-8 is
 // written back in UTF-8 (see dos.h), each field nobody changed with the bytes it was read with.
 #include "menu/item_table.h"
 
@@ -73,30 +73,6 @@ void ShowAllSlots() {
   }
 }
 
-// Reads the file as it is now, lets `change` make the new table of it, and writes that table.
-// The table, the copy as read and the screen then show what the file holds.
-void SaveItemTable(const std::function<void(ItemTable&)>& change) {
-  ItemTable saved;
-  bool otherChanges = false;
-  UpdateFile(kItemFileName,
-             EN_FR("Another program is saving the menu: waiting for it...",
-                   "Un autre programme enregistre le menu: attente..."),
-             [&](TextFile& current, TextFile& output) {
-               saved = BlankTable();
-               if (current.open) ReadItems(current, saved);
-               otherChanges = current.stamp != menu.itemFileVersion;
-               change(saved);
-               menu.itemFileFormat = current.format;
-               CreateForWriting(output, kItemFileName, current.format);
-               WriteItems(output, saved);
-             });
-  menu.items = saved;
-  menu.itemsAsRead = saved;
-  menu.itemFileVersion = FileVersion(kItemFileName);
-  if (otherChanges) ShowAllSlots();
-  menu.currentLetter = 'Z';
-}
-
 }  // namespace
 
 void LoadItems() {
@@ -105,7 +81,7 @@ void LoadItems() {
   if (OpenForReading(file, kItemFileName) == 0) {
     ReadItems(file, menu.items);
     menu.itemFileFormat = file.format;
-    menu.itemFileVersion = file.stamp;
+    menu.itemFileVersion = file.version;
     ShowAllSlots();
     CloseFile(file);
   } else {
@@ -115,19 +91,32 @@ void LoadItems() {
   menu.itemsAsRead = menu.items;
 }
 
-void SaveItems() {
-  // This menu's own change is every slot that differs from the file as this menu read it: an
-  // entry added, deleted or modified. For one slot changed by two menus the later save wins.
-  const ItemTable mine = menu.items;
-  const ItemTable asRead = menu.itemsAsRead;
-  SaveItemTable([&](ItemTable& table) {
-    for (size_t slot = 0; slot < table.size(); ++slot) {
-      if (!SameEntry(mine[slot], asRead[slot])) table[slot] = mine[slot];
-    }
-  });
+ItemChangeOutcome SaveItems(const ItemChange& change) {
+  const ItemTable read = menu.itemsAsRead;
+  const std::string shown = menu.itemFileVersion;
+  ItemTable saved;
+  bool otherChanges = false;
+  ItemChangeOutcome outcome;
+  menu.itemFileVersion = UpdateFile(
+      kItemFileName,
+      EN_FR("Another program is saving the menu: waiting for it...", "Un autre programme enregistre le menu: attente..."),
+      [&](TextFile& current, TextFile& output) {
+        saved = BlankTable();
+        if (current.open) ReadItems(current, saved);
+        otherChanges = current.version != shown;
+        outcome = ApplyItemChange(change, saved, read);
+        menu.itemFileFormat = current.format;
+        if (outcome.result == ItemChangeResult::NoFreeLetter) return false;
+        CreateForWriting(output, kItemFileName, current.format);
+        WriteItems(output, saved);
+        return true;
+      });
+  menu.items = saved;
+  menu.itemsAsRead = saved;
+  if (otherChanges || outcome.letter != change.letter) ShowAllSlots();
+  menu.currentLetter = 'Z';
+  return outcome;
 }
-
-void SaveItemsChangedBy(const std::function<void(ItemTable&)>& change) { SaveItemTable(change); }
 
 bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
 

@@ -2,9 +2,9 @@
 // (letter, definition, drive, directory, program).
 #pragma once
 
-#include <functional>
 #include <string_view>
 
+#include "menu/item_changes.h"
 #include "menu/menu_state.h"
 
 inline constexpr std::string_view kItemFileName = "ARRAY.VLD";
@@ -12,13 +12,11 @@ inline constexpr std::string_view kItemFileName = "ARRAY.VLD";
 // Fills the 26 slots from ARRAY.VLD and shows each beside its letter, or makes them all blank
 // when the file cannot be opened. The menu window must be active.
 void LoadItems();
-// Writes this menu's change to ARRAY.VLD: the slots that differ from the file as this menu last
-// read it go into the file as it is now, and the other slots come from it, so that a change
-// another menu saved meanwhile is kept; the table and the screen then show the file.
-void SaveItems();
-// The same for a change of the whole table (the sort): `change` is applied to the entries the
-// file holds now.
-void SaveItemsChangedBy(const std::function<void(ItemTable&)>& change);
+// Writes this menu's change to ARRAY.VLD: under the save lock, `change` is applied to the
+// entries the file holds at that moment (item_changes.h), so that what another menu saved
+// meanwhile stays; the table, and the screen where the file held another change, then show the
+// file. An add that finds no free letter writes nothing. Gives what the change came to.
+ItemChangeOutcome SaveItems(const ItemChange& change);
 // Whether ARRAY.VLD is no longer the version this menu last read or wrote.
 bool ItemFileChanged();
 // Blanks the 30 columns of the slot of `currentLetter` and, with `show`, writes its definition.

@@ -1,8 +1,11 @@
 // Start-up, the main loop and the exit of the menu program, by F10 or by the idle logout. The
-// loop waits for a key without spinning: between keys it sleeps until a key arrives or the
-// clock's minute changes, which is when the clock and the idle screen could next have
-// something to do.
+// loop waits for a key without spinning: between keys it sleeps until a key arrives, a file of
+// the directory changes or the clock's minute changes, which is when the clock and the idle
+// screen could next have something to do (on a network file system also every second, to look
+// at the files).
 #include "menu/main_loop.h"
+
+#include <algorithm>
 
 #include "foundations/ascii.h"
 #include "foundations/console.h"
@@ -38,10 +41,11 @@ int MillisecondsToNextMinute() {
 
 // The wait of a loop turn: keep the clock current and start the idle screen at its minute
 // until a key is waiting. Only while the main screen itself waits does a click stand for
-// a letter or a function key.
+// a letter or a function key. Where the directory's changes are not all reported (a network
+// file system), the wait comes back every kFileLookMs to look at the files.
 void WaitForMenuKey() {
   for (;;) {
-    ShowFilesChangedElsewhere();
+    const bool watched = ShowFilesChangedElsewhere();
     ShowClock(MenuIsEnglish());
     MoveCursor(kPromptColumn, kPromptRow);
     if (menu.clockMinute == menu.idleDeadline) {
@@ -50,7 +54,8 @@ void WaitForMenuKey() {
     }
     Machine().SetClickTargets(MainScreenClickTargets());
     if (KeyWaiting()) break;
-    WaitForKeyOrTimeout(MillisecondsToNextMinute());
+    const int toNextMinute = MillisecondsToNextMinute();
+    WaitForKeyOrTimeout(watched ? toNextMinute : std::min(toNextMinute, kFileLookMs));
   }
   Machine().SetClickTargets({});
 }

@@ -25,9 +25,10 @@ void LoadMenuConfig() {
 
 MenuItem& SlotOf(uint8_t letter) { return menu.items[static_cast<size_t>(letter - 'A')]; }
 
-bool SameEntry(const MenuItem& a, const MenuItem& b) {
-  return a.letter == b.letter && a.definition == b.definition && a.drive == b.drive && a.directory == b.directory &&
-         a.program == b.program;
+bool SameEntry(const MenuItem& a, const MenuItem& b) { return a.letter == b.letter && SameFields(a, b); }
+
+bool SameFields(const MenuItem& a, const MenuItem& b) {
+  return a.definition == b.definition && a.drive == b.drive && a.directory == b.directory && a.program == b.program;
 }
 
 bool IsBlankSlot(const MenuItem& item) { return item.definition == " "; }

@@ -34,11 +34,11 @@ struct MenuState {
   MenuConfig config;
   ItemTable items;
   TextFormat itemFileFormat;  // the format ARRAY.VLD was last read in, and is written back in
-  // The entries of ARRAY.VLD as this menu last read or wrote them: a save compares the table
-  // with it to find this menu's own change, and brings in every other slot from the file.
+  // The entries of ARRAY.VLD as this menu last read or wrote them: what its dialogues saw, by
+  // which a save finds again the entries they changed in the file as it is then.
   ItemTable itemsAsRead;
-  // Which versions of ARRAY.VLD and VELDORIN.VLD the screen shows (FileVersion), so that the
-  // main screen can show another program's change.
+  // Which versions of ARRAY.VLD and VELDORIN.VLD the screen shows (FileVersion: made of the
+  // files' bytes), so that the main screen can show another program's change.
   std::string itemFileVersion;
   std::string configFileVersion;
   bool configMissing = false;
@@ -70,6 +70,9 @@ bool IsBlankSlot(const MenuItem& item);
 MenuItem BlankItem(uint8_t letter);
 // The same entry: every field a file holds is equal.
 bool SameEntry(const MenuItem& a, const MenuItem& b);
+// The same four fields (definition, drive, directory, program), whatever the letter: how an
+// entry is known again after another menu moved it.
+bool SameFields(const MenuItem& a, const MenuItem& b);
 
 // The window the main loop and every dialogue return to: absolute 2,2 to 79,24.
 void ActivateMenuWindow();

@@ -15,11 +15,12 @@ constexpr uint8_t kNoMinute = 255;
 
 }  // namespace
 
-void ShowFilesChangedElsewhere() {
-  WatchCurrentDirectory();
+bool ShowFilesChangedElsewhere() {
+  const bool watched = WatchCurrentDirectory();
   const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
-  if (!configChanged && !ItemFileChanged()) return;
+  if (!configChanged && !ItemFileChanged()) return watched;
   if (configChanged) LoadMenuConfig();
   RedrawMainScreen();
   menu.clockMinute = kNoMinute;
+  return watched;
 }

@@ -1,7 +1,6 @@
 // The utilities menu and utilities 1 to 3 and 5 to 8; utility 4 is the backup count.
 #include "menu/utilities.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,8 +25,6 @@
 namespace {
 
 constexpr size_t kControlStringMax = 255;
-// The directory kept across the shell is kept whole: a cut one could not be entered again.
-const std::string kBlankMarker(1, '\xFF');
 
 // The window and its choices: eight in the bilingual edition, seven in the others.
 constexpr int kWindowTop = kBilingual ? 7 : 8;
@@ -103,41 +100,6 @@ void SendTypedString() {
 
 void FormFeed() { SendControlString("12,", false, MenuControlStringTexts(), menu.lastKey); }
 
-// Byte order on code page 437 values, unsigned; a proper beginning is the smaller.
-bool Greater(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
-
-// Everything but the letter, which stays with its slot; the bytes read go with their fields.
-void Exchange(MenuItem& a, MenuItem& b) {
-  std::swap(a, b);
-  std::swap(a.letter, b.letter);
-  std::swap(a.asRead.letter, b.asRead.letter);
-}
-
-// Sorts the entries by definition; blank slots go last, under a marker that sorts above every
-// character.
-void SortByDefinition(ItemTable& items) {
-  for (MenuItem& item : items) {
-    if (item.definition == " ") item.definition = kBlankMarker;
-  }
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (size_t i = 0; i + 1 < items.size(); ++i) {
-      if (Greater(items[i].definition, items[i + 1].definition)) {
-        Exchange(items[i], items[i + 1]);
-        exchanged = true;
-      }
-    }
-  }
-  for (MenuItem& item : items) {
-    if (item.definition == kBlankMarker) item.definition = " ";
-  }
-}
-
 // Whether the utility drew the main screen anew.
 bool RunUtility(char choice) {
   switch (choice) {
@@ -203,7 +165,7 @@ bool RunSetup() {
 bool SortItems() {
   menu.lastKey = pc::kEsc;
   menu.launchAllowed = false;
-  SaveItemsChangedBy(SortByDefinition);
+  SaveItems(SortChange());
   LogSort();
   RedrawMainScreen();
   return true;
@@ -211,6 +173,7 @@ bool SortItems() {
 
 bool DosShell() {
   menu.lastKey = pc::kEsc;
+  // Kept whole: a cut directory could not be entered again.
   const std::string keptDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;

@@ -4,6 +4,9 @@
 // menu costs: its PSS, and the CPU time and wake-ups of all of them at rest.
 //
 //   shared_directory_bench --menu PATH [--menus N] [--changers K] [--rounds R] [--rest-seconds S]
+//   shared_directory_bench --menu PATH --two-hosts [--menus-per-host N] [--seconds S] [--rest-seconds S]
+//
+// --two-hosts: the directory on a file server instead, mounted twice (two_hosts.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/shared_directory/two_hosts.h"
 #include "bench/terminal/proc_stats.h"
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_session.h"
@@ -90,7 +94,39 @@ void PumpAll(std::vector<std::unique_ptr<e2e::TerminalSession>>& sessions, Clock
 
 }  // namespace
 
+// The two-host mode's settings, from the same command line.
+bench::TwoHostSettings TwoHostArguments(int argc, char** argv, const std::string& menu) {
+  bench::TwoHostSettings settings;
+  settings.menu = menu;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--menus-per-host") settings.menusPerHost = std::max(1, std::stoi(argv[i + 1]));
+    if (flag == "--seconds") settings.seconds = std::stoi(argv[i + 1]);
+    if (flag == "--rest-seconds") settings.restSeconds = std::stoi(argv[i + 1]);
+  }
+  return settings;
+}
+
+bool TwoHostMode(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--two-hosts") return true;
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
+  if (TwoHostMode(argc, argv)) {
+    std::string menu;
+    for (int i = 1; i + 1 < argc; ++i) {
+      if (std::string(argv[i]) == "--menu") menu = std::filesystem::absolute(argv[i + 1]).string();
+    }
+    if (menu.empty()) {
+      std::fprintf(stderr, "usage: %s --menu PATH --two-hosts [--menus-per-host N] [--seconds S] [--rest-seconds S]\n",
+                   argv[0]);
+      return 2;
+    }
+    return bench::RunTwoHosts(TwoHostArguments(argc, argv, menu));
+  }
   const Settings settings = ParseArguments(argc, argv);
   if (settings.menu.empty()) {
     std::fprintf(stderr, "usage: %s --menu PATH [--menus N] [--changers K] [--rounds R] [--rest-seconds S]\n", argv[0]);

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/local_filesystem.h"
+#include "foundations/hostfs/save_lock.h"
 
 namespace {
 
@@ -20,19 +22,24 @@ DirectoryWatch::~DirectoryWatch() {
   if (fd_ >= 0) close(fd_);
 }
 
-void DirectoryWatch::Watch(const std::string& hostDirectory) {
-  if (hostDirectory == directory_) return;
+bool DirectoryWatch::Watch(const std::string& hostDirectory) {
+  if (hostDirectory == directory_) return complete_;
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   directory_ = hostDirectory;
   changed_ = false;
-  if (hostDirectory.empty()) return;
+  complete_ = false;
+  if (hostDirectory.empty()) return false;
+  // Also on a network file system: this host's own changes there still come at once.
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) return false;
   if (inotify_add_watch(fd_, hostDirectory.c_str(), kChanges) < 0) {
     close(fd_);
     fd_ = -1;
+    return false;
   }
+  complete_ = host::IsLocalFilesystem(hostDirectory);
+  return complete_;
 }
 
 void DirectoryWatch::TakeEvents() {
@@ -47,7 +54,8 @@ void DirectoryWatch::TakeEvents() {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
       // A lost event (the queue overflowed) may have been anything.
-      if ((event->mask & IN_Q_OVERFLOW) != 0 || !host::IsTemporaryFileName(name)) changed_ = true;
+      const bool partOfASave = host::IsTemporaryFileName(name) || host::IsSaveLockFileName(name);
+      if ((event->mask & IN_Q_OVERFLOW) != 0 || !partOfASave) changed_ = true;
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "foundations/host/terminal_output.h"
 #include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool HostPlatform::WaitForKey(int ms) {
   return KeyReady();
 }
 
-void HostPlatform::WatchDirectory(const std::string& hostDirectory) { watch_.Watch(hostDirectory); }
+bool HostPlatform::WatchDirectory(const std::string& hostDirectory) { return watch_.Watch(hostDirectory); }
 
 void HostPlatform::SetClickTargets(const std::vector<ClickTarget>& targets) {
   if (targets == clickTargets_) return;
@@ -234,6 +235,7 @@ std::string HostPlatform::ProgramDirectory() { return ExecutableDirectory(); }
 std::string HostPlatform::Environment(const std::string& name) { return EnvironmentVariable(name); }
 
 void HostPlatform::EndProgram(int exitCode, const std::string& finalText) {
+  host::RemovePendingSaveLock();  // an end in the middle of a save (a run-time error) leaves no lock
   terminal_->Restore(!finalText.empty());
   if (printer_) printer_->Close();
   WriteToTerminal(TextForTerminal(finalText));

@@ -33,7 +33,7 @@ class HostPlatform final : public Platform {
   PcKey ReadKey() override;
   bool WaitForKey(int ms) override;
   void SetClickTargets(const std::vector<ClickTarget>& targets) override;
-  void WatchDirectory(const std::string& hostDirectory) override;
+  bool WatchDirectory(const std::string& hostDirectory) override;
 
   DateTime Now() override;
   long MonotonicMs() override;

@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/save_lock.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void OnDeadline(int signalNumber) {
   if (restoreWithdrawn != 0) return;
   RestoreTerminalNow();
   host::RemovePendingTemporary();
+  host::RemovePendingSaveLock();
   _exit(128 + (terminationSignal != 0 ? terminationSignal : signalNumber));
 }
 
@@ -136,6 +138,7 @@ bool IsFault(int signalNumber, const siginfo_t* info) {
 void OnEndingSignal(int signalNumber, siginfo_t* info, void*) {
   RestoreTerminalNow();
   host::RemovePendingTemporary();
+  host::RemovePendingSaveLock();
   sigaction(signalNumber, &previousActions[static_cast<size_t>(signalNumber)], nullptr);
   if (IsFault(signalNumber, info)) return;
   sigset_t just;

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +12,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "foundations/hostfs/host_identity.h"
+#include "foundations/hostfs/text_hash.h"
 
 namespace host {
 namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".vldtmp.";
+
+std::function<void(const std::string&)> afterReplace;
 
 // The temporary file being written, for RemovePendingTemporary; empty when none.
 char pendingTemporary[PATH_MAX + 1] = {};
@@ -109,12 +114,6 @@ const char* KindOfFile(mode_t mode) {
   return nullptr;
 }
 
-std::string StampOf(const struct stat& st) {
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
-}
-
 // Gives the replacement the old file's owner and group where this process may set them (all
 // of it as root; the group alone for a user who belongs to it), then its mode: in this order,
 // because a change of owner clears the set-user-ID and set-group-ID bits.
@@ -129,6 +128,11 @@ int KeepOwnerAndMode(int fd, const LinkEnd& old) {
 }
 
 }  // namespace
+
+void RefreshAttributes(int fd) {
+  struct statx fresh {};
+  [[maybe_unused]] const int ignored = statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &fresh);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -166,9 +170,16 @@ int DosErrorOfErrno(int error, bool writing) {
   }
 }
 
-std::string FileStamp(const std::string& hostPath) {
-  const LinkEnd end = FollowPermittedLinks(hostPath);
-  return end.error == 0 && end.exists ? StampOf(end.st) : std::string();
+std::string VersionOfBytes(std::string_view bytes) {
+  return std::to_string(bytes.size()) + ":" + HexDigits(HashOfBytes(bytes), 16);
+}
+
+std::string FileVersion(const std::string& hostPath) {
+  std::string bytes;
+  const int code = ReadWholeFile(hostPath, bytes);
+  if (code == 0) return VersionOfBytes(bytes);
+  // A file there that cannot be read: nothing to compare, but not the same as no file.
+  return code == 2 || code == 3 ? std::string() : "unreadable " + std::to_string(code);
 }
 
 std::string WhyNotAFile(const std::string& hostPath) {
@@ -179,9 +190,9 @@ std::string WhyNotAFile(const std::string& hostPath) {
   return kind != nullptr ? kind : "";
 }
 
-int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* stamp) {
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version) {
   bytes.clear();
-  if (stamp != nullptr) stamp->clear();
+  if (version != nullptr) version->clear();
   const LinkEnd end = FollowPermittedLinks(hostPath);
   if (end.error != 0) return end.error;
   if (!end.exists) return 2;
@@ -191,6 +202,7 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
   int fd = open(end.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) return errno == ELOOP ? 2 : DosErrorOfErrno(errno, false);
   struct stat st {};
+  RefreshAttributes(fd);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != end.st.st_ino || st.st_dev != end.st.st_dev) {
     close(fd);
     return 2;  // exchanged for something else between the look and the open
@@ -209,11 +221,11 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
     bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  if (stamp != nullptr) *stamp = StampOf(st);
+  if (version != nullptr) *version = VersionOfBytes(bytes);
   return 0;
 }
 
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp) {
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion) {
   const LinkEnd old = FollowPermittedLinks(hostPath);
   if (old.refusedLink) return 5;
   if (old.error != 0) return old.error;
@@ -221,8 +233,8 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
   const std::string& target = old.path;
   const std::string directory = DirectoryOf(target);
 
-  std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) +
-                          std::to_string(getpid()) + ".XXXXXX";
+  std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) + HostKey() +
+                          "." + std::to_string(getpid()) + ".XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOfErrno(errno, true);
   SetPendingTemporary(temporary);
@@ -238,9 +250,11 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
   if (!WriteAll(fd, bytes)) return fail(DosErrorOfErrno(errno, true), true);
   if (fsync(fd) != 0) return fail(DosErrorOfErrno(errno, true), true);
   if (int error = CloseKeepingError(fd); error != 0) return fail(DosErrorOfErrno(error, true), false);
-  if (expectedStamp != nullptr && FileStamp(hostPath) != *expectedStamp) return fail(kFileChangedMeanwhile, false);
+  // The bytes, read again through a fresh open: the last look before the rename.
+  if (expectedVersion != nullptr && FileVersion(hostPath) != *expectedVersion) return fail(kFileChangedMeanwhile, false);
   if (rename(temporary.c_str(), target.c_str()) != 0) return fail(DosErrorOfErrno(errno, true), false);
   ClearPendingTemporary();
+  if (afterReplace) afterReplace(target);
 
   // The rename itself reaches the disk with the directory.
   if (int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directoryFd >= 0) {
@@ -250,6 +264,8 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
   return 0;
 }
 
+void SetAfterReplaceHook(std::function<void(const std::string& hostPath)> hook) { afterReplace = std::move(hook); }
+
 std::string DirectoryOf(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -257,32 +273,50 @@ std::string DirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
-SaveLock::SaveLock(const std::string& directory)
-    : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+namespace {
 
-SaveLock::~SaveLock() {
-  if (fd_ >= 0) close(fd_);  // closing the only descriptor releases the lock
+// The parts of a temporary file's name: the writer's host key ("" in the older pattern) and PID.
+struct TemporaryName {
+  std::string host;
+  long pid = 0;
+};
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool SaveLock::TryTake() {
-  if (held_ || fd_ < 0) return true;
-  while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return false;
-    return true;  // a file system without locks: nothing to wait for
-  }
-  held_ = true;
+bool IsHexDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+bool ParseTemporaryName(std::string_view name, TemporaryName& parts) {
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  std::string_view rest = name.substr(kTemporaryPrefix.size());
+  // mkostemp's six characters end the name, after the last dot.
+  const size_t last = rest.rfind('.');
+  if (last == std::string_view::npos || rest.size() - last - 1 != 6) return false;
+  rest = rest.substr(0, last);
+  const size_t dot = rest.find('.');
+  const std::string_view host = dot == std::string_view::npos ? std::string_view() : rest.substr(0, dot);
+  const std::string_view pid = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
+  if (dot != std::string_view::npos && (host.size() != 8 || !IsHexDigits(host))) return false;
+  if (!IsDigits(pid) || pid.size() > 10) return false;
+  parts.host = std::string(host);
+  parts.pid = std::strtol(std::string(pid).c_str(), nullptr, 10);
   return true;
 }
 
+// A temporary file left behind once it has not been written for this long, where its writer
+// cannot be asked after: no save takes a day, whatever the hosts' clocks say.
+constexpr time_t kForeignTemporaryAge = 24 * 60 * 60;
+
+}  // namespace
+
 bool IsTemporaryFileName(std::string_view name) {
-  if (!name.starts_with(kTemporaryPrefix)) return false;
-  std::string_view rest = name.substr(kTemporaryPrefix.size());
-  size_t dot = rest.find('.');
-  if (dot == 0 || dot == std::string_view::npos) return false;
-  for (size_t i = 0; i < dot; ++i)
-    if (rest[i] < '0' || rest[i] > '9') return false;
-  return rest.size() - dot - 1 == 6;
+  TemporaryName parts;
+  return ParseTemporaryName(name, parts);
 }
 
 void RemoveLeftoverTemporaries(const std::string& hostDirectory) {
@@ -293,14 +327,22 @@ void RemoveLeftoverTemporaries(const std::string& hostDirectory) {
     close(fd);
     return;
   }
+  const bool canAsk = ThisHost().procIsOurs;
+  const std::string thisHost = HostKey();
+  const time_t now = time(nullptr);
   while (dirent* entry = readdir(directory)) {
-    std::string_view name = entry->d_name;
-    if (!IsTemporaryFileName(name)) continue;
-    long pid = std::strtol(entry->d_name + kTemporaryPrefix.size(), nullptr, 10);
-    if (pid <= 0 || pid > INT_MAX) continue;
-    // A writer that still runs (or one that cannot be asked) keeps its file.
-    if (pid != getpid() && kill(static_cast<pid_t>(pid), 0) == 0) continue;
-    if (pid != getpid() && errno != ESRCH) continue;
+    TemporaryName parts;
+    if (!ParseTemporaryName(entry->d_name, parts) || parts.pid <= 0 || parts.pid > INT_MAX) continue;
+    if (canAsk && parts.host == thisHost) {
+      // A writer that still runs (or one that cannot be asked) keeps its file.
+      const auto pid = static_cast<pid_t>(parts.pid);
+      if (pid != getpid() && kill(pid, 0) == 0) continue;
+      if (pid != getpid() && errno != ESRCH) continue;
+    } else {
+      struct stat st {};
+      if (fstatat(dirfd(directory), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (now - st.st_mtim.tv_sec <= kForeignTemporaryAge) continue;
+    }
     unlinkat(dirfd(directory), entry->d_name, 0);
   }
   closedir(directory);

@@ -6,10 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace host {
+
+// Asks the file system for the size and times of the open file anew. A network or FUSE client
+// keeps them a while (sshfs and the kernel a second), and a read stops at the size it keeps:
+// a file that another host has just made longer would be read cut short. Local file systems
+// have nothing to ask. A reader calls it after the open, before the first read.
+void RefreshAttributes(int fd);
 
 // Writes every byte, going on after interruptions; false with errno set when it cannot.
 bool WriteAll(int fd, std::string_view bytes);
@@ -22,10 +29,14 @@ int DosErrorOfErrno(int error, bool writing);
 // so that a huge or endless file costs no more than a large one.
 inline constexpr size_t kReadLimit = 1 << 20;
 
-// Says which version of a file is there without reading it: device, inode, size and the
-// times of the last change; "" when there is no file. Replacing a file, or writing into it,
-// gives another text.
-std::string FileStamp(const std::string& hostPath);
+// Which version of a file is there: a text made of its bytes (at most kReadLimit of them, read
+// through a fresh open, as ReadWholeFile reads them), so that any change of what it holds gives
+// another text, also where the file system's own stamps would not show it (a rename of a file
+// of the same size over sshfs keeps its size, its times to the second and, there, its inode
+// number). "" when there is no file to read; a file that cannot be read has a text of its own.
+std::string FileVersion(const std::string& hostPath);
+// The version text of bytes read from a file (what FileVersion gives for a file holding them).
+std::string VersionOfBytes(std::string_view bytes);
 
 // Why a name is not read as a file although something is there: "a FIFO", "a directory",
 // "a symbolic link that this user may not follow here", ...; "" when it is read as a file
@@ -36,11 +47,11 @@ std::string WhyNotAFile(const std::string& hostPath);
 // Only a regular file is read: a FIFO, a device, a socket or a directory in its place is a
 // missing file (2), and is never opened. A symbolic link is followed only where the kernel's
 // protected_symlinks rule would let this user follow it, whatever the kernel's own setting;
-// a link that the rule refuses is a missing file too. `stamp`, when given, gets the
-// FileStamp of what was read ("" when nothing was).
-int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* stamp = nullptr);
+// a link that the rule refuses is a missing file too. `version`, when given, gets the
+// FileVersion of what was read ("" when nothing was).
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version = nullptr);
 
-// What ReplaceWholeFile gives when `expectedStamp` no longer matches the file.
+// What ReplaceWholeFile gives when `expectedVersion` no longer matches the file.
 inline constexpr int kFileChangedMeanwhile = -1;
 
 // Puts `bytes` in place of the file at hostPath (which need not exist yet); 0, a DOS error
@@ -48,39 +59,27 @@ inline constexpr int kFileChangedMeanwhile = -1;
 // file is left. The new file keeps the old one's mode, and its owner and group where this
 // process may set them. A permitted symbolic link (the rule of ReadWholeFile) has its target
 // replaced, in the target's directory; a refused link, or anything but a regular file in the
-// file's place, is error 5 and nothing is written. With `expectedStamp`, the file must still
-// have that stamp just before the rename, else nothing is replaced.
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp = nullptr);
+// file's place, is error 5 and nothing is written. With `expectedVersion`, the file must still
+// have that FileVersion just before the rename, else nothing is replaced.
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion = nullptr);
+
+// For tests: `hook` is called right after each rename that puts a replacement in place, with
+// the path replaced, so that a test can play a program that ignores the save lock and replaces
+// the file at that very moment. Empty (as at start): nothing is called.
+void SetAfterReplaceHook(std::function<void(const std::string& hostPath)> hook);
 
 // The directory that holds a host path ("/" for a file at the root, "." for a bare name).
 std::string DirectoryOf(const std::string& hostPath);
 
-// The save lock of a directory: an exclusive advisory flock on the directory itself, which
-// programs replacing files there take so that they go one at a time. The lock is on the
-// directory and not on the file because a replacement gives the file a new inode. Anyone who
-// can read the directory can hold such a lock, so it is only tried, never waited for here:
-// the caller decides how long to wait. Released when the object goes.
-class SaveLock {
- public:
-  explicit SaveLock(const std::string& directory);
-  ~SaveLock();
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-  // Takes the lock if nobody holds it; true when it is held now (or the directory cannot be
-  // locked at all, which leaves nothing to wait for).
-  bool TryTake();
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
-
-// Temporary files are named ".vldtmp.<pid>.<random>" in the directory of the file they will
-// replace; this tells whether a name has that pattern.
+// Temporary files are named ".vldtmp.<host>.<pid>.<random>" in the directory of the file they
+// will replace, <host> being the writer's HostKey (host_identity.h); older versions named them
+// ".vldtmp.<pid>.<random>". This tells whether a name has either pattern.
 bool IsTemporaryFileName(std::string_view name);
 
-// Removes the temporary files in `hostDirectory` whose writer is no longer running: what a
-// killed program left behind.
+// Removes the temporary files in `hostDirectory` that a killed program left behind: those of
+// this host whose writer no longer runs, and any other (another host's, whose writer cannot be
+// asked after from here, or one of the older pattern, which does not say whose it is) only when
+// it has not been written for a day. A save in progress on another host keeps its file.
 void RemoveLeftoverTemporaries(const std::string& hostDirectory);
 
 // Removes the temporary file being written at this moment, if any. The signal handlers call

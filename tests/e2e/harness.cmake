@@ -10,6 +10,7 @@ add_library(vld_e2e_harness STATIC
   ${CMAKE_CURRENT_LIST_DIR}/scratch_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captured_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_system.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_bytes.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_bytes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/two_mounts.cpp)
 target_include_directories(vld_e2e_harness PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vld_e2e_harness PUBLIC PkgConfig::VTERM PRIVATE util vld_warnings)

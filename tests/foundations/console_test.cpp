@@ -123,6 +123,28 @@ TEST_F(ConsoleTest, AnExtendedKeyArrivesAsZeroThenItsScanCode) {
   EXPECT_EQ(GetKey(), 'a');
 }
 
+// A pause that any key ends takes an extended key whole: nothing of it reaches the next read.
+TEST_F(ConsoleTest, AWholeKeyLeavesNothingOfAnExtendedKey) {
+  machine.Press("F3").Type("a").Press("Down").Type("b");
+  PcKey key = ReadWholeKey();
+  EXPECT_EQ(key.code, 0);
+  EXPECT_EQ(key.scan, 61);
+  EXPECT_EQ(GetKey(), 'a') << "the scan code was taken with the key";
+  EXPECT_EQ(GetKey(), 0);  // Down's first half, read the old way
+  key = ReadWholeKey();
+  EXPECT_EQ(key.code, 0) << "the rest of a key whose 0 was given comes as that key";
+  EXPECT_EQ(key.scan, 80);
+  key = ReadWholeKey();
+  EXPECT_EQ(key.code, 'b');
+}
+
+TEST_F(ConsoleTest, AWholeKeyOfCtrlCEndsTheProgramWhileTheCheckIsOn) {
+  machine.Press("Ctrl+C");
+  const RunOutcome outcome = Run([] { ReadWholeKey(); });
+  ASSERT_TRUE(outcome.ended.has_value());
+  EXPECT_EQ(outcome.ended->exitCode, 255);
+}
+
 TEST_F(ConsoleTest, CtrlBreakIsAKeyOnceTheCheckIsOff) {
   SetBreakCheck(false);
   machine.Press("Ctrl+C");

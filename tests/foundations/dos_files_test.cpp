@@ -1,16 +1,19 @@
 // DOS text files on real files: line ends, Ctrl-Z, numbers and their error report, DOS errors
 // of opening, and the replacement of written files through a temporary file.
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "foundations/dos.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/host_identity.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/forked.h"
 
@@ -207,18 +210,44 @@ TEST_F(DosFilesTest, AWriteFailureEndsTheProgramWithError101AndLeavesTheOldFileW
   EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"ARRAY.VLD"});
 }
 
+// On a directory that several hosts share, a temporary file of another host is another
+// program's save in progress (its process cannot be asked after from here): it is removed only
+// once it has stood for more than a day. So is one of the older pattern, which names no host.
 TEST_F(DosFilesTest, LeftoverTemporariesOfEndedProgramsAreRemovedAndOthersKept) {
-  const std::string ended = ".vldtmp.999999999.a1B2c3";  // beyond any process number
-  const std::string running = ".vldtmp." + std::to_string(getppid()) + ".x9Y8z7";
-  dir.Write(ended, "half");
-  dir.Write(running, "being written");
-  dir.Write(".vldtmp.notanumber", "not ours");
+  const std::string here = ".vldtmp." + host::HostKey() + ".";
+  const std::string otherHost = host::HostKey() == "00000000" ? ".vldtmp.00000001." : ".vldtmp.00000000.";
+  struct Case {
+    std::string name;
+    bool old;  // written more than a day ago
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {here + "999999999.a1B2c3", false, true},  // beyond any process number: ended
+      {here + std::to_string(getppid()) + ".x9Y8z7", false, false},  // its writer runs
+      {otherHost + "999999999.q1w2e3", false, false},  // another host's save in progress
+      {otherHost + "999999999.r4t5y6", true, true},
+      {".vldtmp.999999999.u7i8o9", false, false},  // the older pattern, with no host
+      {".vldtmp.999999999.p0a1s2", true, true},
+      {".vldtmp.notanumber", true, false},  // not a temporary of ours
+  };
+  for (const Case& c : cases) {
+    dir.Write(c.name, "half");
+    if (c.old) {
+      const timespec times[2] = {{time(nullptr) - 2 * 24 * 3600, 0}, {time(nullptr) - 2 * 24 * 3600, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, dir.PathOf(c.name).c_str(), times, 0), 0);
+    }
+  }
   dir.Write("ARRAY.VLD", "kept");
   RemoveLeftoverTemporaryFiles();
-  EXPECT_FALSE(dir.Exists(ended));
-  EXPECT_TRUE(dir.Exists(running));
-  EXPECT_TRUE(dir.Exists(".vldtmp.notanumber"));
+  for (const Case& c : cases) EXPECT_EQ(dir.Exists(c.name), !c.removed) << c.name;
   EXPECT_TRUE(dir.Exists("ARRAY.VLD"));
+}
+
+TEST_F(DosFilesTest, TheTemporaryFileOfASaveNamesThisHost) {
+  EXPECT_TRUE(host::IsTemporaryFileName(".vldtmp." + host::HostKey() + ".1234.AbC123"));
+  EXPECT_TRUE(host::IsTemporaryFileName(".vldtmp.1234.AbC123")) << "the older pattern";
+  EXPECT_FALSE(host::IsTemporaryFileName(".vldtmp.XYZ.1234.AbC123"));
+  EXPECT_FALSE(host::IsTemporaryFileName(".vldtmp.1234.short"));
 }
 
 TEST_F(DosFilesTest, OperationsOnAFileThatIsNotOpenAreError103) {

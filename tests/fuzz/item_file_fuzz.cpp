@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a field holds a line end: " + fuzz::Describe(item));
   }
   const TextFormat read = menu.itemFileFormat;
-  const RunOutcome saved = RunToItsEnd([] { SaveItems(); });
+  const RunOutcome saved = RunToItsEnd([] { SaveItems(ItemChange{}); });
   fuzz::Require(saved.returned, "SaveItems did not return");
   const std::string written = fuzz::Scratch().Read("ARRAY.VLD");
   fuzz::Require(written.starts_with(kUtf8ByteOrderMark) == read.byteOrderMark, "the byte-order mark was not kept");

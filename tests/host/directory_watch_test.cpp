@@ -1,6 +1,7 @@
 // The directory watch behind the main screen's live reload: a file created, written, renamed
-// into place or removed is a change; the temporary file of a save in progress is not, and a
-// watch of nothing never reports anything.
+// into place or removed is a change; the temporary file and the lock file of a save in
+// progress are not, and a watch of nothing never reports anything. A watch says whether it
+// sees every change: only on a local file system.
 #include "foundations/host/directory_watch.h"
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundations/hostfs/local_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,6 +55,27 @@ TEST_F(DirectoryWatchTest, TheTemporaryFileOfASaveIsNoChangeUntilItIsRenamed) {
   EXPECT_FALSE(ChangeSeen(watch));
   ASSERT_EQ(std::rename(dir.PathOf(".vldtmp.123.AbCdEf").c_str(), dir.PathOf("ARRAY.VLD").c_str()), 0);
   EXPECT_TRUE(ChangeSeen(watch));
+}
+
+TEST_F(DirectoryWatchTest, TheLockFileOfASaveIsNoChange) {
+  dir.Write(".vldlock.0123abcd", "veldorin save lock\n");
+  ASSERT_EQ(link(dir.PathOf(".vldlock.0123abcd").c_str(), dir.PathOf(".vldlock").c_str()), 0);
+  ASSERT_EQ(unlink(dir.PathOf(".vldlock.0123abcd").c_str()), 0);
+  ASSERT_EQ(unlink(dir.PathOf(".vldlock").c_str()), 0);
+  EXPECT_FALSE(ChangeSeen(watch));
+}
+
+// A file system of this machine's own reports every change; /proc stands for one that is not on
+// the list of local ones (a network or FUSE file system is not either): its changes are to be
+// looked for.
+TEST(DirectoryWatchKindTest, OnlyALocalFileSystemIsWatchedWhole) {
+  TempDir dir;
+  DirectoryWatch watch;
+  EXPECT_EQ(watch.Watch(dir.Path()), host::IsLocalFilesystem(dir.Path()));
+  EXPECT_FALSE(host::IsLocalFilesystem("/proc"));
+  EXPECT_FALSE(watch.Watch("/proc")) << "a watch there may be set, but it does not see every change";
+  EXPECT_FALSE(host::IsLocalFilesystem(dir.PathOf("missing")));
+  EXPECT_FALSE(watch.Watch(""));
 }
 
 TEST_F(DirectoryWatchTest, WatchingNothingReportsNothing) {

@@ -143,13 +143,13 @@ TEST_F(AddItemTest, KeyScripts) {
   };
   for (const AddCase& c : cases) {
     SCOPED_TRACE(c.label);
-    std::remove(directory.PathOf("ARRAY.VLD").c_str());
     machine = FakeMachine();
     ResetConsole();
     ResetMenuState();
     DrawMainScreen();
     ActivateMenuWindow();
     Put(kSpreadsheet);
+    const ino_t written = ItemFileInode();
     ActivateMenuWindow();
     MoveCursor(28, 20);
     c.keys(machine);
@@ -166,7 +166,7 @@ TEST_F(AddItemTest, KeyScripts) {
       std::vector<std::string> expected;
       for (const std::string& row : c.form) expected.push_back(row);
       EXPECT_EQ(Form(), expected);
-      EXPECT_FALSE(directory.Exists("ARRAY.VLD"));
+      EXPECT_EQ(ItemFileInode(), written) << "ARRAY.VLD is not written";
       continue;
     }
     ASSERT_TRUE(outcome.returned);
@@ -176,7 +176,7 @@ TEST_F(AddItemTest, KeyScripts) {
       ExpectScreenAsBefore(before);
       EXPECT_EQ(CursorColumn(), 28) << "the cursor is back on the prompt row";
       EXPECT_EQ(CursorRow(), 20);
-      EXPECT_FALSE(directory.Exists("ARRAY.VLD"));
+      EXPECT_EQ(ItemFileInode(), written) << "ARRAY.VLD is not written";
       EXPECT_EQ(SlotOf('C').definition, " ");
       continue;
     }

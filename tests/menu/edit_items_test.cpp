@@ -47,11 +47,12 @@ class EditItemsTest : public EntryDialogueTest {
     Put(kWords);
     ActivateMenuWindow();
     MoveCursor(28, 20);
-    // The file as the menu read it; its version tells whether a dialogue wrote it again.
+    // The file as the menu read it; its inode tells whether a dialogue wrote it again (a save
+    // puts a new file in its place, also with the same bytes).
     directory.Write("ARRAY.VLD", ArrayFile({kSpreadsheet, kWords}));
     menu.itemsAsRead = menu.items;
     menu.itemFileVersion = FileVersion("ARRAY.VLD");
-    versionBefore_ = menu.itemFileVersion;
+    inodeBefore_ = ItemFileInode();
     menu.launchAllowed = true;
   }
 
@@ -68,7 +69,7 @@ class EditItemsTest : public EntryDialogueTest {
   // Checks one case after its run; shared by the delete and modify tables.
   void Check(const EditCase& c, const RunOutcome& outcome, const Buffer& before, const std::vector<std::string>& window,
              const std::string& file) const {
-    const bool written = FileVersion("ARRAY.VLD") != versionBefore_;
+    const bool written = ItemFileInode() != inodeBefore_;
     if (!c.window.empty()) {
       ASSERT_TRUE(outcome.scriptEnded.has_value());
       EXPECT_EQ(window, c.window);
@@ -90,7 +91,7 @@ class EditItemsTest : public EntryDialogueTest {
   }
 
   char language_ = 'E';
-  std::string versionBefore_;
+  ino_t inodeBefore_ = 0;
 };
 
 

@@ -3,10 +3,14 @@
 // them when it calls a dialogue; and the screen read as the dialogues leave it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
+#include <vector>
 
 #include "foundations/console.h"
+#include "foundations/dos.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
@@ -21,12 +25,29 @@ class EntryDialogueTest : public MenuTest {
     ActivateMenuWindow();
   }
 
-  // Puts an entry in its slot and beside its letter, as LoadItems would.
-  static void Put(const Entry& entry) {
+  // Puts an entry in its slot and beside its letter, as LoadItems would, and in ARRAY.VLD: the
+  // menu holds what the file holds, as after a load.
+  void Put(const Entry& entry) {
     menu.currentLetter = static_cast<uint8_t>(entry.letter);
     SlotOf(menu.currentLetter) = MenuItem{static_cast<uint8_t>(entry.letter), entry.definition,
                                           static_cast<uint8_t>(entry.drive.at(0)), entry.directory, entry.program};
     ShowSlot(true);
+    std::vector<Entry> entries;
+    for (const MenuItem& item : menu.items) {
+      if (IsBlankSlot(item)) continue;
+      entries.push_back({static_cast<char>(item.letter), item.definition, std::string(1, static_cast<char>(item.drive)),
+                         item.directory, item.program});
+    }
+    directory.Write(home + "ARRAY.VLD", ArrayFile(entries));
+    menu.itemsAsRead = menu.items;
+    menu.itemFileVersion = FileVersion("ARRAY.VLD");
+  }
+
+  // The inode of ARRAY.VLD (0 when there is none): a save puts a new file in its place, also
+  // with the same bytes, so another inode tells that the file was written.
+  ino_t ItemFileInode() const {
+    struct stat st {};
+    return stat(directory.PathOf(home + "ARRAY.VLD").c_str(), &st) == 0 ? st.st_ino : 0;
   }
 
   // The 30 columns of a letter's slot on the main screen, as UTF-8, trailing blanks dropped.

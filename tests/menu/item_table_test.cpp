@@ -118,14 +118,13 @@ TEST_F(ItemTableTest, ABlockWithAnotherLetterStaysInItsOwnPlace) {
   EXPECT_EQ(ScreenCells(8, 10, 16), "Slot B ") << "B's place";
   EXPECT_EQ(ScreenCells(9, 10, 16), "Slot C ") << "C's place, not outside the window";
   EXPECT_EQ(SlotOf('B').program, "BPROG") << "the slot is still B's";
-  SaveItems();
+  SaveItems(ItemChange{});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), bytes) << "the letter is written back as read";
 }
 
 TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
-  SlotOf('A') = MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"};
-  SlotOf('Z') = MenuItem{'Z', "{Undefined}", 'D', "", ""};
-  SaveItems();
+  SaveItems(AddChange('A', MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"}));
+  SaveItems(AddChange('Z', MenuItem{'Z', "{Undefined}", 'D', "", ""}));
   const std::string expected =
       ArrayFile({{'A', "Caf\x82", "C", "\\WP", "WP"}, {'Z', "{Undefined}", "D", "", ""}});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), expected);
@@ -136,12 +135,16 @@ TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
 TEST_F(ItemTableTest, AFailedSaveLeavesTheOldFileWholeAndEndsWithTheErrorReport) {
   const std::string old = ArrayFile({{'A', "Old", "C", "", "OLD"}});
   directory.Write("ARRAY.VLD", old);
-  SlotOf('A').definition = "New";
+  LoadOnMainScreen();
+  MenuItem changed = SlotOf('A');
+  changed.definition = "New";
+  ReplacedFields replaced;
+  replaced.definition = true;
   RunOutcome outcome;
   {
     WriteProtectedDirectory protect(directory.Path());
     if (!protect.Active()) GTEST_SKIP() << "cannot write-protect a directory here";
-    outcome = Run([] { SaveItems(); });
+    outcome = Run([&] { SaveItems(ModifyChange('A', SlotOf('A'), changed, replaced)); });
   }
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.ended->exitCode, 5);
@@ -161,8 +164,7 @@ TEST_F(ItemTableTest, ASaveOnAFullDiskLeavesTheOldFileWholeAndNoTemporary) {
     std::fclose(file);
   }
   disk.Fill();
-  SlotOf('A').definition = std::string(30, 'N');
-  const RunOutcome outcome = Run([] { SaveItems(); });
+  const RunOutcome outcome = Run([] { SaveItems(AddChange('B', MenuItem{'B', std::string(30, 'N'), 'C', "", "N"})); });
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.ended->exitCode, 101);
   FILE* file = std::fopen((disk.Path() + "/ARRAY.VLD").c_str(), "rb");

@@ -2,8 +2,8 @@
 // directory as drive C: and current directory, and a clean menu state.
 #pragma once
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "foundations/hostfs/drives.h"
 #include "menu/main_loop.h"
@@ -19,7 +19,7 @@ struct Entry {
 };
 
 // ARRAY.VLD with the given entries and every other slot blank, as SaveItems writes it.
-inline std::string ArrayFile(std::initializer_list<Entry> entries) {
+inline std::string ArrayFile(const std::vector<Entry>& entries) {
   std::string bytes;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     Entry slot{letter, " ", " ", " ", " "};

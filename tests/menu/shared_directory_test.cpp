@@ -1,7 +1,9 @@
-// Menus on one directory: each save brings this menu's own change into ARRAY.VLD as it is at
-// that moment, so that no menu's change is lost; a lock that someone holds on purpose delays a
-// save by 2 s at most; a file that cannot be read again refuses the save; owners and modes
-// stay; and a menu on its main screen shows what another program saved.
+// Menus on one directory: saves go one at a time under the save lock, and a lock that someone
+// holds on purpose (the directory's flock, or a lock file) delays a save by 2 s at most; the
+// bytes are looked at again before the rename and read back after it; a file that cannot be
+// read again refuses the save; owners and modes stay; and a menu on its main screen shows what
+// another program saved, at once where the directory is watched, within a second where it is
+// looked at.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,8 +23,9 @@
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/utilities.h"
-#include "tests/menu/menu_test.h"
+#include "tests/menu/shared_menus.h"
 #include "tests/support/forked.h"
+#include "tests/support/lock_files.h"
 
 namespace {
 
@@ -32,46 +35,7 @@ const Entry kCalc{'A', "Calc", "C", "\\CALC", "CALC"};
 const Entry kWords{'B', "Words", "C", "\\WP", "WP"};
 const Entry kGames{'G', "Games", "C", "\\GAMES", "PLAY"};
 
-MenuItem ItemOf(const Entry& entry) {
-  return MenuItem{static_cast<uint8_t>(entry.letter), entry.definition, static_cast<uint8_t>(entry.drive[0]),
-                  entry.directory, entry.program};
-}
-
-// One menu program of several on the directory: its own state and screen, swapped in while it
-// acts. All of them started from the same file.
-struct OtherMenu {
-  MenuState state;
-  ConsoleState console;
-};
-
-class SharedDirectoryTest : public MenuTest {
- protected:
-  // Starts a menu on the file as it is now: main screen drawn, entries loaded.
-  OtherMenu StartMenu() {
-    ResetConsole();
-    ResetMenuState();
-    DrawMainScreen();
-    ActivateMenuWindow();
-    LoadItems();
-    return OtherMenu{menu, Console()};
-  }
-  // Lets `other` act (`action` runs as that menu), then keeps what it became.
-  static void As(OtherMenu& other, const std::function<void()>& action) {
-    menu = other.state;
-    Console() = other.console;
-    action();
-    other.state = menu;
-    other.console = Console();
-  }
-  static void SetSlot(const MenuItem& item) {
-    SlotOf(item.letter) = item;
-    SaveItems();
-  }
-  static void Delete(uint8_t letter) {
-    SlotOf(letter) = BlankItem(letter);
-    SaveItems();
-  }
-};
+using SharedDirectoryTest = SharedMenusTest;
 
 TEST_F(SharedDirectoryTest, TwoMenusDeletingOneEntryEachBothDeletionsStay) {
   directory.Write("ARRAY.VLD", ArrayFile({kCalc, kWords, kGames}));
@@ -91,15 +55,15 @@ TEST_F(SharedDirectoryTest, DifferentSlotsKeepBothChangesAndTheSameSlotTakesTheL
   directory.Write("ARRAY.VLD", ArrayFile({kCalc, kWords}));
   OtherMenu first = StartMenu();
   OtherMenu second = StartMenu();
-  As(first, [] { SetSlot(ItemOf(kGames)); });
-  As(second, [] { SetSlot(ItemOf({'B', "Letters", "D", "\\LETTERS", "WRITE"})); });
+  As(first, [] { Put(ItemOf(kGames)); });
+  As(second, [] { Put(ItemOf({'B', "Letters", "D", "\\LETTERS", "WRITE"})); });
   EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, {'B', "Letters", "D", "\\LETTERS", "WRITE"}, kGames}));
   As(second, [] {
     EXPECT_EQ(SlotOf('G').definition, "Games") << "the table holds what the file holds";
     EXPECT_EQ(menu.itemsAsRead[6].definition, "Games");
   });
 
-  As(first, [] { SetSlot(ItemOf({'B', "Novels", "C", "\\NOVELS", "WRITE"})); });
+  As(first, [] { Put(ItemOf({'B', "Novels", "C", "\\NOVELS", "WRITE"})); });
   EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, {'B', "Novels", "C", "\\NOVELS", "WRITE"}, kGames}))
       << "for one slot the later save wins";
 }
@@ -108,7 +72,7 @@ TEST_F(SharedDirectoryTest, ASortSortsTheEntriesTheFileHoldsNow) {
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Words", "C", "\\WP", "WP"}, {'B', "Calc", "C", "\\CALC", "CALC"}}));
   OtherMenu first = StartMenu();
   OtherMenu sorter = StartMenu();
-  As(first, [] { SetSlot(MenuItem{'C', "Accounts", 'C', "\\ACC", "ACC"}); });
+  As(first, [] { Put(MenuItem{'C', "Accounts", 'C', "\\ACC", "ACC"}); });
   machine.Type("6");  // the sort leaves the utilities menu by itself
   As(sorter, [] { ASSERT_TRUE(RunToItsEnd(UtilitiesMenu).returned); });
   EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Accounts", "C", "\\ACC", "ACC"},
@@ -134,7 +98,7 @@ TEST_F(SharedDirectoryTest, TenMenusSavingAtOnceLoseNoChange) {
         if (read(go[0], &byte, 1) != 0) _exit(3);
         for (int round = 0; round < 5; ++round) {
           const auto letter = static_cast<uint8_t>('A' + i);
-          SetSlot(MenuItem{letter, "Menu " + std::to_string(i) + " round " + std::to_string(round), 'C', "\\M", "M"});
+          Put(MenuItem{letter, "Menu " + std::to_string(i) + " round " + std::to_string(round), 'C', "\\M", "M"});
         }
       });
       _exit(outcome.returned ? 0 : 1);
@@ -156,46 +120,138 @@ TEST_F(SharedDirectoryTest, TenMenusSavingAtOnceLoseNoChange) {
   }
 }
 
-// A lock held on purpose by a program that only reads the directory, or by a writer that does
-// not let go: the save waits 2 s with a line saying so, then goes ahead, and loses nothing.
+// A lock held on purpose by a program that only reads the directory, by a writer that does not
+// let go, or a lock file that a program of this host or of another holds: the save waits 2 s
+// with a line saying so, then goes ahead, and loses nothing. A lock file is never removed by a
+// save that did not make it.
 TEST_F(SharedDirectoryTest, ALockThatIsNotLetGoDelaysASaveByTwoSecondsAtMost) {
-  for (const int kind : {LOCK_SH, LOCK_EX}) {
-    SCOPED_TRACE(kind == LOCK_SH ? "held by a reader" : "held by a writer");
+  struct Holder {
+    const char* label;
+    int flockKind;         // or 0
+    std::string lockFile;  // or ""
+  };
+  const std::vector<Holder> holders = {
+      {"the directory's flock, held by a reader", LOCK_SH, ""},
+      {"the directory's flock, held by a writer", LOCK_EX, ""},
+      {"a lock file of a process of this host that runs", 0, LockOfARunningProcess()},
+      {"a lock file of another host, standing for less than 10 s", 0, LockOfAnotherHost()},
+  };
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.label);
     directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
     StartMenu();
-    const int holder = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, kind), 0);
+    const int directoryFd = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directoryFd, 0);
+    if (holder.flockKind != 0) {
+      ASSERT_EQ(flock(directoryFd, holder.flockKind), 0);
+    }
+    if (!holder.lockFile.empty()) directory.Write(".vldlock", holder.lockFile);
     std::string noticeSeen;
     machine.OnPresent([&](const uint8_t*) {
       const std::string bottom = ScreenRow(25);
       if (bottom.find("waiting") != std::string::npos) noticeSeen = bottom;
     });
     const auto start = std::chrono::steady_clock::now();
-    const RunOutcome outcome = Run([] { SetSlot(ItemOf(kWords)); });
+    const RunOutcome outcome = Run([] { Put(ItemOf(kWords)); });
     const auto waited = std::chrono::steady_clock::now() - start;
     machine.OnPresent({});
-    close(holder);
+    close(directoryFd);
     EXPECT_TRUE(outcome.returned);
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
     EXPECT_LT(waited, std::chrono::seconds(10)) << "a bound against hanging, not a speed figure";
     EXPECT_NE(noticeSeen.find("Another program is saving the menu"), std::string::npos) << noticeSeen;
     EXPECT_EQ(ScreenRow(25).find("waiting"), std::string::npos) << "the line goes when the wait ends";
     EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, kWords}));
+    EXPECT_EQ(directory.Read(".vldlock"), holder.lockFile) << "another's lock file stays as it was";
+    unlink(directory.PathOf(".vldlock").c_str());
   }
+}
+
+// The lock file of a program of this host that has ended (killed in the middle of a save) is
+// taken over at once: no wait, no notice, and nothing of it is left afterwards.
+TEST_F(SharedDirectoryTest, TheLockFileOfAnEndedProgramOfThisHostIsTakenOverAtOnce) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  directory.Write(".vldlock", LockOfAnEndedProcess());
+  StartMenu();
+  bool noticed = false;
+  machine.OnPresent([&](const uint8_t*) { noticed = noticed || ScreenRow(25).find("waiting") != std::string::npos; });
+  ASSERT_TRUE(Run([] { Put(ItemOf(kWords)); }).returned);
+  machine.OnPresent({});
+  EXPECT_FALSE(noticed);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, kWords}));
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"ARRAY.VLD"}));
+}
+
+// What tells one version of a file from another is what it holds: a file of the same size with
+// the same times (as another host's rename looks through sshfs, whose times have whole seconds
+// and whose inode numbers are its own) is another version; the same bytes written again are not.
+TEST_F(SharedDirectoryTest, AVersionOfAFileIsWhatItHoldsNotItsStamps) {
+  directory.Write("ARRAY.VLD", "first\r\n");
+  struct stat first {};
+  ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &first), 0);
+  const std::string before = host::FileVersion(directory.PathOf("ARRAY.VLD"));
+  directory.Write("ARRAY.VLD", "later\r\n");
+  const timespec times[2] = {first.st_atim, first.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, directory.PathOf("ARRAY.VLD").c_str(), times, 0), 0);
+  const std::string after = host::FileVersion(directory.PathOf("ARRAY.VLD"));
+  EXPECT_NE(after, before);
+  directory.Write("ARRAY.VLD", "later\r\n");
+  EXPECT_EQ(host::FileVersion(directory.PathOf("ARRAY.VLD")), after) << "the same bytes again";
+  EXPECT_EQ(host::FileVersion(directory.PathOf("MISSING.VLD")), "");
 }
 
 TEST_F(SharedDirectoryTest, AFileChangedBetweenTheReadAndTheRenameIsNotReplaced) {
   directory.Write("ARRAY.VLD", "first\r\n");
-  std::string bytes, stamp;
-  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &stamp), 0);
-  directory.Write("ARRAY.VLD", "another program's\r\n");
-  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &stamp), host::kFileChangedMeanwhile);
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), "another program's\r\n");
+  std::string bytes, version;
+  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &version), 0);
+  directory.Write("ARRAY.VLD", "later\r\n");  // the same size
+  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &version), host::kFileChangedMeanwhile);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), "later\r\n");
   std::string fresh;
   ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &fresh), 0);
   EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &fresh), 0);
   EXPECT_EQ(directory.Read("ARRAY.VLD"), "mine\r\n");
+}
+
+// A program that ignores the save lock renames its own file over ARRAY.VLD right after this
+// save's rename: the read-back sees it, and this menu's change goes into what that program
+// wrote, so that both stay.
+TEST_F(SharedDirectoryTest, AFileReplacedRightAfterTheRenameGetsTheChangeAgain) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  StartMenu();
+  int replaced = 0;
+  host::SetAfterReplaceHook([&](const std::string&) {
+    if (replaced++ > 0) return;
+    directory.Write("racer.tmp", ArrayFile({kCalc, kGames}));
+    rename(directory.PathOf("racer.tmp").c_str(), directory.PathOf("ARRAY.VLD").c_str());
+  });
+  const RunOutcome outcome = Run([] { Put(ItemOf(kWords)); });
+  host::SetAfterReplaceHook({});
+  ASSERT_TRUE(outcome.returned);
+  EXPECT_EQ(replaced, 2) << "written again once";
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, kWords, kGames}));
+  EXPECT_EQ(SlotOf('G').definition, "Games") << "the table shows the file";
+}
+
+// A program that replaces the file after every rename, without the lock: after a bounded
+// number of tries the save ends with run-time error 5, and what that program wrote stays.
+TEST_F(SharedDirectoryTest, AFileThatKeepsBeingReplacedEndsTheSaveWithError5AndKeepsTheOthersChange) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  StartMenu();
+  int replaced = 0;
+  host::SetAfterReplaceHook([&](const std::string&) {
+    directory.Write("racer.tmp", ArrayFile({kCalc, {'G', "Games " + std::to_string(++replaced), "C", "", "G"}}));
+    rename(directory.PathOf("racer.tmp").c_str(), directory.PathOf("ARRAY.VLD").c_str());
+  });
+  const RunOutcome outcome = Run([] { Put(ItemOf(kWords)); });
+  host::SetAfterReplaceHook({});
+  ASSERT_TRUE(outcome.ended.has_value());
+  EXPECT_EQ(outcome.ended->exitCode, 5);
+  EXPECT_NE(outcome.ended->finalText.find("which another program kept replacing"), std::string::npos)
+      << outcome.ended->finalText;
+  EXPECT_EQ(replaced, 20);
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kCalc, {'G', "Games 20", "C", "", "G"}}));
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"ARRAY.VLD"})) << "no lock, no temporary left";
 }
 
 TEST_F(SharedDirectoryTest, AFileThatCannotBeReadAgainRefusesTheSaveAndNothingIsWritten) {
@@ -211,8 +267,7 @@ TEST_F(SharedDirectoryTest, AFileThatCannotBeReadAgainRefusesTheSaveAndNothingIs
   ASSERT_EQ(chmod(directory.PathOf("ARRAY.VLD").c_str(), 0200), 0);
   const int result = RunForkedWithin(
       [] {
-        SlotOf('B') = ItemOf(kWords);
-        const RunOutcome outcome = RunToItsEnd(SaveItems);
+        const RunOutcome outcome = RunToItsEnd([] { Put(ItemOf(kWords)); });
         return outcome.ended && outcome.ended->exitCode == 5 ? 0 : 1;
       },
       asRoot, 10);
@@ -231,7 +286,7 @@ TEST_F(SharedDirectoryTest, ARootSaveKeepsTheFilesOwnerGroupAndMode) {
     ASSERT_EQ(chmod(directory.PathOf(name).c_str(), 0640), 0);
     StartMenu();
     if (std::string(name) == "ARRAY.VLD") {
-      ASSERT_TRUE(Run([] { SetSlot(ItemOf(kWords)); }).returned);
+      ASSERT_TRUE(Run([] { Put(ItemOf(kWords)); }).returned);
     } else {
       ASSERT_TRUE(Run([] { SaveConfig(MenuConfig{'F', 31, 78, "NEW", "", "0,"}); }).returned);
     }
@@ -294,18 +349,44 @@ TEST_F(SharedDirectoryTest, AChangeSavedWhileADialogueIsOpenShowsWhenTheMainScre
   EXPECT_EQ(machine.ChangeWakeUps(), 0) << "the help window's wait is no main screen";
 }
 
-TEST_F(SharedDirectoryTest, WithoutAWatchTheChangeShowsAtTheNextKey) {
+// Where not every change of the directory is reported (a network file system, or no watch at
+// all), the main screen looks at its files every second: another host's change, here a file of
+// the same size, shows within a second of its save.
+TEST_F(SharedDirectoryTest, WithoutAWatchTheFilesAreLookedAtEverySecond) {
   directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
   WriteConfig();
   machine.SetCanWatch(false);
-  machine.ChangeFilesAt(3000, [&] { directory.Write("ARRAY.VLD", ArrayFile({kCalc, kGames})); });
-  machine.After(10000).Type("x");  // a letter of no entry: the menu only looks again
-  std::string beforeTheKey;
-  machine.ChangeFilesAt(9000, [&] { beforeTheKey = ScreenText(); });
+  machine.ChangeFilesAt(3300, [&] { directory.Write("ARRAY.VLD", ArrayFile({{'A', "Cola", "C", "\\CALC", "CALC"}})); });
+  std::string before, within;
+  machine.ChangeFilesAt(3200, [&] { before = ScreenText(); });
+  machine.ChangeFilesAt(4300, [&] { within = ScreenText(); });
+  machine.After(10000);
   ASSERT_TRUE(RunMenu().scriptEnded.has_value());
-  EXPECT_EQ(beforeTheKey.find("Games"), std::string::npos) << "nothing wakes the menu before the key";
-  EXPECT_NE(ScreenText().find("Games"), std::string::npos);
+  EXPECT_NE(before.find("Calc"), std::string::npos);
+  EXPECT_NE(within.find("Cola"), std::string::npos) << within;
   EXPECT_EQ(machine.ChangeWakeUps(), 0);
+}
+
+// At rest a watched menu wakes only for the clock's minute; one that must look at its files
+// wakes every second, and does nothing else.
+TEST_F(SharedDirectoryTest, AtRestAWatchedMenuWakesOnceAMinuteAndALookingOneEverySecond) {
+  directory.Write("ARRAY.VLD", ArrayFile({kCalc}));
+  WriteConfig();
+  for (const bool canWatch : {true, false}) {
+    SCOPED_TRACE(canWatch ? "watched" : "looked at");
+    FakeMachine quiet;
+    UseMachine(quiet);
+    quiet.SetCanWatch(canWatch);
+    quiet.After(3 * 60 * 1000);
+    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+    if (canWatch) {
+      EXPECT_LE(quiet.Waits(), 4) << "one a minute, and the first";
+    } else {
+      EXPECT_GE(quiet.Waits(), 180);
+      EXPECT_LE(quiet.Waits(), 184);
+    }
+    UseMachine(machine);
+  }
 }
 
 }  // namespace

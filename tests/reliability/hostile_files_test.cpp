@@ -233,9 +233,13 @@ TEST_F(HostileFilesTest, ASaveReplacesOnlyARegularFileOrAPermittedLinksTarget) {
     ASSERT_EQ(lstat(directory.PathOf("ARRAY.VLD").c_str(), &before), 0);
     const std::string targetBefore = directory.Read("target");
     const int result = Bounded(kind, [&] {
+      // Slot Q given every field anew, as the modify dialogue does, on what the menu could read.
       ResetMenuState();
-      SlotOf('Q') = MenuItem{'Q', "Queries", 'C', "\\Q", "Q"};
-      const RunOutcome outcome = RunToItsEnd([] { SaveItems(); });
+      LoadItems();
+      const MenuItem seen = SlotOf('Q');
+      const RunOutcome outcome = RunToItsEnd([&] {
+        SaveItems(ModifyChange('Q', seen, MenuItem{'Q', "Queries", 'C', "\\Q", "Q"}, ReplacedFields{true, true, true, true}));
+      });
       if (kind.savedOver) return outcome.returned ? kAsExpected : kWrongResult;
       if (!outcome.ended || outcome.ended->exitCode != 5) return kWrongResult;
       // The report says what refused the save.

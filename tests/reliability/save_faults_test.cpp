@@ -66,20 +66,27 @@ int TemporariesIn(const std::string& path) {
 
 // Two tables and two configurations of different lengths, so that a mixture of old and new,
 // or a file cut short, reads as neither.
-void HoldTable(int variant) {
-  ResetMenuState();
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    if (variant == 0 && letter % 3 != 0) continue;
-    MenuItem& item = SlotOf(letter);
-    item.letter = letter;
-    item.definition = std::string(variant == 0 ? 12 : 30, static_cast<char>(letter));
-    item.drive = 'C';
-    item.directory = variant == 0 ? "\\OLD" : "\\NEW\\" + std::string(30, 'd');
-    item.program = variant == 0 ? "OLD" : std::string(25, 'p');
+std::string TableVariant(int variant) {
+  std::string bytes;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const bool used = variant == 1 || letter % 3 == 0;
+    const std::string definition = used ? std::string(variant == 0 ? 12 : 30, letter) : " ";
+    const std::string directory = !used ? " " : variant == 0 ? "\\OLD" : "\\NEW\\" + std::string(30, 'd');
+    const std::string program = !used ? " " : variant == 0 ? "OLD" : std::string(25, 'p');
+    bytes += std::string(1, letter) + "\r\n" + definition + "\r\n" + (used ? "C" : " ") + "\r\n" + directory +
+             "\r\n" + program + "\r\n";
   }
-  // Every slot counts as changed by this program, so that each save writes its whole variant
-  // whatever the file held.
-  menu.itemsAsRead.fill(MenuItem{0, "", 0, "", ""});
+  return bytes;
+}
+
+// Saves a whole table through the update that every save of ARRAY.VLD goes through, whatever
+// the file held.
+void SaveTable(int variant) {
+  UpdateFile("ARRAY.VLD", "", [variant](TextFile&, TextFile& output) {
+    CreateForWriting(output, "ARRAY.VLD");
+    WriteText(output, TableVariant(variant));
+    return true;
+  });
 }
 
 MenuConfig ConfigVariant(int variant) {
@@ -92,10 +99,7 @@ struct Saved {
   std::function<void(int)> save;  // writes the variant's file
 };
 
-const Saved kArrayFile{"ARRAY.VLD", [](int variant) {
-                         HoldTable(variant);
-                         SaveItems();
-                       }};
+const Saved kArrayFile{"ARRAY.VLD", SaveTable};
 const Saved kConfigFile{"VELDORIN.VLD", [](int variant) { SaveConfig(ConfigVariant(variant)); }};
 
 void PrintTo(const Saved& saved, std::ostream* out) { *out << saved.file; }
@@ -207,7 +211,7 @@ TEST_F(SaveFaultsTest, AProgramKilledAtRandomMomentsWhileSavingLeavesOldOrNewFil
 
     // The next program to start clears what the killed one left.
     RemoveLeftoverTemporaryFiles();
-    ASSERT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"ARRAY.VLD", "VELDORIN.VLD"})) << "round " << round;
+    ASSERT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"ARRAY.VLD", "VELDORIN.VLD"})) << "round " << round << dir.Read(".vldlock");
   }
   // Evidence that the kills fell inside saves and that the saves went on between kills.
   EXPECT_GT(killedWithTemporary, 0);

@@ -152,6 +152,7 @@ PcKey FakeMachine::ReadKey() {
 }
 
 bool FakeMachine::WaitForKey(int ms) {
+  ++waits_;
   const bool keyInTime = nextKey_ < keys_.size() && ArrivalOfNextKey() <= nowMs_ + ms;
   const long change = NextFileChange();
   const long end = keyInTime ? std::max(nowMs_, ArrivalOfNextKey()) : nowMs_ + ms;

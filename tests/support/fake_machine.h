@@ -70,7 +70,8 @@ class FakeMachine : public Platform {
   // (ms since the start of the script). While a directory is watched, a wait for a key comes
   // back early at that moment, as a host with inotify does; without a watch it just happens.
   FakeMachine& ChangeFilesAt(long atMs, std::function<void()> change);
-  // A host without inotify: WatchDirectory does nothing.
+  // A host without inotify, or a directory on a network file system: WatchDirectory does
+  // nothing and says that changes will not be reported.
   void SetCanWatch(bool canWatch) { canWatch_ = canWatch; }
   // Called at each Present with the cells presented, for a test that must see a screen that
   // is gone again by the time the code returns.
@@ -85,6 +86,8 @@ class FakeMachine : public Platform {
   const std::string& WatchedDirectory() const { return watchedDirectory_; }
   // Waits for a key that came back early for a change in the watched directory.
   int ChangeWakeUps() const { return changeWakeUps_; }
+  // Waits for a key (WaitForKey), whatever ended them: how often the program woke up.
+  int Waits() const { return waits_; }
   long ElapsedMs() const { return nowMs_; }
   DateTime CurrentTime() const;
   size_t KeysLeft() const { return keys_.size() - nextKey_; }
@@ -100,8 +103,9 @@ class FakeMachine : public Platform {
   long MonotonicMs() override { return nowMs_; }
   void Sleep(int ms) override;
   void WaitForOtherProgram(int ms) override;  // real time: the other program is a real one
-  void WatchDirectory(const std::string& hostDirectory) override {
+  bool WatchDirectory(const std::string& hostDirectory) override {
     if (canWatch_) watchedDirectory_ = hostDirectory;
+    return canWatch_;
   }
   void Bell() override { ++bells_; }
   uint8_t PrinterStatus() override { return printerStatus_; }
@@ -144,6 +148,7 @@ class FakeMachine : public Platform {
   bool canWatch_ = true;
   std::function<void(const uint8_t*)> onPresent_;
   int changeWakeUps_ = 0;
+  int waits_ = 0;
   int bells_ = 0;
   int presents_ = 0;
 };

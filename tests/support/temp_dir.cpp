@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,14 @@ std::string TempDir::Read(std::string_view name) const {
 bool TempDir::Exists(std::string_view name) const {
   struct stat st {};
   return lstat(PathOf(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path_, error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void TempDir::MakeDirectory(std::string_view name) const { fs::create_directories(PathOf(name)); }

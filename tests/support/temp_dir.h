@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempDir {
  public:
@@ -22,6 +23,8 @@ class TempDir {
   // The whole file; "" when it cannot be read.
   std::string Read(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // The names in the directory itself, in name order, hidden ones too.
+  std::vector<std::string> Names() const;
   void MakeDirectory(std::string_view name) const;
 
  private:
