@@ -224,9 +224,22 @@ bool ParseLogTargets(const std::string& value, std::vector<std::string>& targets
   }
 }
 
+}  // namespace
+
+bool IsSettingKey(std::string_view key) {
+  if (DriveIndexOfKey(std::string(key)) >= 0) return true;
+  for (const std::string_view known : kSettingKeys) {
+    if (known != "drive_" && key == known) return true;
+  }
+  return false;
+}
+
+namespace {
+
 // Applies one line to the settings; a line that cannot be used is noted instead.
 void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, const SettingLine& line, bool systemFile) {
   auto note = [&](const std::string& message) { settings.findings.push_back({file, line.line, message}); };
+  if (!line.key.empty() && !IsSettingKey(line.key)) return note("unknown setting '" + line.key + "'; ignored");
   if (const int drive = DriveIndexOfKey(line.key); drive >= 0) {
     if (!IsAbsolute(line.value)) return note("'" + line.key + "' needs an absolute directory; ignored");
     if (!IsDirectory(line.value)) note("'" + line.value + "' is not a directory: the drive will be invalid");
@@ -274,10 +287,8 @@ void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, cons
     // A lock line that cannot be read is taken as meant: the lock is set.
     lock.value = value.value_or(true);
     if (!value) note("'lock' takes yes or no; the lock is set");
-  } else if (line.key.empty()) {
-    note("not a 'key = value' line; ignored");
   } else {
-    note("unknown setting '" + line.key + "'; ignored");
+    note("not a 'key = value' line; ignored");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -28,6 +29,14 @@ inline constexpr const char* kLockedSearchPath = "/usr/local/bin:/usr/bin:/bin";
 inline constexpr const char* kSyslogTarget = "syslog";
 // The most of a settings file that is read; a system file larger than this locks the menu.
 inline constexpr size_t kMostSettingsBytes = 1024 * 1024;
+
+// Every key a settings file may hold, in the order the manual pages give them; "drive_" stands
+// for drive_A to drive_Z. A key that is not here is an unknown setting, whatever the reader
+// would make of it.
+inline constexpr std::array<std::string_view, 10> kSettingKeys = {
+    "drive_", "printer", "menu_directory", "log", "lock", "path", "idle_logout", "colours", "show_exit_status",
+    "meta_digits"};
+bool IsSettingKey(std::string_view key);
 
 struct Settings {
   std::array<std::optional<std::string>, 26> drives;  // index 0 is A:

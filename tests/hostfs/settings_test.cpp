@@ -84,6 +84,25 @@ class SettingsTest : public ::testing::Test {
 
 std::string DriveD(const Settings& settings) { return settings.drives[3].value_or("(unset)"); }
 
+// The list of keys is what the reader knows: every key in it is taken (a bad value is its own
+// finding, never an unknown setting), and a key outside it is an unknown setting.
+TEST_F(SettingsTest, TheListOfKeysIsWhatTheReaderKnows) {
+  for (const std::string_view key : host::kSettingKeys) {
+    const std::string name = key == "drive_" ? "drive_D" : std::string(key);
+    SettingsSources sources;
+    sources.user = Anne();
+    sources.systemFile = Dir("no-such.conf");
+    sources.userFile = WriteUserFile(name + " = ?\n");
+    for (const host::SettingsFinding& finding : ResolveSettings(sources).findings) {
+      EXPECT_EQ(finding.message.find("unknown setting"), std::string::npos) << name << ": " << finding.message;
+    }
+  }
+  for (const char* stranger : {"drive_", "drive_1", "colour", "logs", "keep", ""}) {
+    EXPECT_FALSE(host::IsSettingKey(stranger)) << stranger;
+  }
+  EXPECT_TRUE(host::IsSettingKey("drive_z"));
+}
+
 // Each source overrides the ones before it; the lock shuts out the user's file and the
 // environment (but not the program's own decision about its command line).
 TEST_F(SettingsTest, EachSourceOverridesTheOnesBefore) {
