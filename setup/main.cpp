@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/dos.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "foundations/host/terminal_caps.h"
@@ -68,5 +69,6 @@ int main(int argc, char** argv) {
     if (command.action == SetupAction::ShowNotice) return Answer(stdout, HelpNoticeText(), 0);
     return 1;
   }
+  RemoveLeftoverTemporaryFiles();
   RunSetupProgram();
 }
