@@ -52,11 +52,12 @@ if ((${#missing[@]} > 0)); then
   done
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
+# The programs as the package builds them: optimised for size (see CMakeLists.txt).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVELDORIN_TESTS=OFF \
   -DVELDORIN_STATIC_PROGRAMS=OFF >/dev/null
 cmake --build "$build" --target veldorin terminal_bench backup_walk shared_directory_bench >/dev/null
 # The menu linked with its own terminfo and C++ runtime, beside the shared build a distribution makes.
-cmake -S "$root" -B "$build-static" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_TESTS=OFF \
+cmake -S "$root" -B "$build-static" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVELDORIN_TESTS=OFF \
   -DVELDORIN_BENCH=OFF -DVELDORIN_STATIC_PROGRAMS=ON >/dev/null
 cmake --build "$build-static" --target veldorin >/dev/null
 
