@@ -7,10 +7,6 @@
 
 namespace {
 
-// The sort marks blank slots with this one-character text while it runs: it sorts after
-// every other definition.
-const std::string kBlankMarker(1, '\xFF');
-
 size_t SlotIndex(uint8_t letter) { return static_cast<size_t>(letter - 'A'); }
 uint8_t LetterOf(size_t slot) { return static_cast<uint8_t>('A' + slot); }
 
@@ -89,11 +85,21 @@ ItemChangeOutcome Modify(ItemTable& table, const ItemChange& change, const ItemT
   return ItemChangeOutcome{ItemChangeResult::Applied, item.letter};
 }
 
-// Byte order on code page 437 values, unsigned; a proper beginning is the smaller.
+// Byte order on code page 437 values, unsigned; a proper beginning is the smaller. A character
+// the code page lacks is '?' in the text the program holds, and sorts as one.
 bool Greater(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
+}
+
+// Whether slot `a` goes after slot `b`: blank slots (IsBlankSlot, the same test that finds a
+// free letter) after every entry, entries by their definitions. No definition stands for a
+// blank slot while the sort runs, so an entry whose definition is the byte 255 (a no-break
+// space) stays an entry.
+bool SortsAfter(const MenuItem& a, const MenuItem& b) {
+  if (IsBlankSlot(a) || IsBlankSlot(b)) return IsBlankSlot(a) && !IsBlankSlot(b);
+  return Greater(a.definition, b.definition);
 }
 
 // Everything but the letter, which stays with its slot; the bytes read go with their fields.
@@ -131,20 +137,14 @@ ItemChangeOutcome ApplyItemChange(const ItemChange& change, ItemTable& table, co
 }
 
 void SortByDefinition(ItemTable& items) {
-  for (MenuItem& item : items) {
-    if (IsBlankSlot(item)) item.definition = kBlankMarker;
-  }
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
     for (size_t i = 0; i + 1 < items.size(); ++i) {
-      if (Greater(items[i].definition, items[i + 1].definition)) {
+      if (SortsAfter(items[i], items[i + 1])) {
         Exchange(items[i], items[i + 1]);
         exchanged = true;
       }
     }
-  }
-  for (MenuItem& item : items) {
-    if (item.definition == kBlankMarker) item.definition = " ";
   }
 }

@@ -336,12 +336,54 @@ TEST_F(SortTest, TheClockStandsAtOnceAfterTheSort) {
   EXPECT_EQ(sorted->clock, "Time  = 10:05") << "the first frame of the sorted screen shows the clock";
 }
 
-TEST_F(SortTest, ADefinitionOfCode255IsBlankAfterTheSort) {
-  directory.Write("ARRAY.VLD", ArrayFile({{'A', "\xFF", "C", "\\X", "X"}, {'B', "Zebra", "C", "\\Z", "Z"}}));
-  machine.Press("F5").Type("6").After(1000);
-  RunMenu();
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Zebra", "C", "\\Z", "Z"}, {'B', " ", "C", "\\X", "X"}}));
-  for (const MenuItem& item : menu.items) EXPECT_NE(item.definition, "\xFF");
+// Only a definition of exactly one blank makes a blank slot, which sorts last. Every other
+// definition is an entry that keeps its fields and its bytes and sorts by its code page 437
+// bytes: the byte 255 (code page 437's no-break space), in a UTF-8 file a lone U+00A0, after
+// every other entry; a character code page 437 lacks as '?', between '>' and '@'; an empty
+// definition and one of two blanks first.
+TEST_F(SortTest, OnlyOneBlankMakesABlankSlotAndEveryOtherDefinitionSortsByItsBytes) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> before, after;
+    char nbspLetter;  // where the no-break space's entry is after the sort
+  };
+  const std::vector<Case> cases = {
+      {"code page 437",
+       {{'A', "\xFF", "C", "\\NB", "NB"}, {'B', "Zebra", "C", "\\Z", "Z"}, {'C', "  ", "C", "\\TWO", "TWO"},
+        {'E', "", "C", "", "EMPTY"}, {'F', " ", "D", "\\STILL", "BLANK"}},
+       {{'A', "", "C", "", "EMPTY"}, {'B', "  ", "C", "\\TWO", "TWO"}, {'C', "Zebra", "C", "\\Z", "Z"},
+        {'D', "\xFF", "C", "\\NB", "NB"}, {'F', " ", "D", "\\STILL", "BLANK"}},
+       'D'},
+      {"UTF-8",
+       {{'A', "\xC2\xA0", "C", "\\NB", "NB"}, {'B', "A@", "C", "", "AT"}, {'C', "A\xE2\x82\xAC", "C", "", "EURO"},
+        {'D', "A>", "C", "", "MORE"}, {'E', "Caf\xC3\xA9", "C", "", "CAFE"}},
+       {{'A', "A>", "C", "", "MORE"}, {'B', "A\xE2\x82\xAC", "C", "", "EURO"}, {'C', "A@", "C", "", "AT"},
+        {'D', "Caf\xC3\xA9", "C", "", "CAFE"}, {'E', "\xC2\xA0", "C", "\\NB", "NB"}},
+       'E'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine fresh;
+    UseMachine(fresh);
+    directory.Write("ARRAY.VLD", ArrayFile(c.before));
+    fresh.Press("F5").Type("6").After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile(c.after));
+    const MenuItem& nbsp = SlotOf(static_cast<uint8_t>(c.nbspLetter));
+    EXPECT_EQ(nbsp.definition, "\xFF");
+    EXPECT_FALSE(IsBlankSlot(nbsp)) << "an entry still";
+
+    // It can still be launched.
+    FakeMachine launching;
+    UseMachine(launching);
+    if (!directory.Exists("NB")) directory.MakeDirectory("NB");
+    directory.Write("NB/NB.sh", "exit 0\n");
+    launching.Type(std::string(1, static_cast<char>(c.nbspLetter + 'a' - 'A'))).Type(" ").After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    ASSERT_EQ(launching.Children().size(), 1u);
+    EXPECT_EQ(launching.Children()[0].request.argv.back(), directory.PathOf("NB/NB.sh"));
+  }
+  UseMachine(machine);
 }
 
 TEST_F(SortTest, TheKeyAfterTheSortDoesNotLaunchAndTheNextLetterDoes) {
