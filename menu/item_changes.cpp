@@ -62,11 +62,24 @@ ItemChangeOutcome Delete(ItemTable& table, const ItemChange& change, const ItemT
   return ItemChangeOutcome{ItemChangeResult::Applied, LetterOf(static_cast<size_t>(slot))};
 }
 
+// A replaced field takes its bytes with it: what was typed beyond code page 437 is in them.
 void ReplaceFields(MenuItem& item, const MenuItem& from, const ReplacedFields& replaced) {
-  if (replaced.definition) item.definition = from.definition;
-  if (replaced.drive) item.drive = from.drive;
-  if (replaced.directory) item.directory = from.directory;
-  if (replaced.program) item.program = from.program;
+  if (replaced.definition) {
+    item.definition = from.definition;
+    item.asRead.definition = from.asRead.definition;
+  }
+  if (replaced.drive) {
+    item.drive = from.drive;
+    item.asRead.drive = from.asRead.drive;
+  }
+  if (replaced.directory) {
+    item.directory = from.directory;
+    item.asRead.directory = from.asRead.directory;
+  }
+  if (replaced.program) {
+    item.program = from.program;
+    item.asRead.program = from.asRead.program;
+  }
 }
 
 ItemChangeOutcome Modify(ItemTable& table, const ItemChange& change, const ItemTable& read) {
