@@ -63,23 +63,20 @@ ItemChangeOutcome Delete(ItemTable& table, const ItemChange& change, const ItemT
 }
 
 // A replaced field takes its bytes with it: what was typed beyond code page 437 is in them.
+template <typename Field>
+void ReplaceField(bool replaced, Field& field, FileText& bytes, const Field& newField, const FileText& newBytes) {
+  if (!replaced) return;
+  field = newField;
+  bytes = newBytes;
+}
+
 void ReplaceFields(MenuItem& item, const MenuItem& from, const ReplacedFields& replaced) {
-  if (replaced.definition) {
-    item.definition = from.definition;
-    item.asRead.definition = from.asRead.definition;
-  }
-  if (replaced.drive) {
-    item.drive = from.drive;
-    item.asRead.drive = from.asRead.drive;
-  }
-  if (replaced.directory) {
-    item.directory = from.directory;
-    item.asRead.directory = from.asRead.directory;
-  }
-  if (replaced.program) {
-    item.program = from.program;
-    item.asRead.program = from.asRead.program;
-  }
+  MenuItemAsRead& bytes = item.asRead;
+  const MenuItemAsRead& newBytes = from.asRead;
+  ReplaceField(replaced.definition, item.definition, bytes.definition, from.definition, newBytes.definition);
+  ReplaceField(replaced.drive, item.drive, bytes.drive, from.drive, newBytes.drive);
+  ReplaceField(replaced.directory, item.directory, bytes.directory, from.directory, newBytes.directory);
+  ReplaceField(replaced.program, item.program, bytes.program, from.program, newBytes.program);
 }
 
 ItemChangeOutcome Modify(ItemTable& table, const ItemChange& change, const ItemTable& read) {

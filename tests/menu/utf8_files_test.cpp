@@ -72,6 +72,16 @@ class Utf8FilesTest : public MenuTest {
     return "";
   }
 
+  // The whole menu program with `keys` on ARRAY.VLD as `before` ("" for none), ended by F10;
+  // gives what ARRAY.VLD holds afterwards.
+  std::string ItemFileAfter(FakeMachine& installed, const std::string& before,
+                            const std::function<void(FakeMachine&)>& keys) {
+    std::remove(directory.PathOf("ARRAY.VLD").c_str());
+    if (!before.empty()) directory.Write("ARRAY.VLD", before);
+    RunMenuWith(installed, keys);
+    return directory.Read("ARRAY.VLD");
+  }
+
   // The whole menu program with `keys`, ended by F10.
   void RunMenuWith(FakeMachine& installed, const std::function<void(FakeMachine&)>& keys) {
     if (!directory.Exists("VELDORIN.VLD")) WriteConfig();
@@ -185,10 +195,7 @@ TEST_F(Utf8FilesTest, WhatASaveWritesBack) {
     SCOPED_TRACE(c.name);
     FakeMachine fresh;
     UseMachine(fresh);
-    std::remove(directory.PathOf("ARRAY.VLD").c_str());
-    if (!c.before.empty()) directory.Write("ARRAY.VLD", c.before);
-    RunMenuWith(fresh, c.keys);
-    EXPECT_EQ(directory.Read("ARRAY.VLD"), c.after);
+    EXPECT_EQ(ItemFileAfter(fresh, c.before, c.keys), c.after);
   }
   UseMachine(machine);
 }
@@ -288,10 +295,7 @@ TEST_F(Utf8FilesTest, TypedCharactersBeyondCodePage437) {
     const PlainEncoding setting(c.plain);
     FakeMachine fresh;
     UseMachine(fresh);
-    std::remove(directory.PathOf("ARRAY.VLD").c_str());
-    if (!c.before.empty()) directory.Write("ARRAY.VLD", c.before);
-    RunMenuWith(fresh, c.keys);
-    EXPECT_EQ(directory.Read("ARRAY.VLD"), c.after);
+    EXPECT_EQ(ItemFileAfter(fresh, c.before, c.keys), c.after);
     EXPECT_EQ(fresh.Bells(), c.bells);
   }
   UseMachine(machine);
