@@ -17,6 +17,7 @@
 #include "foundations/hostfs/host_identity.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/forked.h"
+#include "tests/support/plain_encoding.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST_F(DosFilesTest, ASCIIAloneAndAMissingFileTakeThePlainTextEncoding) {
   };
   for (const auto& c : cases) {
     for (const TextEncoding plain : {TextEncoding::Cp437, TextEncoding::Utf8}) {
-      SetPlainTextEncoding(plain);
+      const PlainEncoding setting(plain);
       std::remove(dir.PathOf("TEXT.TXT").c_str());
       if (c.bytes != "-") dir.Write("TEXT.TXT", c.bytes);
       TextFile file;
@@ -198,7 +199,6 @@ TEST_F(DosFilesTest, ASCIIAloneAndAMissingFileTakeThePlainTextEncoding) {
       }
     }
   }
-  SetPlainTextEncoding(TextEncoding::Cp437);
 }
 
 TEST_F(DosFilesTest, ReplacingAFileKeepsItsNameAndModeAndLeavesNoTemporary) {

@@ -12,6 +12,7 @@
 #include "menu/help.h"
 #include "menu/item_table.h"
 #include "tests/menu/menu_test.h"
+#include "tests/support/plain_encoding.h"
 #include "tests/support/screen_dump.h"
 
 namespace {
@@ -199,15 +200,6 @@ TEST_F(Utf8FilesTest, WhatASaveWritesBack) {
   }
   UseMachine(machine);
 }
-
-// The settings' text_encoding for the length of a test; code page 437 again afterwards.
-class PlainEncoding {
- public:
-  explicit PlainEncoding(TextEncoding encoding) { SetPlainTextEncoding(encoding); }
-  ~PlainEncoding() { SetPlainTextEncoding(TextEncoding::Cp437); }
-  PlainEncoding(const PlainEncoding&) = delete;
-  PlainEncoding& operator=(const PlainEncoding&) = delete;
-};
 
 // Typed as a UTF-8 terminal sends them: what code page 437 lacks is kept where the file is
 // UTF-8, and refused with the bell where it is not (code page 437, ASCII alone or none, unless

@@ -9,6 +9,7 @@
 
 #include "foundations/console.h"
 #include "tests/setup/setup_test.h"
+#include "tests/support/plain_encoding.h"
 #include "tests/support/screen_dump.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(TitlesTest, TypedCharactersBeyondCodePage437ReachTheFileWhereItCanHoldThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetPlainTextEncoding(c.plain);
+    const PlainEncoding setting(c.plain);
     FakeMachine fresh;
     InstallMachine(&fresh);
     ResetConsole();
@@ -160,7 +161,6 @@ TEST_F(TitlesTest, TypedCharactersBeyondCodePage437ReachTheFileWhereItCanHoldThe
     EXPECT_EQ(ConfigFile(), c.after);
     EXPECT_EQ(fresh.Bells(), c.bells);
   }
-  SetPlainTextEncoding(TextEncoding::Cp437);
   InstallMachine(&machine);
 }
 
