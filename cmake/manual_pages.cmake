@@ -2,8 +2,8 @@
 # French under fr/man1. The editions have no page of their own in English: theirs is a link to
 # the bilingual program's page, as a distribution links the pages of a program's other names.
 set(page_sources
-  man/veldorin.1 man/setupvld.1
-  man/fr/man1/veldorin-fr.1 man/fr/man1/setupvld.1)
+  man/veldorin.1 man/setupvld.1 man/veldorin.conf.5
+  man/fr/man1/veldorin-fr.1 man/fr/man1/setupvld.1 man/fr/man5/veldorin.conf.5)
 set(page_archives)
 foreach(page ${page_sources})
   set(archive ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
@@ -21,6 +21,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/veldorin.1.gz ${CMAKE_CURRENT_BINA
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/fr/man1/veldorin-fr.1.gz
   ${CMAKE_CURRENT_BINARY_DIR}/man/fr/man1/setupvld.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+# The settings file's page, in section 5 as a file format's is.
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/veldorin.conf.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/fr/man5/veldorin.conf.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man5)
 foreach(edition veldorin-fr veldorin-en)
   install(CODE "file(CREATE_LINK veldorin.1.gz
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${edition}.1.gz\" SYMBOLIC)")

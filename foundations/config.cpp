@@ -87,9 +87,11 @@ SetupConfigReading ReadSetupFields(TextFile& file, MenuConfig& config) {
 
 }  // namespace
 
-bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules) {
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* version) {
   TextFile file;
-  if (!OpenWithText(file)) {
+  const bool opened = OpenWithText(file);
+  if (version != nullptr) *version = file.version;  // also of an empty file, and of none
+  if (!opened) {
     SetCommonDefaults(config);
     config.language = rules.forcedLanguage != 0 ? rules.forcedLanguage : rules.defaultLanguage;
     config.title1 = std::string(rules.defaultTitle1);

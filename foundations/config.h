@@ -36,8 +36,10 @@ struct MenuConfigRules {
 };
 
 // The menu program's reader. Gives true when the file could not be opened (the defaults are
-// then in `config`): the configuration is missing.
-bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules);
+// then in `config`): the configuration is missing. `version`, when given, gets the version of
+// the bytes read (see FileVersion; "" when none were), so that no second read is needed to
+// tell later whether another program changed the file.
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* version = nullptr);
 // What the setup program's reader found besides the values: whether there was a file at all (an
 // empty one counts as none), and which colour lines (2 and 3) held no number, so that their
 // colours start from the default and the setup program can say so.

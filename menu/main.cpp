@@ -71,7 +71,12 @@ std::string HowStarted(bool loginShell) {
 
 // The start line's fields, kept for the moment after the first frame when they are logged.
 std::string startFields;
-void LogStartAfterFirstFrame() { LogSessionStart(startFields); }
+// What the first frame need not wait for: the start line, and the temporary files and lock files
+// a killed program left in the menu's directory (no save can come before a key).
+void AfterTheFirstFrame() {
+  LogSessionStart(startFields);
+  RemoveLeftoverTemporaryFiles();
+}
 
 // A refusal before the menu runs: its start, the refusal and its end, and one line on standard
 // error.
@@ -175,7 +180,6 @@ int main(int argc, char** argv) {
   menu.idleLogoutMinutes = settings.idleLogoutMinutes;
   menu.showExitStatus = settings.showExitStatus;
   SetPlainTextEncoding(settings.textEncodingUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
-  // The start line need not hold up the first screen.
-  AfterFirstFrame(LogStartAfterFirstFrame);
+  AfterFirstFrame(AfterTheFirstFrame);
   RunMenuProgram();
 }

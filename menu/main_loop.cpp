@@ -43,9 +43,12 @@ int MillisecondsToNextMinute() {
 // until a key is waiting. Only while the main screen itself waits does a click stand for
 // a letter or a function key. Where the directory's changes are not all reported (a network
 // file system), the wait comes back every kFileLookMs to look at the files.
-void WaitForMenuKey() {
+// `filesJustRead`: the files were read a moment ago (at start), so the first look is only the
+// watch's.
+void WaitForMenuKey(bool filesJustRead) {
   for (;;) {
-    const bool watched = ShowFilesChangedElsewhere();
+    const bool watched = filesJustRead ? WatchCurrentDirectory() : ShowFilesChangedElsewhere();
+    filesJustRead = false;
     ShowClock(MenuIsEnglish());
     MoveCursor(kPromptColumn, kPromptRow);
     if (menu.clockMinute == menu.idleDeadline) {
@@ -102,10 +105,10 @@ void ActOnFunctionKey(uint8_t scan) {
   }
 }
 
-void MainLoopTurn() {
+void MainLoopTurn(bool firstTurn) {
   ShowClock(MenuIsEnglish());
   menu.idleDeadline = static_cast<uint8_t>(menu.clockMinute < 50 ? menu.clockMinute + 10 : menu.clockMinute - 50);
-  WaitForMenuKey();
+  WaitForMenuKey(firstTurn);
   MoveCursor(kPromptColumn, kPromptRow);
   PcKey key = ReadMenuKey();
   // A character that carries Alt+digit (8-bit meta, where the settings ask for it) is that key.
@@ -152,6 +155,6 @@ void RunMenuProgram() {
   menu.launchAllowed = true;
   if (menu.configMissing) SetupNotice();
   menu.clockMinute = kNoClockMinute;  // the clock at once, also in minute 0
-  while (!menu.quitRequested) MainLoopTurn();
+  for (bool firstTurn = true; !menu.quitRequested; firstTurn = false) MainLoopTurn(firstTurn);
   EndMenu("F10", "");
 }

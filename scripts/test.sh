@@ -74,7 +74,8 @@ for target in "${targets[@]}"; do
   status=$(cat "$runs/$name.status" 2>/dev/null || echo "none")
   executions=$(sed -n 's/^stat::number_of_executed_units: //p' "$runs/$name.log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: //p' "$runs/$name.log")
-  elapsed=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$runs/$name.log" | grep -o '[0-9]* second' | cut -d' ' -f1)
+  # A target that stopped on a finding never says "Done": its row says so, and the table goes on.
+  elapsed=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$runs/$name.log" | grep -o '[0-9]* second' | cut -d' ' -f1 || true)
   result=ok
   if [[ "$status" != 0 ]]; then
     result="FAILED (exit $status), see $runs/$name.log"

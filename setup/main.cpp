@@ -70,5 +70,6 @@ int main(int argc, char** argv) {
     if (command.action == SetupAction::ShowNotice) return Answer(stdout, HelpNoticeText(), 0);
     return 1;
   }
+  RemoveLeftoverTemporaryFiles();
   RunSetupProgram();
 }

@@ -30,13 +30,16 @@ struct Flags {
   int quietMs = 200;
   std::string markdown;
   bool verbose = false;
+  // The terminal type and locale every program runs with.
+  std::string term = "xterm-256color";
+  std::string locale = "C.UTF-8";
 };
 
 constexpr const char* kUsage =
     "usage: terminal_bench [--menu PATH] [--menu-static PATH] [--dialog PATH] [--whiptail PATH]\n"
     "                      [--pdmenu PATH] [--runs N]\n"
     "                      [--warmup N] [--rest-seconds S] [--quiet-ms MS] [--markdown FILE]\n"
-    "                      [--verbose]\n"
+    "                      [--term TERM] [--locale LOCALE] [--verbose]\n"
     "A program that is not there is left out of the table.\n";
 
 bool ParseFlags(int argc, char** argv, Flags& flags) {
@@ -60,6 +63,10 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
       flags.pdmenu = value;
     } else if (name == "--markdown") {
       flags.markdown = value;
+    } else if (name == "--term") {
+      flags.term = value;
+    } else if (name == "--locale") {
+      flags.locale = value;
     } else if (name == "--runs" || name == "--warmup" || name == "--rest-seconds" ||
                name == "--quiet-ms") {
       char* end = nullptr;
@@ -132,6 +139,14 @@ int main(int argc, char** argv) {
     notes.push_back("pdmenu: not measured (" + flags.pdmenu + " is not there)");
   }
   subjects.push_back(bench::FloorSubject());
+  for (bench::Subject& subject : subjects) {
+    subject.options.term = flags.term;
+    subject.options.locale = flags.locale;
+    if (subject.child) {
+      subject.child->options.term = flags.term;
+      subject.child->options.locale = flags.locale;
+    }
+  }
 
   bench::MeasureOptions options;
   options.quiet = std::chrono::milliseconds(flags.quietMs);
@@ -166,7 +181,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (const bench::Subject& subject : subjects) names.push_back(subject.name);
   const std::string conditions =
-      "80×25 pseudo-terminal read through libvterm (TERM=xterm-256color, LC_ALL=C.UTF-8); medians "
+      "80×25 pseudo-terminal read through libvterm (TERM=" + flags.term + ", LC_ALL=" + flags.locale + "); medians "
       "of " + std::to_string(flags.runs) + " runs after " + std::to_string(flags.warmup) +
       " warm-up runs, (min–max); a frame is complete " + std::to_string(flags.quietMs) +
       " ms after its last byte; at rest: one " + std::to_string(flags.restSeconds) + " s period.";

@@ -39,7 +39,6 @@ bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) 
 
 std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program, const std::vector<std::string>& arguments,
                                                const TerminalChoices& choices) {
-  RemoveLeftoverTemporaryFiles();
   SetCommandLine(arguments);
   std::string error;
   std::unique_ptr<HostPlatform> machine = HostPlatform::Open(program, error, choices);

@@ -32,8 +32,7 @@ inline constexpr int kNoDriveExitCode = 2;
 // goes on with C: mapped to / for the session.
 bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell);
 
-// Leftover temporary files removed, the command line kept,
-// the terminal taken over and installed as the machine, the console reset. Gives nullptr
+// The command line kept, the terminal taken over and installed as the machine, the console reset. Gives nullptr
 // after printing "program: reason" on standard error when the terminal cannot be used.
 std::unique_ptr<HostPlatform> StartHostMachine(const std::string& program, const std::vector<std::string>& arguments,
                                                const TerminalChoices& choices = {});

@@ -176,10 +176,9 @@ std::string VersionOfBytes(std::string_view bytes) {
 
 std::string FileVersion(const std::string& hostPath) {
   std::string bytes;
-  const int code = ReadWholeFile(hostPath, bytes);
-  if (code == 0) return VersionOfBytes(bytes);
-  // A file there that cannot be read: nothing to compare, but not the same as no file.
-  return code == 2 || code == 3 ? std::string() : "unreadable " + std::to_string(code);
+  std::string version;
+  ReadWholeFile(hostPath, bytes, &version);
+  return version;
 }
 
 std::string WhyNotAFile(const std::string& hostPath) {
@@ -190,9 +189,10 @@ std::string WhyNotAFile(const std::string& hostPath) {
   return kind != nullptr ? kind : "";
 }
 
-int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version) {
+namespace {
+
+int ReadFileBytes(const std::string& hostPath, std::string& bytes) {
   bytes.clear();
-  if (version != nullptr) version->clear();
   const LinkEnd end = FollowPermittedLinks(hostPath);
   if (end.error != 0) return end.error;
   if (!end.exists) return 2;
@@ -221,9 +221,22 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
     bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  if (version != nullptr) *version = VersionOfBytes(bytes);
   return 0;
 }
+
+}  // namespace
+
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version) {
+  const int code = ReadFileBytes(hostPath, bytes);
+  if (version != nullptr) {
+    // A file there that cannot be read: nothing to compare, but not the same as no file.
+    *version = code == 0                ? VersionOfBytes(bytes)
+               : code == 2 || code == 3 ? std::string()
+                                        : "unreadable " + std::to_string(code);
+  }
+  return code;
+}
+
 
 int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion) {
   const LinkEnd old = FollowPermittedLinks(hostPath);

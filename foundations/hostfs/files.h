@@ -48,7 +48,7 @@ std::string WhyNotAFile(const std::string& hostPath);
 // missing file (2), and is never opened. A symbolic link is followed only where the kernel's
 // protected_symlinks rule would let this user follow it, whatever the kernel's own setting;
 // a link that the rule refuses is a missing file too. `version`, when given, gets the
-// FileVersion of what was read ("" when nothing was).
+// FileVersion of the file: of the bytes read, or of the failure to read them.
 int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version = nullptr);
 
 // What ReplaceWholeFile gives when `expectedVersion` no longer matches the file.

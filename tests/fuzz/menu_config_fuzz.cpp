@@ -19,7 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RunOutcome outcome = RunToItsEnd([&] { missing = LoadConfig(config, rules); });
   fuzz::RequireValueOrNumberReport(outcome, "VELDORIN.VLD");
   if (!outcome.returned) return 0;
-  fuzz::Require(!missing, "a file that is there was read as missing");
+  // A file whose text is empty (nothing, or nothing before a Ctrl-Z, after a byte-order mark) is
+  // no configuration and reads as a missing one; any other is read.
+  std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = text.substr(0, text.find('\x1A'));
+  fuzz::Require(missing == text.empty(), missing ? "a file that is there was read as missing"
+                                                 : "a file with no text was read as a configuration");
   fuzz::Require(config.mainColor >= 0 && config.mainColor <= 255, "main colour out of 8 bits");
   fuzz::Require(config.helpColor >= 0 && config.helpColor <= 255, "help colour out of 8 bits");
   fuzz::Require(config.title1.size() <= 80 && config.title2.size() <= 80, "a title longer than 80");

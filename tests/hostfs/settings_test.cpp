@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -101,6 +103,26 @@ TEST_F(SettingsTest, TheListOfKeysIsWhatTheReaderKnows) {
     EXPECT_FALSE(host::IsSettingKey(stranger)) << stranger;
   }
   EXPECT_TRUE(host::IsSettingKey("drive_z"));
+}
+
+// The settings file's manual page, in both languages, names every key the reader takes, each as
+// the term of an entry of its own (".BI drive_ X", ".BR log ...").
+TEST_F(SettingsTest, TheSettingsPageNamesEveryKey) {
+  for (const char* page : {"/veldorin.conf.5", "/fr/man5/veldorin.conf.5"}) {
+    std::ifstream file(std::string(VELDORIN_MANUAL_DIR) + page);
+    ASSERT_TRUE(file) << page;
+    std::vector<std::string> terms;
+    for (std::string line; std::getline(file, line);) {
+      if (line.starts_with(".B")) terms.push_back(line);
+    }
+    for (const std::string_view key : host::kSettingKeys) {
+      const bool named = std::any_of(terms.begin(), terms.end(), [&](const std::string& term) {
+        const size_t blank = term.find(' ');
+        return blank != std::string::npos && term.compare(blank + 1, key.size() + 1, std::string(key) + " ") == 0;
+      });
+      EXPECT_TRUE(named) << page << " has no entry for " << key;
+    }
+  }
 }
 
 // Each source overrides the ones before it; the lock shuts out the user's file and the

@@ -23,6 +23,7 @@ contents=$(dpkg-deb --contents "$package")
 for file in ./usr/bin/veldorin ./usr/bin/veldorin-fr ./usr/bin/veldorin-en ./usr/bin/setupvld \
     ./usr/share/man/man1/veldorin.1.gz ./usr/share/man/man1/setupvld.1.gz \
     ./usr/share/man/fr/man1/veldorin-fr.1.gz ./usr/share/man/fr/man1/setupvld.1.gz \
+    ./usr/share/man/man5/veldorin.conf.5.gz ./usr/share/man/fr/man5/veldorin.conf.5.gz \
     ./usr/share/doc/veldorin/copyright ./usr/share/doc/veldorin/changelog.gz \
     ./usr/share/veldorin/samples/ARRAY.VLD ./usr/share/doc/veldorin/examples/veldorin.conf; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"

@@ -18,6 +18,7 @@ fail() {
 
 for file in share/man/man1/veldorin.1.gz share/man/man1/setupvld.1.gz share/man/man1/veldorin-fr.1.gz \
     share/man/man1/veldorin-en.1.gz share/man/fr/man1/veldorin-fr.1.gz share/man/fr/man1/setupvld.1.gz \
+    share/man/man5/veldorin.conf.5.gz share/man/fr/man5/veldorin.conf.5.gz \
     share/doc/veldorin/README.md share/doc/veldorin/copyright share/doc/veldorin/changelog.gz \
     share/doc/veldorin/examples/veldorin.conf \
     share/veldorin/samples/ARRAY.VLD share/veldorin/samples/HELP.VLD share/veldorin/samples/AIDE.VLD \
@@ -49,9 +50,10 @@ for edition in veldorin-fr veldorin-en; do
     fail "$edition.1.gz does not point at veldorin.1.gz"
 done
 if command -v man >/dev/null 2>&1; then
-  for page in man1/veldorin man1/veldorin-en man1/setupvld fr/man1/veldorin-fr fr/man1/setupvld; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page.1.gz" 2>&1 >/dev/null) || fail "man cannot show $page.1.gz"
-    [ -z "$warnings" ] || fail "$page.1.gz: $warnings"
+  for page in man1/veldorin.1 man1/veldorin-en.1 man1/setupvld.1 fr/man1/veldorin-fr.1 fr/man1/setupvld.1 \
+      man5/veldorin.conf.5 fr/man5/veldorin.conf.5; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page.gz" 2>&1 >/dev/null) || fail "man cannot show $page.gz"
+    [ -z "$warnings" ] || fail "$page.gz: $warnings"
   done
 fi
 
