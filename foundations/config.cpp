@@ -30,6 +30,7 @@ void SetCommonDefaults(MenuConfig& config) {
   config.title2.clear();
   config.printerString = "0,";
   config.asRead = ConfigAsRead{};
+  config.asRead.format.encoding = PlainTextEncoding();  // what a new file is made in
 }
 
 // A colour line, or its default where the file has ended before it: a file cut short must not
@@ -130,8 +131,10 @@ ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asL
   return ConfigFields{
       .mainColor = monochrome ? coloursChosen : config.mainColor != asLoaded.mainColor,
       .helpColor = monochrome ? coloursChosen : config.helpColor != asLoaded.helpColor,
-      .title1 = config.title1 != asLoaded.title1,
-      .title2 = config.title2 != asLoaded.title2,
+      // A title typed with characters beyond code page 437 may show as the one read ('?' for
+      // each), but differs in its bytes.
+      .title1 = config.title1 != asLoaded.title1 || config.asRead.title1.bytes != asLoaded.asRead.title1.bytes,
+      .title2 = config.title2 != asLoaded.title2 || config.asRead.title2.bytes != asLoaded.asRead.title2.bytes,
       .printerString = config.printerString != asLoaded.printerString,
   };
 }
@@ -144,8 +147,15 @@ void SaveConfig(const MenuConfig& config, const ConfigFields& changed, std::stri
     saved.language = config.language;
     if (changed.mainColor) saved.mainColor = config.mainColor;
     if (changed.helpColor) saved.helpColor = config.helpColor;
-    if (changed.title1) saved.title1 = config.title1;
-    if (changed.title2) saved.title2 = config.title2;
+    // A changed title takes its bytes with it: what was typed beyond code page 437 is in them.
+    if (changed.title1) {
+      saved.title1 = config.title1;
+      saved.asRead.title1 = config.asRead.title1;
+    }
+    if (changed.title2) {
+      saved.title2 = config.title2;
+      saved.asRead.title2 = config.asRead.title2;
+    }
     if (changed.printerString) saved.printerString = config.printerString;
     CreateForWriting(output, kConfigFileName, saved.asRead.format);
     WriteText(output, std::string_view(&saved.language, 1));

@@ -3,9 +3,13 @@
 #include "foundations/console.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "foundations/cp437.h"
 #include "foundations/numbers.h"
 #include "foundations/pc_keys.h"
+#include "foundations/screen_kit.h"
+#include "foundations/utf8_text.h"
 
 namespace {
 
@@ -247,31 +251,45 @@ bool WaitForKeyOrTimeout(int ms) {
   return Machine().WaitForKey(ms);
 }
 
-std::string ReadLine(size_t max) {
-  std::string line;
+std::string ReadLine(size_t max) { return ReadTypedLine(max, false).text; }
+
+TypedLine ReadTypedLine(size_t max, bool keepsUnicode) {
+  std::vector<PcKey> typed;  // one key a character
   for (;;) {
-    const uint8_t key = ReadWholeKey().code;  // an extended key (code 0) is not text
-    if (key == 0) {
+    const PcKey key = ReadWholeKey();
+    if (key.code == 0) {  // an extended key is not text
       continue;
-    } else if (key == pc::kEnter) {
+    } else if (key.code == pc::kEnter) {
       NewLine();
       break;
-    } else if (key == pc::kBackspace) {
-      if (!line.empty()) {
-        line.pop_back();
+    } else if (key.code == pc::kBackspace) {
+      if (!typed.empty()) {
+        typed.pop_back();
         EraseBackward();
       }
-    } else if (key == pc::kEsc) {
-      while (!line.empty()) {
-        line.pop_back();
+    } else if (key.code == pc::kEsc) {
+      while (!typed.empty()) {
+        typed.pop_back();
         EraseBackward();
       }
-    } else if (key >= ' ' && line.size() < kLineEditorLimit) {
-      line.push_back(static_cast<char>(key));
-      WriteChar(key);
+    } else if (key.unicode != 0 && !keepsUnicode) {
+      Beep();  // refused aloud: the field could not keep it
+    } else if (key.code >= ' ' && typed.size() < kLineEditorLimit) {
+      typed.push_back(key);
+      WriteChar(key.code);
     }
   }
-  if (line.size() > max) line.resize(max);
+  if (typed.size() > max) typed.resize(max);
+  TypedLine line;
+  for (const PcKey& key : typed) {
+    line.text.push_back(static_cast<char>(key.code));
+    if (key.unicode != 0) {
+      AppendUtf8(line.utf8, key.unicode);
+      line.beyondCp437 = true;
+    } else {
+      line.utf8 += Cp437ToUtf8(std::string_view(line.text).substr(line.text.size() - 1));
+    }
+  }
   return line;
 }
 

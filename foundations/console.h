@@ -77,8 +77,21 @@ bool KeyWaiting();
 // Waits until a key is waiting or `ms` milliseconds have passed, with the screen presented.
 bool WaitForKeyOrTimeout(int ms);
 // The line editor with echo: at most 126 characters typed, Backspace, Esc erases the line,
-// Enter ends it (echoing CR LF), extended keys ignored. Gives the first `max` characters.
+// Enter ends it (echoing CR LF), extended keys ignored. Gives the first `max` characters. A
+// character that code page 437 lacks is refused with the bell: nothing the program holds could
+// keep it.
 std::string ReadLine(size_t max);
+// A line typed for a field that can keep what code page 437 lacks (one saved in a UTF-8 file):
+// the code page 437 text the program holds, '?' for each such character, as the screen shows
+// it; and the same line in UTF-8 as it was typed.
+struct TypedLine {
+  std::string text;
+  std::string utf8;
+  bool beyondCp437 = false;  // a character of the line is one that code page 437 lacks
+};
+// The line editor of ReadLine; with `keepsUnicode`, a character that code page 437 lacks is
+// taken, echoed as '?', and kept in `utf8`.
+TypedLine ReadTypedLine(size_t max, bool keepsUnicode);
 // A number read from a keyboard line: empty lines are read over (the cursor goes down a row);
 // gives no value when the line holds something that is not a number.
 std::optional<long> ReadNumber();

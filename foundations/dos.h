@@ -50,12 +50,19 @@ long MillisecondsSince(long startMs);
 // How a text file's bytes stand for its characters. A file whose bytes are valid UTF-8 with at
 // least one character of two or more bytes is read as UTF-8, any other as code page 437; either
 // way the program gets code page 437. A leading UTF-8 byte-order mark is taken off when the
-// file is read and put back when it is written. New files are code page 437.
+// file is read and put back when it is written. A file of ASCII alone, and a new file, take the
+// plain text encoding below, except that ASCII after a byte-order mark is UTF-8.
 enum class TextEncoding : uint8_t { Cp437, Utf8 };
 struct TextFormat {
   TextEncoding encoding = TextEncoding::Cp437;
   bool byteOrderMark = false;
 };
+// The encoding of a file that says nothing of its own (ASCII alone, or none yet): code page 437
+// as at start, or UTF-8 where the settings ask for it (`text_encoding = utf-8`), so that text
+// typed beyond ASCII goes into such a file in UTF-8. A failed OpenForReading leaves the file in
+// this format, which is the one a save then creates it in.
+void SetPlainTextEncoding(TextEncoding encoding);
+TextEncoding PlainTextEncoding();
 
 // A text as read from a file: what the program holds (code page 437, '?' for a character the
 // code page lacks) and the file's own bytes for it. Written back while it still holds that

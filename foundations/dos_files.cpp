@@ -19,6 +19,12 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+TextEncoding plainTextEncoding = TextEncoding::Cp437;
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -43,7 +49,8 @@ void RequireWriting(const TextFile& file) {
 }
 
 // Takes the byte-order mark off, ends the text at a Ctrl-Z, and turns the text of a UTF-8 file
-// into code page 437, keeping its bytes.
+// into code page 437, keeping its bytes. ASCII alone reads the same either way: its format is
+// what its writer would make of typed text.
 void DecodeText(TextFile& file) {
   if (file.bytes.starts_with(kUtf8ByteOrderMark)) {
     file.bytes.erase(0, kUtf8ByteOrderMark.size());
@@ -51,8 +58,10 @@ void DecodeText(TextFile& file) {
   }
   const size_t end = file.bytes.find(kCtrlZ);
   if (end != std::string::npos) file.bytes.resize(end);
-  if (!IsUtf8Text(file.bytes)) return;
-  file.format.encoding = TextEncoding::Utf8;
+  const bool plainUtf8 = file.format.byteOrderMark || plainTextEncoding == TextEncoding::Utf8;
+  const bool utf8 = IsUtf8Text(file.bytes) || (plainUtf8 && IsAscii(file.bytes));
+  file.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  if (!utf8) return;
   file.source = std::move(file.bytes);
   file.bytes = Utf8ToCp437(file.source, &file.sourceStarts);
 }
@@ -66,8 +75,12 @@ std::string SourceBytes(const TextFile& file, size_t from, size_t to) {
 
 }  // namespace
 
+void SetPlainTextEncoding(TextEncoding encoding) { plainTextEncoding = encoding; }
+TextEncoding PlainTextEncoding() { return plainTextEncoding; }
+
 int OpenForReading(TextFile& file, std::string_view name) {
   file = TextFile{};
+  file.format.encoding = plainTextEncoding;  // what a file that is not there will be made in
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0) return resolved.error;

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "foundations/cp437.h"
+#include "foundations/platform.h"
+
 namespace pc {
 
 // Character codes.
@@ -46,6 +49,17 @@ constexpr uint8_t FunctionKey(int number) { return static_cast<uint8_t>(kF1 + nu
 // Alt with a digit of the top row.
 constexpr uint8_t AltDigit(char digit) {
   return digit == '0' ? kAlt0 : static_cast<uint8_t>(kAlt1 + (digit - '1'));
+}
+
+// The key of a typed character (a Unicode code point): its code page 437 code, or '?' carrying
+// the code point where the code page lacks it. A character the code page has only as the
+// picture of a control code (§ is the PC's 21, Ctrl-U) counts as lacking: as a code it would be
+// that control key.
+constexpr PcKey CharacterKey(char32_t codePoint) {
+  if (codePoint < 0x80) return PcKey{static_cast<uint8_t>(codePoint), 0, 0};
+  const int cp437 = UnicodeToCp437(codePoint);
+  if (cp437 >= 0x20) return PcKey{static_cast<uint8_t>(cp437), 0, 0};
+  return PcKey{'?', 0, codePoint};
 }
 
 }  // namespace pc

@@ -8,10 +8,13 @@
 #include <vector>
 
 // One key as the PC keyboard gives it: a character code, or code 0 and the scan code of an
-// extended key (F1 is {0, 59}).
+// extended key (F1 is {0, 59}). A character typed that code page 437 lacks comes as '?', the
+// code the screen shows for it, with its Unicode code point in `unicode` (0 for every other
+// key): a reader of characters sees '?', and the line editor may keep what was typed.
 struct PcKey {
   uint8_t code = 0;
   uint8_t scan = 0;
+  char32_t unicode = 0;
 };
 
 // A place on the screen that a mouse click turns into a key: one row, a run of columns
@@ -23,7 +26,7 @@ struct ClickTarget {
   PcKey key;
   bool operator==(const ClickTarget& other) const {
     return row == other.row && firstColumn == other.firstColumn && lastColumn == other.lastColumn &&
-           key.code == other.key.code && key.scan == other.key.scan;
+           key.code == other.key.code && key.scan == other.key.scan && key.unicode == other.key.unicode;
   }
 };
 

@@ -9,6 +9,7 @@
 #include "foundations/console.h"
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
+#include "foundations/typed_field.h"
 #include "menu/activity.h"
 #include "menu/change_notice.h"
 #include "menu/dialogue.h"
@@ -50,23 +51,27 @@ bool AskFreeLetter() {
   }
 }
 
-std::string ReadDefinition() {
-  std::string definition = ReadLine(kDefinitionBuffer);
+// A field of the new entry as typed; in a UTF-8 ARRAY.VLD, characters that code page 437 lacks
+// go into `typed` as they were typed.
+std::string ReadField(size_t max, FileText& typed) { return ReadFieldLine(max, menu.itemFileFormat, typed); }
+
+std::string ReadDefinition(FileText& typed) {
+  std::string definition = ReadField(kDefinitionBuffer, typed);
   if (definition.empty()) definition = EN_FR("{Undefined}"_cp, "{Indéfinie}"_cp);
   return definition;
 }
 
 // The definition, asked again as long as it is longer than the field.
-std::string AskDefinition() {
+std::string AskDefinition(FileText& typed) {
   WriteText(" DEFINITION : ");
-  std::string definition = ReadDefinition();
+  std::string definition = ReadDefinition(typed);
   while (definition.size() > kDefinitionMax) {
     MoveCursor(kAnswerColumn, 2);
     ClearToLineEnd();
     ShowMessage(2, EN_FR("Exceeds 30 characters. Press a key..."_cp, "Excède 30 caractères. Pressez une clé..."_cp));
     MoveCursor(kAnswerColumn, 2);
     ClearToLineEnd();
-    definition = ReadDefinition();
+    definition = ReadDefinition(typed);
   }
   return definition;
 }
@@ -102,12 +107,12 @@ void AddItem() {
 
   MenuItem item;
   item.letter = menu.currentLetter;
-  item.definition = AskDefinition();
+  item.definition = AskDefinition(item.asRead.definition);
   item.drive = AskDrive();
   WriteText(EN_FR(" DIRECTORY  : ", " REPERTOIRE : "));
-  item.directory = ReadLine(kDirectoryMax);
+  item.directory = ReadField(kDirectoryMax, item.asRead.directory);
   WriteText(EN_FR(" PROGRAM    : ", " FICHIER    : "));
-  item.program = ReadLine(kProgramMax);
+  item.program = ReadField(kProgramMax, item.asRead.program);
 
   ReturnToMenu(snapshot);
   SlotOf(menu.currentLetter) = item;

@@ -12,6 +12,7 @@
 #include "foundations/console.h"
 #include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
+#include "foundations/typed_field.h"
 #include "menu/activity.h"
 #include "menu/change_notice.h"
 #include "menu/dialogue.h"
@@ -87,7 +88,8 @@ uint8_t ReadDriveLetter() {
 }
 
 // Field dialogue `field` (0 definition, 1 drive, 2 directory, 3 program) on `item`; notes in
-// `replaced` that the field was replaced, for the save.
+// `replaced` that the field was replaced, for the save. In a UTF-8 ARRAY.VLD a text field keeps
+// what code page 437 lacks as it was typed.
 void EditField(int field, MenuItem& item, ReplacedFields& replaced) {
   const FieldDialogue& dialogue = kFieldDialogues[field];
   NewLine();
@@ -107,7 +109,7 @@ void EditField(int field, MenuItem& item, ReplacedFields& replaced) {
   WriteText(Say(dialogue.prompt));
   switch (field) {
     case 0:
-      item.definition = ReadLine(kDefinitionMax);
+      item.definition = ReadFieldLine(kDefinitionMax, menu.itemFileFormat, item.asRead.definition);
       if (item.definition.empty()) item.definition = EN_FR("{Undefined}"_cp, "{Indéfinie}"_cp);
       replaced.definition = true;
       break;
@@ -116,11 +118,11 @@ void EditField(int field, MenuItem& item, ReplacedFields& replaced) {
       replaced.drive = true;
       break;
     case 2:
-      item.directory = ReadLine(kDirectoryMax);
+      item.directory = ReadFieldLine(kDirectoryMax, menu.itemFileFormat, item.asRead.directory);
       replaced.directory = true;
       break;
     default:
-      item.program = ReadLine(kProgramMax);
+      item.program = ReadFieldLine(kProgramMax, menu.itemFileFormat, item.asRead.program);
       replaced.program = true;
       break;
   }

@@ -7,10 +7,6 @@
 
 namespace {
 
-// The sort marks blank slots with this one-character text while it runs: it sorts after
-// every other definition.
-const std::string kBlankMarker(1, '\xFF');
-
 size_t SlotIndex(uint8_t letter) { return static_cast<size_t>(letter - 'A'); }
 uint8_t LetterOf(size_t slot) { return static_cast<uint8_t>('A' + slot); }
 
@@ -66,11 +62,21 @@ ItemChangeOutcome Delete(ItemTable& table, const ItemChange& change, const ItemT
   return ItemChangeOutcome{ItemChangeResult::Applied, LetterOf(static_cast<size_t>(slot))};
 }
 
+// A replaced field takes its bytes with it: what was typed beyond code page 437 is in them.
+template <typename Field>
+void ReplaceField(bool replaced, Field& field, FileText& bytes, const Field& newField, const FileText& newBytes) {
+  if (!replaced) return;
+  field = newField;
+  bytes = newBytes;
+}
+
 void ReplaceFields(MenuItem& item, const MenuItem& from, const ReplacedFields& replaced) {
-  if (replaced.definition) item.definition = from.definition;
-  if (replaced.drive) item.drive = from.drive;
-  if (replaced.directory) item.directory = from.directory;
-  if (replaced.program) item.program = from.program;
+  MenuItemAsRead& bytes = item.asRead;
+  const MenuItemAsRead& newBytes = from.asRead;
+  ReplaceField(replaced.definition, item.definition, bytes.definition, from.definition, newBytes.definition);
+  ReplaceField(replaced.drive, item.drive, bytes.drive, from.drive, newBytes.drive);
+  ReplaceField(replaced.directory, item.directory, bytes.directory, from.directory, newBytes.directory);
+  ReplaceField(replaced.program, item.program, bytes.program, from.program, newBytes.program);
 }
 
 ItemChangeOutcome Modify(ItemTable& table, const ItemChange& change, const ItemTable& read) {
@@ -89,11 +95,21 @@ ItemChangeOutcome Modify(ItemTable& table, const ItemChange& change, const ItemT
   return ItemChangeOutcome{ItemChangeResult::Applied, item.letter};
 }
 
-// Byte order on code page 437 values, unsigned; a proper beginning is the smaller.
+// Byte order on code page 437 values, unsigned; a proper beginning is the smaller. A character
+// the code page lacks is '?' in the text the program holds, and sorts as one.
 bool Greater(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
+}
+
+// Whether slot `a` goes after slot `b`: blank slots (IsBlankSlot, the same test that finds a
+// free letter) after every entry, entries by their definitions. No definition stands for a
+// blank slot while the sort runs, so an entry whose definition is the byte 255 (a no-break
+// space) stays an entry.
+bool SortsAfter(const MenuItem& a, const MenuItem& b) {
+  if (IsBlankSlot(a) || IsBlankSlot(b)) return IsBlankSlot(a) && !IsBlankSlot(b);
+  return Greater(a.definition, b.definition);
 }
 
 // Everything but the letter, which stays with its slot; the bytes read go with their fields.
@@ -131,20 +147,14 @@ ItemChangeOutcome ApplyItemChange(const ItemChange& change, ItemTable& table, co
 }
 
 void SortByDefinition(ItemTable& items) {
-  for (MenuItem& item : items) {
-    if (IsBlankSlot(item)) item.definition = kBlankMarker;
-  }
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
     for (size_t i = 0; i + 1 < items.size(); ++i) {
-      if (Greater(items[i].definition, items[i + 1].definition)) {
+      if (SortsAfter(items[i], items[i + 1])) {
         Exchange(items[i], items[i + 1]);
         exchanged = true;
       }
     }
-  }
-  for (MenuItem& item : items) {
-    if (item.definition == kBlankMarker) item.definition = " ";
   }
 }

@@ -60,6 +60,7 @@ struct ItemChangeOutcome {
 // takes the letter chosen when it is free, else the next free one after it (wrapping).
 ItemChangeOutcome ApplyItemChange(const ItemChange& change, ItemTable& table, const ItemTable& read);
 
-// The sort of utility 6: definitions in code page 437 byte order, blank slots last; every entry
-// keeps its own drive, directory and program, every slot its letter.
+// The sort of utility 6: definitions in code page 437 byte order, blank slots (IsBlankSlot: a
+// definition of exactly one blank) last; every entry keeps its own drive, directory and
+// program, every slot its letter.
 void SortByDefinition(ItemTable& items);

@@ -85,7 +85,7 @@ void LoadItems() {
     ShowAllSlots();
     CloseFile(file);
   } else {
-    menu.itemFileFormat = TextFormat{};
+    menu.itemFileFormat = file.format;  // the format a first save makes the file in
     menu.itemFileVersion.clear();
   }
   menu.itemsAsRead = menu.items;

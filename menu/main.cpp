@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   menu.locked = settings.locked;
   menu.idleLogoutMinutes = settings.idleLogoutMinutes;
   menu.showExitStatus = settings.showExitStatus;
+  SetPlainTextEncoding(settings.textEncodingUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
   AfterFirstFrame(AfterTheFirstFrame);
   RunMenuProgram();
 }

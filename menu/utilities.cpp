@@ -28,6 +28,7 @@ constexpr size_t kControlStringMax = 255;
 
 // The window and its choices: eight in the bilingual edition, seven in the others.
 constexpr int kWindowTop = kBilingual ? 7 : 8;
+constexpr int kWindowLeft = 10, kWindowRight = 70, kWindowBottom = 20;
 constexpr char kLastChoice = kBilingual ? '8' : '7';
 
 // The English edition names the sort more fully than the bilingual edition's English form.
@@ -100,6 +101,24 @@ void SendTypedString() {
 
 void FormFeed() { SendControlString("12,", false, MenuControlStringTexts(), menu.lastKey); }
 
+// A setup program that could not be found or started: the utilities window as it stood comes
+// back with the reason on one line, until a key. Nothing else changes: the configuration is not
+// read again, so the menu keeps the language it speaks, a switch of utility 8 included.
+void SaySetupNotStarted(const ScreenSnapshot& window, const CommandOutcome& outcome) {
+  ReplaceScreenBuffer(window.buffer);
+  ActiveAttribute() = static_cast<uint8_t>(menu.config.helpColor);
+  SetWindow(kWindowLeft + 2, kWindowTop + 1, kWindowRight - 2, kWindowBottom - 1);
+  ClearWindow();
+  NewLine();
+  if (outcome.result == CommandResult::NotFound) {
+    WriteText(EN_FR(" Setup program SETUPVLD not found. Press a key...",
+                    " Programme SETUPVLD introuvable. Pressez une clé..."_cp));
+  } else {
+    WriteText(EN_FR(" SETUPVLD cannot be started. Press a key...", " Impossible de lancer SETUPVLD. Pressez une clé..."_cp));
+  }
+  ReadWholeKey();
+}
+
 // Whether the utility drew the main screen anew.
 bool RunUtility(char choice) {
   switch (choice) {
@@ -123,8 +142,8 @@ bool RunUtility(char choice) {
 // A utility that drew the main screen anew leaves it standing: the saved screen must not
 // cover it.
 void UtilitiesMenu() {
-  const ScreenSnapshot snapshot =
-      OpenMenuDialogue(10, kWindowTop, 70, 20, EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
+  const ScreenSnapshot snapshot = OpenMenuDialogue(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom,
+                                                   EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
   bool redrawn = false;
   do {
     ShowChoices();
@@ -149,11 +168,16 @@ char SetupLanguageLetter() {
 bool RunSetup() {
   menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
+  const ScreenSnapshot window = SaveScreen();
   // The setup program gets a cleared screen, as every program the menu starts.
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();
   const CommandOutcome outcome = RunProgram("SETUPVLD.EXE", std::string(1, SetupLanguageLetter()));
+  if (outcome.result != CommandResult::Ran) {
+    SaySetupNotStarted(window, outcome);
+    return false;
+  }
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
   if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt(outcome);

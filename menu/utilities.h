@@ -8,7 +8,8 @@ void UtilitiesMenu();
 
 // Each of utilities 5 to 8 gives whether it drew the main screen anew.
 // Utility 5: SETUPVLD.EXE with the language letter, then the configuration read again and
-// the main screen and the entries drawn anew.
+// the main screen and the entries drawn anew. A setup program that cannot be found or started
+// is said so in the utilities window, until a key; the main screen then comes back as it was.
 bool RunSetup();
 // Utility 6: the entries in the byte order of their definitions, blank slots last; ARRAY.VLD
 // rewritten and the main screen drawn anew.

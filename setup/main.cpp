@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     return Answer(stderr, LockedText(program, arguments), 1);
   }
   host::ApplySettingsToEnvironment(settings);
+  SetPlainTextEncoding(settings.textEncodingUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments, {settings.terminalPalette, false});
   if (machine == nullptr) {

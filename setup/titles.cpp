@@ -9,6 +9,7 @@
 
 #include "foundations/console.h"
 #include "foundations/cp437.h"
+#include "foundations/typed_field.h"
 #include "setup/setup_state.h"
 
 namespace {
@@ -42,14 +43,15 @@ void WriteRow(std::string_view text) {
   NewLine();
 }
 
-// The current line, a blank row, the prompt, a blank row, and the entry on the row after.
-std::string AskTitle(std::string_view current, std::string_view title, std::string_view prompt) {
+// The current line, a blank row, the prompt, a blank row, and the entry on the row after. In a
+// UTF-8 VELDORIN.VLD what code page 437 lacks goes into `typed` as it was typed.
+std::string AskTitle(std::string_view current, std::string_view title, std::string_view prompt, FileText& typed) {
   WriteText(current);
   WriteRow(title);
   NewLine();
   WriteRow(prompt);
   NewLine();
-  return ReadLine(kTitleMax);
+  return ReadFieldLine(kTitleMax, setup.config.asRead.format, typed);
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ void EditTitles() {
   NewLine();
   // The second line shown is the one from before the dialogue.
   const std::string oldTitle2 = setup.config.title2;
-  setup.config.title1 = AskTitle(texts.current1, setup.config.title1, texts.prompt1);
+  setup.config.title1 = AskTitle(texts.current1, setup.config.title1, texts.prompt1, setup.config.asRead.title1);
   NewLine();
-  setup.config.title2 = AskTitle(texts.current2, oldTitle2, texts.prompt2);
+  setup.config.title2 = AskTitle(texts.current2, oldTitle2, texts.prompt2, setup.config.asRead.title2);
 }

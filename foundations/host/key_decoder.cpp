@@ -152,23 +152,28 @@ struct Reading {
 // 8-bit meta: a digit with its high bit set (U+00B0 to U+00B9) is Alt with that digit.
 constexpr uint32_t kMetaZero = 0xB0;
 
-// A character `value` (a code point, or a single-byte charset's byte) and its code page 437
-// code: with meta digits, the Alt+digit it may stand for rides along as its scan code.
-Match CharacterKey(uint32_t value, int cp437, size_t consumed, const Reading& reading) {
+// A typed character, `codePoint` (0 where the charset has none), that arrived as `value` (its
+// code point in UTF-8, its byte in a single-byte charset): its key, with meta digits the
+// Alt+digit it may stand for riding along as its scan code. A character code page 437 lacks is
+// '?' carrying its code point, for the line editor to keep or refuse; one the charset lacks is
+// dropped.
+Match CharacterKeyOf(uint32_t value, char32_t codePoint, size_t consumed, const Reading& reading) {
+  if (codePoint < 0xA0) codePoint = 0;  // the C1 control characters are no text
+  const PcKey character = codePoint != 0 ? pc::CharacterKey(codePoint) : PcKey{};
   if (reading.quirks.metaDigits && value >= kMetaZero && value <= kMetaZero + 9) {
     const uint8_t scan = pc::AltDigit(static_cast<char>('0' + (value - kMetaZero)));
-    return KeyOf(PcKey{static_cast<uint8_t>(cp437 < 0 ? 0 : cp437), scan}, consumed);
+    return KeyOf(PcKey{character.code, scan, character.unicode}, consumed);
   }
-  if (cp437 <= 0) return Drop(consumed);
-  return KeyOf(PcKey{static_cast<uint8_t>(cp437), 0}, consumed);
+  if (codePoint == 0) return Drop(consumed);
+  return KeyOf(character, consumed);
 }
 
-// A UTF-8 character at `start`: its CP437 code, or dropped when it has none or is malformed.
+// A UTF-8 character at `start`, or dropped when it is malformed.
 Match Utf8Character(std::string_view text, size_t start, const Reading& reading) {
   const Utf8Step step = DecodeUtf8(text, start);
   if (step.result == Utf8Result::Incomplete) return Incomplete();
   if (step.result == Utf8Result::Invalid) return Drop(start + step.length);
-  return CharacterKey(step.codePoint, UnicodeToCp437(step.codePoint), start + step.length, reading);
+  return CharacterKeyOf(step.codePoint, step.codePoint, start + step.length, reading);
 }
 
 // A character beyond ASCII at `start`, in the terminal's charset: one byte through the table
@@ -176,7 +181,7 @@ Match Utf8Character(std::string_view text, size_t start, const Reading& reading)
 Match CharacterAt(std::string_view text, size_t start, const Reading& reading) {
   if (reading.singleByte == nullptr) return Utf8Character(text, start, reading);
   const uint8_t byte = At(text, start);
-  return CharacterKey(byte, (*reading.singleByte)[byte - 0x80], start + 1, reading);
+  return CharacterKeyOf(byte, (*reading.singleByte)[byte - 0x80], start + 1, reading);
 }
 
 // The first parameter of a CSI sequence: -1 when absent, -2 when not a plain number.

@@ -41,10 +41,9 @@ struct InputEvent {
 // stands (a lone Esc becomes the Esc key).
 inline constexpr long kEscapeTimeoutMs = 25;
 
-// For a terminal in a single-byte charset (ISO-8859-1, say): the code page 437 code of each
-// byte from 0x80 to 0xFF, 0 where code page 437 has no such character. Without it the bytes
-// are read as UTF-8.
-using SingleByteKeys = std::array<uint8_t, 128>;
+// For a terminal in a single-byte charset (ISO-8859-1, say): the Unicode character of each byte
+// from 0x80 to 0xFF, 0 where the charset has none. Without it the bytes are read as UTF-8.
+using SingleByteKeys = std::array<char32_t, 128>;
 
 // What the terminal and the settings say about its keys.
 struct KeyQuirks {
@@ -55,8 +54,8 @@ struct KeyQuirks {
   bool heldEscJoinsNextKey = false;
   // xterm's default Alt sends a character with its high bit set: Alt+5 is 0xB5, in UTF-8
   // U+00B5. With this, the characters U+00B0 to U+00B9 carry Alt+0 to Alt+9 as their scan code
-  // beside their own code (0 where code page 437 has none), so that the main screen may take
-  // them as Alt+digit and every other reader as the characters they are.
+  // beside their own key ('?' and the code point where code page 437 lacks them), so that the
+  // main screen may take them as Alt+digit and every other reader as the characters they are.
   bool metaDigits = false;
 };
 

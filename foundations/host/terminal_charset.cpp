@@ -265,11 +265,11 @@ std::string TextInCharset(std::string_view text, TextSource source, const std::s
   return out;
 }
 
-std::optional<std::array<uint8_t, 128>> SingleByteKeysOf(const std::string& charset) {
+std::optional<std::array<char32_t, 128>> SingleByteKeysOf(const std::string& charset) {
   if (IsUtf8Charset(charset)) return std::nullopt;
   const iconv_t descriptor = iconv_open("UTF-8", charset.c_str());
   if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::array<uint8_t, 128> keys{};
+  std::array<char32_t, 128> keys{};
   bool singleByte = true;
   for (int high = 0; high < 128 && singleByte; ++high) {
     char byte = static_cast<char>(0x80 + high);
@@ -284,8 +284,7 @@ std::optional<std::array<uint8_t, 128>> SingleByteKeysOf(const std::string& char
       continue;
     }
     const Utf8Step step = DecodeUtf8(std::string_view(out, static_cast<size_t>(to - out)), 0);
-    const int cp437 = step.result == Utf8Result::Character ? UnicodeToCp437(step.codePoint) : -1;
-    keys[static_cast<size_t>(high)] = cp437 >= 0x80 ? static_cast<uint8_t>(cp437) : 0;
+    keys[static_cast<size_t>(high)] = step.result == Utf8Result::Character ? step.codePoint : 0;
   }
   iconv_close(descriptor);
   if (!singleByte) return std::nullopt;

@@ -37,6 +37,6 @@ std::string TextForTerminal(std::string_view text, TextSource source = TextSourc
 std::string TextInCharset(std::string_view text, TextSource source, const std::string& charset);
 
 // What a terminal in a single-byte `charset` (ISO-8859-1, say) sends for each byte from 0x80 to
-// 0xFF, as the code page 437 code of its character (0 where code page 437 lacks it); nullopt for
-// UTF-8 and the multi-byte charsets, whose typed text is read as UTF-8.
-std::optional<std::array<uint8_t, 128>> SingleByteKeysOf(const std::string& charset);
+// 0xFF, as the Unicode character of that byte (0 where the charset has none); nullopt for UTF-8
+// and the multi-byte charsets, whose typed text is read as UTF-8.
+std::optional<std::array<char32_t, 128>> SingleByteKeysOf(const std::string& charset);

@@ -276,6 +276,12 @@ void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, cons
     const std::optional<bool> value = YesOrNo(line.value);
     if (!value) return note("'" + line.key + "' takes yes or no; ignored");
     (line.key == "meta_digits" ? settings.metaDigits : settings.showExitStatus) = *value;
+  } else if (line.key == "text_encoding") {
+    const std::string word = LowerCase(line.value);
+    if (word != "cp437" && word != "utf-8" && word != "utf8") {
+      return note("'text_encoding' takes cp437 or utf-8; ignored");
+    }
+    settings.textEncodingUtf8 = word != "cp437";
   } else if (line.key == "lock" || line.key == "path") {
     if (!systemFile) return note("'" + line.key + "' is honoured only in the system's settings file; ignored");
     if (line.key == "path") {

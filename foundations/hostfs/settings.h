@@ -33,9 +33,9 @@ inline constexpr size_t kMostSettingsBytes = 1024 * 1024;
 // Every key a settings file may hold, in the order the manual pages give them; "drive_" stands
 // for drive_A to drive_Z. A key that is not here is an unknown setting, whatever the reader
 // would make of it.
-inline constexpr std::array<std::string_view, 10> kSettingKeys = {
+inline constexpr std::array<std::string_view, 11> kSettingKeys = {
     "drive_", "printer", "menu_directory", "log", "lock", "path", "idle_logout", "colours", "show_exit_status",
-    "meta_digits"};
+    "meta_digits", "text_encoding"};
 bool IsSettingKey(std::string_view key);
 
 struct Settings {
@@ -60,6 +60,10 @@ struct Settings {
   bool terminalPalette = false;
   bool showExitStatus = true;
   bool metaDigits = false;
+  // `text_encoding = utf-8`: a file of ASCII alone, and a new one, is written in UTF-8, so that
+  // text typed beyond ASCII reaches ARRAY.VLD and VELDORIN.VLD in UTF-8 (cp437, the default:
+  // in code page 437). A file that holds UTF-8 or code page 437 text stays as it is either way.
+  bool textEncodingUtf8 = false;
   std::vector<SettingsFinding> findings;
 };
 

@@ -461,19 +461,30 @@ INSTANTIATE_TEST_SUITE_P(
                         kEnglishMenuPrompt, " Your choice <1 - 7> : "}),
     [](const ::testing::TestParamInfo<UtilityFiveCase>& param) { return std::string(param.param.name); });
 
-TEST_F(SetupProgram, UtilityFiveWithoutTheSetupProgramReportsNothingAndReadsTheFileAgain) {
+// Without a setup program utility 5 says so in the utilities window, in the language the screen
+// speaks, until a key; the main screen then stands as it was. The configuration is not read
+// again, so a switch of utility 8 to French stays.
+TEST_F(SetupProgram, UtilityFiveWithoutTheSetupProgramSaysSoAndTheScreenKeepsItsLanguage) {
   directory.Write("VELDORIN.VLD", ConfigFile({"E", "113", "27", "BEFORE", "", "0,"}));
   auto menu = Start(directory, kVeldorin);
   ASSERT_TRUE(MainScreenShown(*menu)) << menu->ScreenText();
   menu->PressFunction(5);
   ASSERT_TRUE(menu->WaitForTextAt(19, 12, " Your choice <1 - 8> : ") && menu->WaitForQuiet()) << menu->ScreenText();
-  // Changed behind the menu's back while the window is open.
-  directory.Write("VELDORIN.VLD", ConfigFile({"F", "30", "78", "CHANGED", "", "0,"}));
-  menu->Send("5");
-  ASSERT_TRUE(menu->WaitForTextAt(3, CentredColumn(7), "CHANGED")) << menu->ScreenText();
+  menu->Send("8");
   ASSERT_TRUE(menu->WaitForTextAt(21, 3, kFrenchMenuPrompt) && menu->WaitForQuiet()) << menu->ScreenText();
-  EXPECT_TRUE(CellHasAttribute(*menu, 3, CentredColumn(7), 30));
-  EXPECT_FALSE(menu->Find("ESC").has_value());
+  menu->PressFunction(5);
+  ASSERT_TRUE(menu->WaitForTextAt(19, 12, " Votre choix <1 - 8> : ") && menu->WaitForQuiet()) << menu->ScreenText();
+  menu->Send("5");
+  ASSERT_TRUE(menu->WaitForTextAt(9, 12, " Programme SETUPVLD introuvable. Pressez une clé..."));
+  ASSERT_TRUE(menu->WaitForQuiet()) << menu->ScreenText();
+  EXPECT_TRUE(menu->Find("Utilitaires - ESC pour terminer").has_value()) << menu->ScreenText();
+  EXPECT_TRUE(CellHasAttribute(*menu, 9, 13, 27));
+  menu->Send(" ");
+  ASSERT_TRUE(menu->WaitFor([&] { return !menu->Find("ESC").has_value(); }) && menu->WaitForQuiet())
+      << menu->ScreenText();
+  EXPECT_EQ(menu->Text(21, 3, 25), kFrenchMenuPrompt) << menu->ScreenText();
+  EXPECT_EQ(menu->Text(3, CentredColumn(6), 6), "BEFORE");
+  EXPECT_FALSE(menu->Find("introuvable").has_value()) << menu->ScreenText();
   EXPECT_FALSE(menu->Find("Bad command").has_value()) << menu->ScreenText();
   EXPECT_TRUE(menu->Running());
   menu->PressFunction(10);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/program_session.h"
 
@@ -77,6 +78,58 @@ TEST_F(Utf8Files, TitleEntriesAndHelpShowTheirCharactersAndAnAddKeepsTheFileInUt
   const std::optional<ExitStatus> status = session->WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
+}
+
+// F2 at `letter` with `definition` typed as the terminal sends it, the drive C, the root and TEA.
+void AddThroughTheTerminal(TerminalSession& session, char letter, const std::string& definition) {
+  session.PressFunction(2);
+  ASSERT_TRUE(session.WaitForTextAt(18, 12, " ITEM       : ")) << session.ScreenText();
+  session.Send(std::string(1, letter));
+  ASSERT_TRUE(session.WaitForTextAt(19, 12, " DEFINITION : ")) << session.ScreenText();
+  session.Send(definition + "\r");
+  ASSERT_TRUE(session.WaitForTextAt(20, 12, " DRIVE      : ")) << session.ScreenText();
+  session.Send("c");
+  ASSERT_TRUE(session.WaitForTextAt(21, 12, " DIRECTORY  : ")) << session.ScreenText();
+  session.Send("\\\r");
+  ASSERT_TRUE(session.WaitForTextAt(22, 12, " PROGRAM    : ")) << session.ScreenText();
+  session.Send("TEA\r");
+  ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
+}
+
+// Characters typed that code page 437 lacks reach a UTF-8 ARRAY.VLD as typed, shown as '?'; a
+// code page 437 ARRAY.VLD refuses them with the bell and takes the rest.
+TEST_F(Utf8Files, TypedCharactersBeyondCodePage437AreKeptInUtf8AndRefusedAloudInCodePage437) {
+  const std::string cost = "Cost \xE2\x82\xAC" "5 \xC2\xBD", price = "Price \xE2\x82\xAC" "5 \xE2\x9C\x93 ok";
+  const std::string before = directory.Read("ARRAY.VLD");
+  auto session = Start();
+  ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
+  AddThroughTheTerminal(*session, 'c', cost);
+  AddThroughTheTerminal(*session, 'd', price);
+  EXPECT_TRUE(session->WaitForTextAt(9, 10, "Cost ?5 ½ ")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForTextAt(10, 10, "Price ?5 ? ok ")) << session->ScreenText();
+  std::string expected = before;
+  for (const auto& [letter, definition] : {std::pair{'C', cost}, std::pair{'D', price}}) {
+    const std::string blank = std::string(1, letter) + "\r\n \r\n \r\n \r\n \r\n";
+    expected.replace(expected.find(blank), blank.size(),
+                     std::string(1, letter) + "\r\n" + definition + "\r\nC\r\n\\\r\nTEA\r\n");
+  }
+  EXPECT_TRUE(session->WaitFor([&] { return directory.Read("ARRAY.VLD") == expected; })) << directory.Read("ARRAY.VLD");
+  session->PressFunction(10);
+  ASSERT_TRUE(session->WaitForExit().has_value());
+
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Caf\x82", 'C', "\\", "EDIT"}}));
+  auto cp437 = Start();
+  ASSERT_TRUE(WaitForMainScreen(*cp437)) << cp437->ScreenText();
+  const int bellsBefore = cp437->Bells();
+  AddThroughTheTerminal(*cp437, 'c', price);
+  EXPECT_TRUE(cp437->WaitForTextAt(9, 10, "Price 5  ok ")) << cp437->ScreenText();
+  EXPECT_EQ(cp437->Bells(), bellsBefore + 2) << "one for each character refused";
+  EXPECT_TRUE(cp437->WaitFor([&] {
+    return directory.Read("ARRAY.VLD") ==
+           ArrayFile({{'A', "Caf\x82", 'C', "\\", "EDIT"}, {'C', "Price 5  ok", 'C', "\\", "TEA"}});
+  })) << directory.Read("ARRAY.VLD");
+  cp437->PressFunction(10);
+  ASSERT_TRUE(cp437->WaitForExit().has_value());
 }
 
 TEST_F(Utf8Files, TheCheckTakesThemAsSoundAndNotesWhatCannotBeShown) {

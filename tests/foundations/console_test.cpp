@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "foundations/cp437.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/screen_dump.h"
@@ -192,6 +196,62 @@ TEST_F(ConsoleTest, LineEditorTakesAt126Characters) {
   EXPECT_EQ(line.size(), 126u);
   // 126 characters echoed on 80 columns: one full row and 46 on the next.
   EXPECT_EQ(ScreenRow(2), std::string(46, 'x'));
+}
+
+// A character that code page 437 lacks ('?' carrying its code point, as the key decoder gives
+// it): the plain line editor refuses it with the bell; for a field that can keep it the editor
+// takes it, shows '?', and gives the line in UTF-8 as typed beside the code page 437 text.
+TEST_F(ConsoleTest, TypedCharactersBeyondCodePage437) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeMachine&)> keys;
+    size_t max;
+    bool keepsUnicode;
+    std::string text, utf8, echoed;
+    bool beyond;
+    int bells;
+  };
+  const std::string euro = "\xE2\x82\xAC", check = "\xE2\x9C\x93";
+  const std::vector<Case> cases = {
+      {"refused where it cannot be kept", [&](FakeMachine& m) { m.TypeUtf8("Cost " + euro + "5\r"); }, 80, false,
+       "Cost 5", "Cost 5", "Cost 5", false, 1},
+      {"kept as typed", [&](FakeMachine& m) { m.TypeUtf8("Cost " + euro + "5 \xC2\xBD\r"); }, 80, true,
+       "Cost ?5 \xAB", "Cost " + euro + "5 \xC2\xBD", "Cost ?5 ½", true, 0},
+      {"a typed '?' is a '?'", [](FakeMachine& m) { m.TypeUtf8("Why?\r"); }, 80, true, "Why?", "Why?", "Why?", false,
+       0},
+      {"code page 437's own letters in UTF-8", [](FakeMachine& m) { m.TypeUtf8("Th\xC3\xA9\r"); }, 80, true,
+       "Th\x82", "Th\xC3\xA9", "Thé", false, 0},
+      {"Backspace takes the character whole",
+       [&](FakeMachine& m) { m.TypeUtf8("a" + euro + check).Press("Backspace").Type("b\r"); }, 80, true, "a?b",
+       "a" + euro + "b", "a?b", true, 0},
+      {"Esc erases them with the rest", [&](FakeMachine& m) { m.TypeUtf8(euro + euro).Press("Esc").Type("c\r"); }, 80,
+       true, "c", "c", "c", false, 0},
+      {"cut to max in characters, not bytes", [&](FakeMachine& m) { m.TypeUtf8(euro + "ab" + check + "\r"); }, 3, true,
+       "?ab", euro + "ab", "?ab?", true, 0},
+      {"a character cut off the end leaves no bytes behind",
+       [&](FakeMachine& m) { m.TypeUtf8("ab" + check + "\r"); }, 2, true, "ab", "ab", "ab?", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine fresh;
+    InstallMachine(&fresh);
+    ResetConsole();
+    c.keys(fresh);
+    const TypedLine line = ReadTypedLine(c.max, c.keepsUnicode);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.utf8, c.utf8);
+    EXPECT_EQ(line.beyondCp437, c.beyond);
+    EXPECT_EQ(ScreenRow(1), c.echoed);
+    EXPECT_EQ(fresh.Bells(), c.bells);
+  }
+  // The plain line editor is the one that refuses.
+  FakeMachine plain;
+  InstallMachine(&plain);
+  ResetConsole();
+  plain.TypeUtf8("x" + euro + "y\r");
+  EXPECT_EQ(ReadLine(80), "xy");
+  EXPECT_EQ(plain.Bells(), 1);
+  InstallMachine(&machine);
 }
 
 TEST_F(ConsoleTest, ReadNumberReadsOverEmptyLinesAndDropsTheRest) {

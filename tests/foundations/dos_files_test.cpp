@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <string>
@@ -16,6 +17,7 @@
 #include "foundations/hostfs/host_identity.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/forked.h"
+#include "tests/support/plain_encoding.h"
 
 namespace {
 
@@ -162,6 +164,41 @@ TEST_F(DosFilesTest, WrittenFilesEndTheirLinesWithCrLfAndAreCompleteAfterClose) 
   EXPECT_FALSE(dir.Exists("OUT.TXT"));
   CloseFile(file);
   EXPECT_EQ(dir.Read("OUT.TXT"), "Line\r\n   7-1212345\r\n");
+}
+
+// Which files are read as UTF-8, with the plain text encoding at code page 437 (as at start) and
+// at UTF-8 (text_encoding = utf-8): only ASCII alone, and a file that is not there, follow it.
+TEST_F(DosFilesTest, ASCIIAloneAndAMissingFileTakeThePlainTextEncoding) {
+  const struct {
+    const char* label;
+    std::string bytes;  // "-" for no file
+    TextEncoding cp437Plain, utf8Plain;
+    std::string firstLine;  // the same either way
+  } cases[] = {
+      {"ASCII alone", "Plain\r\n", TextEncoding::Cp437, TextEncoding::Utf8, "Plain"},
+      {"empty", "", TextEncoding::Cp437, TextEncoding::Utf8, ""},
+      {"no file", "-", TextEncoding::Cp437, TextEncoding::Utf8, ""},
+      {"UTF-8", "Caf\xC3\xA9\r\n", TextEncoding::Utf8, TextEncoding::Utf8, "Caf\x82"},
+      {"code page 437", "Caf\x82\r\n", TextEncoding::Cp437, TextEncoding::Cp437, "Caf\x82"},
+      {"ASCII after a byte-order mark", "\xEF\xBB\xBFPlain\r\n", TextEncoding::Utf8, TextEncoding::Utf8, "Plain"},
+      {"code page 437 after a byte-order mark", "\xEF\xBB\xBF" "Caf\x82\r\n", TextEncoding::Cp437,
+       TextEncoding::Cp437, "Caf\x82"},
+  };
+  for (const auto& c : cases) {
+    for (const TextEncoding plain : {TextEncoding::Cp437, TextEncoding::Utf8}) {
+      const PlainEncoding setting(plain);
+      std::remove(dir.PathOf("TEXT.TXT").c_str());
+      if (c.bytes != "-") dir.Write("TEXT.TXT", c.bytes);
+      TextFile file;
+      EXPECT_EQ(OpenForReading(file, "TEXT.TXT") == 0, c.bytes != "-") << c.label;
+      EXPECT_EQ(file.format.encoding, plain == TextEncoding::Cp437 ? c.cp437Plain : c.utf8Plain)
+          << c.label << (plain == TextEncoding::Utf8 ? ", UTF-8 plain" : ", code page 437 plain");
+      if (file.open) {
+        EXPECT_EQ(ReadLine(file, 80), c.firstLine) << c.label;
+        CloseFile(file);
+      }
+    }
+  }
 }
 
 TEST_F(DosFilesTest, ReplacingAFileKeepsItsNameAndModeAndLeavesNoTemporary) {

@@ -22,7 +22,8 @@
 namespace {
 
 // The keys a byte can stand for: the function keys of the main screen, the keys the forms
-// and menus take, letters that are and are not defined, and control codes a user can type.
+// and menus take, letters that are and are not defined, control codes a user can type and
+// characters code page 437 lacks.
 const std::vector<PcKey> kKeys = [] {
   std::vector<PcKey> keys;
   for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F1", "F2", "F3", "F4", "F5", "Esc", "Esc", "Enter",
@@ -34,6 +35,8 @@ const std::vector<PcKey> kKeys = [] {
     keys.push_back(PcKey{static_cast<uint8_t>(c), 0});
   }
   for (const uint8_t code : {10, 26, 0x82, 0xFF, 0x1B}) keys.push_back(PcKey{code, 0});
+  // Characters code page 437 lacks, as the key decoder gives them: the euro sign and a check mark.
+  for (const char32_t character : {U'\u20AC', U'\u2713'}) keys.push_back(PcKey{'?', 0, character});
   return keys;
 }();
 

@@ -14,6 +14,8 @@ namespace {
 
 PcKey Char(uint8_t code) { return {code, 0}; }
 PcKey Ext(uint8_t scan) { return {0, scan}; }
+// A character code page 437 lacks: '?' carrying its code point.
+PcKey Lacking(char32_t codePoint) { return {'?', 0, codePoint}; }
 
 std::vector<PcKey> Drain(KeyDecoder& decoder) {
   std::vector<PcKey> keys;
@@ -34,7 +36,11 @@ std::vector<PcKey> DecodeAll(const std::string& bytes) {
 
 std::string Show(const std::vector<PcKey>& keys) {
   std::string text;
-  for (const PcKey& key : keys) text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan) + "}";
+  for (const PcKey& key : keys) {
+    text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan);
+    if (key.unicode != 0) text += ",U+" + std::to_string(static_cast<uint32_t>(key.unicode));
+    text += "}";
+  }
   return text;
 }
 
@@ -102,7 +108,9 @@ const std::vector<Case>& Cases() {
       {"application keypad", "\x1bOM\x1bOp\x1bOy\x1bOk", {Char(13), Char('0'), Char('9'), Char('+')}},
       {"UTF-8 e acute", "\xc3\xa9", {Char(130)}},
       {"UTF-8 u umlaut and box corner", "\xc3\xbc\xe2\x94\x8c", {Char(129), Char(218)}},
-      {"a character code page 437 lacks", "\xe2\x82\xac" "x", {Char('x')}},
+      {"a character code page 437 lacks", "\xe2\x82\xac" "x", {Lacking(0x20AC), Char('x')}},
+      {"one it has only as a control code's picture: section sign", "\xc2\xa7", {Lacking(0xA7)}},
+      {"a C1 control character is no text", "\xc2\x85" "x", {Char('x')}},
       {"unknown CSI dropped whole", "\x1b[99~x", {Char('x')}},
       {"terminal reply dropped whole", "\x1b[?1;2cx", {Char('x')}},
       {"cursor report is not F3", "\x1b[12;40Rx", {Char('x')}},
@@ -176,8 +184,8 @@ TEST(KeyDecoder, EightBitMetaDigitsCarryTheirAltDigitWhereAsked) {
       {"Alt+5 as µ", "\xc2\xb5", {PcKey{0xE6, 124}}, {Char(0xE6)}},
       {"Alt+0 as °", "\xc2\xb0", {PcKey{0xF8, 129}}, {Char(0xF8)}},
       {"Alt+2 as ²", "\xc2\xb2", {PcKey{0xFD, 121}}, {Char(0xFD)}},
-      {"Alt+3 as ³, which code page 437 lacks", "\xc2\xb3", {PcKey{0, 122}}, {}},
-      {"Alt+9 as ¹", "\xc2\xb9", {PcKey{0, 128}}, {}},
+      {"Alt+3 as ³, which code page 437 lacks", "\xc2\xb3", {PcKey{'?', 122, 0xB3}}, {Lacking(0xB3)}},
+      {"Alt+9 as ¹", "\xc2\xb9", {PcKey{'?', 128, 0xB9}}, {Lacking(0xB9)}},
       {"a neighbour that is no digit: º", "\xc2\xba", {Char(0xA7)}, {Char(0xA7)}},
   };
   for (const MetaCase& c : cases) {
@@ -340,15 +348,17 @@ TEST(KeyDecoder, OnlyALeftPressWithoutMotionOrWheelIsAClick) {
 }  // namespace
 
 // A terminal in a single-byte charset sends one byte a character: each becomes its code page
-// 437 code, or nothing where the code page lacks it, and UTF-8 rules no longer apply.
+// 437 code, or '?' carrying its character where the code page lacks it, and UTF-8 rules no
+// longer apply; a C1 control byte is no character.
 TEST(KeyDecoderCharsets, ASingleByteCharsetsCharactersBecomeTheirCodePage437Codes) {
   const std::optional<SingleByteKeys> latin1 = SingleByteKeysOf("ISO-8859-1");
   ASSERT_TRUE(latin1.has_value()) << "iconv lacks ISO-8859-1";
   KeyDecoder decoder(latin1);
-  // é ç, then ¤ (none in code page 437), then Alt+é (dropped as in UTF-8), then x.
-  decoder.Feed("caf\xe9\xe7\xa4\x1b\xe9x", 1000);
+  // é ç, then ¤ (none in code page 437), then C1's NEL, then Alt+é (dropped as in UTF-8), then x.
+  decoder.Feed("caf\xe9\xe7\xa4\x85\x1b\xe9x", 1000);
   decoder.Expire(1000 + kEscapeTimeoutMs);
-  EXPECT_EQ(Show(Drain(decoder)), Show({Char('c'), Char('a'), Char('f'), Char(0x82), Char(0x87), Char('x')}));
+  EXPECT_EQ(Show(Drain(decoder)),
+            Show({Char('c'), Char('a'), Char('f'), Char(0x82), Char(0x87), Lacking(0xA4), Char('x')}));
 }
 
 TEST(KeyDecoderCharsets, UnicodeAndMultiByteCharsetsAreReadAsUtf8) {

@@ -312,6 +312,33 @@ TEST_F(SettingsTest, TheScreensLooksAndKeysHaveTheirDefaultsAndTakeTheirWords) {
   EXPECT_NE(refused.findings[2].message.find("'meta_digits' takes yes or no"), std::string::npos);
 }
 
+// text_encoding: cp437 by default; utf-8 (or utf8, in any case) makes plain and new files
+// UTF-8; a later line overrides an earlier one, and anything else is a finding.
+TEST_F(SettingsTest, TheTextEncodingIsCp437UnlessTheSettingsSayUtf8) {
+  SettingsSources sources;
+  sources.systemFile = Dir("no-such.conf");
+  sources.userFile = Dir("no-such-user.conf");
+  EXPECT_FALSE(ResolveSettings(sources).textEncodingUtf8);
+  const struct {
+    const char* lines;
+    bool utf8;
+  } cases[] = {{"text_encoding = utf-8\n", true},
+               {"text_encoding = UTF8\n", true},
+               {"text_encoding = utf-8\ntext_encoding = CP437\n", false}};
+  for (const auto& c : cases) {
+    sources.userFile = WriteUserFile(c.lines);
+    const Settings settings = ResolveSettings(sources);
+    EXPECT_EQ(settings.textEncodingUtf8, c.utf8) << c.lines;
+    EXPECT_TRUE(settings.findings.empty()) << c.lines;
+  }
+  sources.userFile = WriteUserFile("text_encoding = utf-8\ntext_encoding = latin1\n");
+  const Settings refused = ResolveSettings(sources);
+  EXPECT_TRUE(refused.textEncodingUtf8) << "the line that could not be used changed nothing";
+  ASSERT_EQ(refused.findings.size(), 1u);
+  EXPECT_EQ(refused.findings[0].line, 2);
+  EXPECT_NE(refused.findings[0].message.find("'text_encoding' takes cp437 or utf-8"), std::string::npos);
+}
+
 TEST_F(SettingsTest, AMissingFileIsNoProblemButAnUnreadableOneIsReported) {
   SettingsSources sources;
   sources.systemFile = Dir("no-such.conf");

@@ -111,6 +111,13 @@ TEST_F(InterleavingsTest, NoMenuLosesAnEntryWhateverTheOtherDidMeanwhile) {
        ItemChangeResult::Moved, 'F'},
       {"the search for a free letter goes on from A after Z", FullBut("BZ"), {AddAt('Z', kMusic)}, AddAt('Z', kNotes),
        With(FullBut("BZ"), {At('Z', kMusic), At('B', kNotes)}), ItemChangeResult::Moved, 'B'},
+      // A free letter is one whose definition is exactly one blank: a definition of the byte 255
+      // (a no-break space) or of two blanks is an entry.
+      {"an add to a letter the other gave a definition of the byte 255 moves on", kThree,
+       {AddAt('D', {'?', "\xFF", "D", "\\NBSP", "NB"})}, AddAt('D', kNotes),
+       With(kThree, {{'D', "\xFF", "D", "\\NBSP", "NB"}, At('E', kNotes)}), ItemChangeResult::Moved, 'E'},
+      {"an add to a letter the other gave two blanks moves on", kThree, {AddAt('D', {'?', "  ", "D", "", "TWO"})},
+       AddAt('D', kNotes), With(kThree, {{'D', "  ", "D", "", "TWO"}, At('E', kNotes)}), ItemChangeResult::Moved, 'E'},
       {"with no free letter left the add is refused and the file keeps the other's add", FullBut("Z"),
        {AddAt('Z', kMusic)}, AddAt('Z', kNotes), With(FullBut("Z"), {At('Z', kMusic)}),
        ItemChangeResult::NoFreeLetter},
@@ -155,6 +162,9 @@ TEST_F(InterleavingsTest, NoMenuLosesAnEntryWhateverTheOtherDidMeanwhile) {
       {"a sort sorts by the definition the other gave", kThree, {ModifyAt('C', "Bingo")}, Sort(),
        {{'A', "Bingo", "D", "\\GAMES", "PLAY"}, At('B', kCalc), At('C', kWords)}},
       {"two sorts give one order", kThree, {Sort()}, Sort(), {kCalc, At('B', kGames), At('C', kWords)}},
+      {"a sort keeps the other's entry of the byte 255, after the others", kThree,
+       {AddAt('A', {'?', "\xFF", "D", "\\NBSP", "NB"})}, Sort(),
+       {kCalc, At('B', kGames), At('C', kWords), {'D', "\xFF", "D", "\\NBSP", "NB"}}},
   };
   for (const Interleaving& row : rows) {
     SCOPED_TRACE(row.rule);

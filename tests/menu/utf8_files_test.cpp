@@ -12,6 +12,7 @@
 #include "menu/help.h"
 #include "menu/item_table.h"
 #include "tests/menu/menu_test.h"
+#include "tests/support/plain_encoding.h"
 #include "tests/support/screen_dump.h"
 
 namespace {
@@ -70,6 +71,16 @@ class Utf8FilesTest : public MenuTest {
       }
     }
     return "";
+  }
+
+  // The whole menu program with `keys` on ARRAY.VLD as `before` ("" for none), ended by F10;
+  // gives what ARRAY.VLD holds afterwards.
+  std::string ItemFileAfter(FakeMachine& installed, const std::string& before,
+                            const std::function<void(FakeMachine&)>& keys) {
+    std::remove(directory.PathOf("ARRAY.VLD").c_str());
+    if (!before.empty()) directory.Write("ARRAY.VLD", before);
+    RunMenuWith(installed, keys);
+    return directory.Read("ARRAY.VLD");
   }
 
   // The whole menu program with `keys`, ended by F10.
@@ -185,11 +196,119 @@ TEST_F(Utf8FilesTest, WhatASaveWritesBack) {
     SCOPED_TRACE(c.name);
     FakeMachine fresh;
     UseMachine(fresh);
-    std::remove(directory.PathOf("ARRAY.VLD").c_str());
-    if (!c.before.empty()) directory.Write("ARRAY.VLD", c.before);
-    RunMenuWith(fresh, c.keys);
-    EXPECT_EQ(directory.Read("ARRAY.VLD"), c.after);
+    EXPECT_EQ(ItemFileAfter(fresh, c.before, c.keys), c.after);
   }
+  UseMachine(machine);
+}
+
+// Typed as a UTF-8 terminal sends them: what code page 437 lacks is kept where the file is
+// UTF-8, and refused with the bell where it is not (code page 437, ASCII alone or none, unless
+// the settings say text_encoding = utf-8). No character is ever dropped without a sound.
+struct TypedCase {
+  const char* name;
+  std::string before;  // ARRAY.VLD before the run ("" for none)
+  TextEncoding plain;  // the settings' text_encoding
+  std::function<void(FakeMachine&)> keys;
+  std::string after;
+  int bells;  // characters refused
+};
+
+// F2 at C with the three texts typed in UTF-8 and the drive C.
+std::function<void(FakeMachine&)> AddTyped(const std::string& definition, const std::string& directory = "\\T",
+                                           const std::string& program = "TEA") {
+  return [=](FakeMachine& m) {
+    m.Press("F2").Type("c").TypeUtf8(definition + "\r").Type("c").TypeUtf8(directory + "\r").TypeUtf8(program + "\r");
+  };
+}
+
+// F4 on B, field `choice` retyped in UTF-8.
+std::function<void(FakeMachine&)> ModifyTyped(char choice, const std::string& text) {
+  return [=](FakeMachine& m) {
+    m.Press("F4").Type("b").Type(std::string(1, choice)).TypeUtf8(text + "\r").Press("Esc");
+  };
+}
+
+const std::string kCost = "Cost \xE2\x82\xAC" "5 \xC2\xBD";                         // "Cost €5 ½"
+const std::string kPrice = "Price \xE2\x82\xAC" "5 \xE2\x9C\x93 ok";               // "Price €5 ✓ ok"
+const std::string kAscii = ArrayFile({{'A', "Plain", "C", "\\PLAIN", "PLAIN"}, {'B', "Words", "C", "\\WP", "WP"}});
+
+std::vector<TypedCase> TypedCases() {
+  const std::string utf8 = ArrayFile({kUtf8Cafe, kUtf8Snow});
+  const std::string cp437 = ArrayFile({kCp437Cafe});
+  const Entry plainA{'A', "Plain", "C", "\\PLAIN", "PLAIN"};
+  const Entry plainB{'B', "Words", "C", "\\WP", "WP"};
+  const TextEncoding kCp = TextEncoding::Cp437, kUtf = TextEncoding::Utf8;
+  return {
+      {"UTF-8: \"Cost €5 ½\" as typed", utf8, kCp, AddTyped(kCost),
+       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', kCost, "C", "\\T", "TEA"}}), 0},
+      {"UTF-8: \"Price €5 ✓ ok\" as typed", utf8, kCp, AddTyped(kPrice),
+       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', kPrice, "C", "\\T", "TEA"}}), 0},
+      {"UTF-8: the directory and the program as typed", utf8, kCp,
+       AddTyped("Tea", "\\Caf\xC3\xA9 \xE2\x98\x95", "T\xE2\x82\xAC" "A"),
+       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', "Tea", "C", "\\Caf\xC3\xA9 \xE2\x98\x95", "T\xE2\x82\xAC" "A"}}), 0},
+      {"UTF-8: Backspace takes a typed character whole", utf8, kCp,
+       [](FakeMachine& m) {
+         m.Press("F2").Type("c").TypeUtf8("Cost \xE2\x82\xAC\xE2\x9C\x93").Press("Backspace").TypeUtf8("5\r");
+         m.Type("c").Type("\\T\r").Type("TEA\r");
+       },
+       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', "Cost \xE2\x82\xAC" "5", "C", "\\T", "TEA"}}), 0},
+      {"UTF-8: a definition typed over one that shows the same '?'s gets the typed bytes", utf8, kCp,
+       ModifyTyped('1', "Snow \xE2\x9C\x93 and \xE2\x9C\x93"),
+       ArrayFile({kUtf8Cafe, {'B', "Snow \xE2\x9C\x93 and \xE2\x9C\x93", "C", "\\SNOW", "SNOW"}}), 0},
+      {"UTF-8: a definition typed as the screen shows it keeps the bytes it was read with", utf8, kCp,
+       ModifyTyped('1', "Snow ? and ?"), utf8, 0},
+      {"UTF-8: a modified program as typed, the definition as it was", utf8, kCp, ModifyTyped('4', "IC\xE2\x82\xAC"),
+       ArrayFile({kUtf8Cafe, {'B', kSnowman, "C", "\\SNOW", "IC\xE2\x82\xAC"}}), 0},
+      {"code page 437: the euro refused with the bell, the rest in code page 437", cp437, kCp, AddTyped(kCost),
+       ArrayFile({kCp437Cafe, {'C', "Cost 5 \xAB", "C", "\\T", "TEA"}}), 1},
+      {"code page 437: in the modify dialogue too", cp437, kCp,
+       [](FakeMachine& m) { m.Press("F4").Type("a").Type("1").TypeUtf8(kPrice + "\r").Press("Esc"); },
+       ArrayFile({{'A', "Price 5  ok", "C", "\\CAF\x90", "CAFE"}}), 2},
+      {"code page 437 stays code page 437 whatever the settings say", cp437, kUtf, AddTyped(kCost),
+       ArrayFile({kCp437Cafe, {'C', "Cost 5 \xAB", "C", "\\T", "TEA"}}), 1},
+      {"ASCII alone counts as code page 437", kAscii, kCp, AddTyped(kCost),
+       ArrayFile({plainA, plainB, {'C', "Cost 5 \xAB", "C", "\\T", "TEA"}}), 1},
+      {"no file: a new file is code page 437", "", kCp, AddTyped(kCost),
+       ArrayFile({{'C', "Cost 5 \xAB", "C", "\\T", "TEA"}}), 1},
+      {"ASCII alone with text_encoding = utf-8: the typed text in UTF-8, the rest as it was", kAscii, kUtf,
+       AddTyped(kCost), ArrayFile({plainA, plainB, {'C', kCost, "C", "\\T", "TEA"}}), 0},
+      {"ASCII alone with text_encoding = utf-8: an accented letter in UTF-8 too", kAscii, kUtf,
+       AddTyped("Th\xC3\xA9"), ArrayFile({plainA, plainB, {'C', "Th\xC3\xA9", "C", "\\T", "TEA"}}), 0},
+      {"no file with text_encoding = utf-8: a new file in UTF-8", "", kUtf, AddTyped(kPrice),
+       ArrayFile({{'C', kPrice, "C", "\\T", "TEA"}}), 0},
+      {"ASCII after a byte-order mark is UTF-8", kMark + kAscii, kCp, AddTyped(kCost),
+       kMark + ArrayFile({plainA, plainB, {'C', kCost, "C", "\\T", "TEA"}}), 0},
+  };
+}
+
+TEST_F(Utf8FilesTest, TypedCharactersBeyondCodePage437) {
+  for (const TypedCase& c : TypedCases()) {
+    SCOPED_TRACE(c.name);
+    const PlainEncoding setting(c.plain);
+    FakeMachine fresh;
+    UseMachine(fresh);
+    EXPECT_EQ(ItemFileAfter(fresh, c.before, c.keys), c.after);
+    EXPECT_EQ(fresh.Bells(), c.bells);
+  }
+  UseMachine(machine);
+}
+
+// What the screen shows of a typed character that code page 437 lacks: '?', as for read text,
+// in the form as it is typed and beside its letter afterwards.
+TEST_F(Utf8FilesTest, ATypedCharacterTheScreenCannotShowIsShownAsAQuestionMark) {
+  directory.Write("ARRAY.VLD", ArrayFile({kUtf8Cafe}));
+  WriteConfig();
+  machine.Press("F2").Type("c").TypeUtf8(kCost);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_EQ(ScreenCells(19, 26, 34), "Cost ?5 ½") << "the form's definition row";
+
+  FakeMachine saved;
+  UseMachine(saved);
+  AddTyped(kCost)(saved);
+  saved.After(1000);
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  EXPECT_EQ(ScreenCells(9, 10, 18), "Cost ?5 ½");
+  EXPECT_EQ(SlotOf('C').definition, "Cost ?5 \xAB");
   UseMachine(machine);
 }
 

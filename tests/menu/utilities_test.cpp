@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,13 +251,75 @@ TEST_F(UtilitiesTest, ASetupProgramThatRemovedTheMenusDirectoryLeavesTheMenuInIt
   EXPECT_EQ(ScreenCells(7, 10, 22), "From the root");
 }
 
-TEST_F(UtilitiesTest, AMissingSetupProgramIsNotReportedAndTheScreenIsDrawnAnew) {
-  machine.SetProgramDirectory(directory.PathOf("nowhere"));
-  machine.Press("F5").Type("5").After(1000);
-  const std::string before = QuietMainScreen();
-  RunMenu();
-  EXPECT_TRUE(machine.Children().empty());
-  EXPECT_EQ(ScreenText(), before) << "the clock stands at once";
+// A setup program that cannot be found or started is said so on one line of the utilities
+// window, in the language the screen speaks, until a key taken whole; the main screen then comes
+// back as it stood. The configuration is not read again: a switch of utility 8 stays.
+TEST_F(UtilitiesTest, ASetupProgramThatCannotBeStartedIsSaidSoUntilAKeyAndNothingIsReadAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeMachine&)> before;  // keys before F5 5
+    std::function<void()> place;               // what stands where the setup program is looked for
+    std::string message;
+    char language;  // the menu's afterwards
+  };
+  const auto nothing = [] {};
+  const auto switchToFrench = [](FakeMachine& m) { m.Press("F5").Type("8"); };
+  const std::vector<Case> cases = {
+      {"missing", [](FakeMachine&) {}, nothing, " Setup program SETUPVLD not found. Press a key...", 'E'},
+      {"missing, after a switch to French", switchToFrench, nothing,
+       " Programme SETUPVLD introuvable. Pressez une clé...", 'F'},
+      {"a directory in its place", [](FakeMachine&) {}, [&] { directory.MakeDirectory("SETUPVLD"); },
+       " SETUPVLD cannot be started. Press a key...", 'E'},
+      {"a directory in its place, in French", switchToFrench, [&] { directory.MakeDirectory("SETUPVLD"); },
+       " Impossible de lancer SETUPVLD. Pressez une clé...", 'F'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rmdir(directory.PathOf("SETUPVLD").c_str());
+    c.place();
+    // The main screen as it stands before utility 5.
+    FakeMachine quiet;
+    UseMachine(quiet);
+    c.before(quiet);
+    quiet.After(1000);
+    RunMenu();
+    const std::string before = ScreenText();
+
+    FakeMachine run;
+    UseMachine(run);
+    run.SetProgramDirectory(directory.PathOf("nowhere"));
+    c.before(run);
+    run.Press("F5").Type("5");
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    EXPECT_TRUE(run.Children().empty());
+    std::string line = ScreenCells(9, 12, 68);
+    EXPECT_EQ(line.erase(line.find_last_not_of(' ') + 1), c.message) << "one line of the window";
+    EXPECT_TRUE(CellsHaveAttribute(9, 12, 68, 27)) << "in the window's colour";
+    EXPECT_NE(ScreenRow(7).find("Utilit"), std::string::npos) << "in the utilities window: " << ScreenRow(7);
+    EXPECT_EQ(ScreenText().find("Press any key to return"), std::string::npos);
+
+    // The key that ends the message is taken whole: F1's scan code opens no help afterwards.
+    FakeMachine keyed;
+    UseMachine(keyed);
+    keyed.SetProgramDirectory(directory.PathOf("nowhere"));
+    c.before(keyed);
+    keyed.Press("F5").Type("5").Press("F1").After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    EXPECT_EQ(ScreenText(), before) << "the main screen as it stood";
+    EXPECT_EQ(menu.config.language, c.language);
+  }
+  rmdir(directory.PathOf("SETUPVLD").c_str());
+  UseMachine(machine);
+}
+
+// A program that is found but that the host cannot start (a missing "#!" interpreter, say).
+TEST_F(UtilitiesTest, ASetupProgramTheHostCannotStartIsSaidSo) {
+  directory.Write("SETUPVLD.sh", "exit 0\n");
+  machine.OnChild([](const ChildRequest&) { return -ENOEXEC; });
+  machine.Press("F5").Type("5");
+  ASSERT_TRUE(RunMenu().scriptEnded);
+  ASSERT_EQ(machine.Children().size(), 1u);
+  EXPECT_NE(ScreenRow(9).find(" SETUPVLD cannot be started. Press a key..."), std::string::npos) << ScreenText();
 }
 
 TEST_F(UtilitiesTest, SetupIsFoundBesideTheMenuProgram) {
@@ -336,12 +400,54 @@ TEST_F(SortTest, TheClockStandsAtOnceAfterTheSort) {
   EXPECT_EQ(sorted->clock, "Time  = 10:05") << "the first frame of the sorted screen shows the clock";
 }
 
-TEST_F(SortTest, ADefinitionOfCode255IsBlankAfterTheSort) {
-  directory.Write("ARRAY.VLD", ArrayFile({{'A', "\xFF", "C", "\\X", "X"}, {'B', "Zebra", "C", "\\Z", "Z"}}));
-  machine.Press("F5").Type("6").After(1000);
-  RunMenu();
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Zebra", "C", "\\Z", "Z"}, {'B', " ", "C", "\\X", "X"}}));
-  for (const MenuItem& item : menu.items) EXPECT_NE(item.definition, "\xFF");
+// Only a definition of exactly one blank makes a blank slot, which sorts last. Every other
+// definition is an entry that keeps its fields and its bytes and sorts by its code page 437
+// bytes: the byte 255 (code page 437's no-break space), in a UTF-8 file a lone U+00A0, after
+// every other entry; a character code page 437 lacks as '?', between '>' and '@'; an empty
+// definition and one of two blanks first.
+TEST_F(SortTest, OnlyOneBlankMakesABlankSlotAndEveryOtherDefinitionSortsByItsBytes) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> before, after;
+    char nbspLetter;  // where the no-break space's entry is after the sort
+  };
+  const std::vector<Case> cases = {
+      {"code page 437",
+       {{'A', "\xFF", "C", "\\NB", "NB"}, {'B', "Zebra", "C", "\\Z", "Z"}, {'C', "  ", "C", "\\TWO", "TWO"},
+        {'E', "", "C", "", "EMPTY"}, {'F', " ", "D", "\\STILL", "BLANK"}},
+       {{'A', "", "C", "", "EMPTY"}, {'B', "  ", "C", "\\TWO", "TWO"}, {'C', "Zebra", "C", "\\Z", "Z"},
+        {'D', "\xFF", "C", "\\NB", "NB"}, {'F', " ", "D", "\\STILL", "BLANK"}},
+       'D'},
+      {"UTF-8",
+       {{'A', "\xC2\xA0", "C", "\\NB", "NB"}, {'B', "A@", "C", "", "AT"}, {'C', "A\xE2\x82\xAC", "C", "", "EURO"},
+        {'D', "A>", "C", "", "MORE"}, {'E', "Caf\xC3\xA9", "C", "", "CAFE"}},
+       {{'A', "A>", "C", "", "MORE"}, {'B', "A\xE2\x82\xAC", "C", "", "EURO"}, {'C', "A@", "C", "", "AT"},
+        {'D', "Caf\xC3\xA9", "C", "", "CAFE"}, {'E', "\xC2\xA0", "C", "\\NB", "NB"}},
+       'E'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine fresh;
+    UseMachine(fresh);
+    directory.Write("ARRAY.VLD", ArrayFile(c.before));
+    fresh.Press("F5").Type("6").After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile(c.after));
+    const MenuItem& nbsp = SlotOf(static_cast<uint8_t>(c.nbspLetter));
+    EXPECT_EQ(nbsp.definition, "\xFF");
+    EXPECT_FALSE(IsBlankSlot(nbsp)) << "an entry still";
+
+    // It can still be launched.
+    FakeMachine launching;
+    UseMachine(launching);
+    if (!directory.Exists("NB")) directory.MakeDirectory("NB");
+    directory.Write("NB/NB.sh", "exit 0\n");
+    launching.Type(std::string(1, static_cast<char>(c.nbspLetter + 'a' - 'A'))).Type(" ").After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded);
+    ASSERT_EQ(launching.Children().size(), 1u);
+    EXPECT_EQ(launching.Children()[0].request.argv.back(), directory.PathOf("NB/NB.sh"));
+  }
+  UseMachine(machine);
 }
 
 TEST_F(SortTest, TheKeyAfterTheSortDoesNotLaunchAndTheNextLetterDoes) {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "foundations/console.h"
 #include "tests/setup/setup_test.h"
+#include "tests/support/plain_encoding.h"
 #include "tests/support/screen_dump.h"
 
 namespace {
@@ -110,6 +115,53 @@ TEST_F(TitlesTest, ALongCurrentTitleWrapsAndMovesTheLaterRowsDown) {
   EXPECT_EQ(ScreenRow(4), std::string(38, 'T'));
   EXPECT_EQ(ScreenRow(6), "Input 1st line <ex: Company Name> :");
   EXPECT_EQ(CursorRow(), 8);
+}
+
+// Titles typed as a UTF-8 terminal sends them, saved on Esc: in a UTF-8 VELDORIN.VLD (or an
+// ASCII one or none where the settings say text_encoding = utf-8) what code page 437 lacks is
+// written as typed; in a code page 437 one it is refused with the bell.
+TEST_F(TitlesTest, TypedCharactersBeyondCodePage437ReachTheFileWhereItCanHoldThem) {
+  const std::string euro = "\xE2\x82\xAC", check = "\xE2\x9C\x93";
+  const std::string utf8File = ConfigBytes("E", "113", "27", "Caf\xC3\xA9 " + euro, "Two", "0,");
+  struct Case {
+    const char* name;
+    std::string before;  // "" for none
+    TextEncoding plain;
+    std::string typed1, typed2;
+    std::string after;
+    int bells;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8: as typed", utf8File, TextEncoding::Cp437, "Cost " + euro + "5 \xC2\xBD", "Two",
+       ConfigBytes("E", "113", "27", "Cost " + euro + "5 \xC2\xBD", "Two", "0,"), 0},
+      {"UTF-8: typed over a title that shows the same '?'", utf8File, TextEncoding::Cp437, "Caf\xC3\xA9 " + check,
+       "Two", ConfigBytes("E", "113", "27", "Caf\xC3\xA9 " + check, "Two", "0,"), 0},
+      {"UTF-8: typed again as the screen shows it keeps the bytes read", utf8File, TextEncoding::Cp437, "Caf\xC3\xA9 ?",
+       "Two", utf8File, 0},
+      {"code page 437: refused with the bell", ConfigBytes("E", "113", "27", "Caf\x82", "", "0,"), TextEncoding::Utf8,
+       "Cost " + euro + "5", "Caf\xC3\xA9", ConfigBytes("E", "113", "27", "Cost 5", "Caf\x82", "0,"), 1},
+      {"ASCII with text_encoding = utf-8: in UTF-8", ConfigBytes("E", "113", "27", "Plain", "", "0,"),
+       TextEncoding::Utf8, "Plain", "Price " + euro, ConfigBytes("E", "113", "27", "Plain", "Price " + euro, "0,"), 0},
+      {"none with text_encoding = utf-8: a new file in UTF-8", "", TextEncoding::Utf8, "Caf\xC3\xA9", check,
+       ConfigBytes("E", "113", "27", "Caf\xC3\xA9", check, "0,"), 0},
+      {"none: a new file in code page 437", "", TextEncoding::Cp437, "Caf\xC3\xA9", check,
+       ConfigBytes("E", "113", "27", "Caf\x82", "", "0,"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlainEncoding setting(c.plain);
+    FakeMachine fresh;
+    InstallMachine(&fresh);
+    ResetConsole();
+    ResetSetupState();
+    std::remove(dir.PathOf("VELDORIN.VLD").c_str());
+    if (!c.before.empty()) dir.Write("VELDORIN.VLD", c.before);
+    fresh.Type("2").TypeUtf8(c.typed1 + "\r").TypeUtf8(c.typed2 + "\r").Press("Esc");
+    ASSERT_TRUE(RunSetup({"e"}).ended);
+    EXPECT_EQ(ConfigFile(), c.after);
+    EXPECT_EQ(fresh.Bells(), c.bells);
+  }
+  InstallMachine(&machine);
 }
 
 }  // namespace

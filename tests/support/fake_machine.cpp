@@ -75,6 +75,16 @@ FakeMachine& FakeMachine::Type(std::string_view cp437Text) {
   return *this;
 }
 
+FakeMachine& FakeMachine::TypeUtf8(std::string_view utf8Text) {
+  for (size_t at = 0; at < utf8Text.size();) {
+    const Utf8Step step = DecodeUtf8(utf8Text, at);
+    if (step.result != Utf8Result::Character) throw std::invalid_argument("TypeUtf8 takes UTF-8 text");
+    PressKey(pc::CharacterKey(step.codePoint));
+    at += step.length;
+  }
+  return *this;
+}
+
 FakeMachine& FakeMachine::Press(std::string_view keyName) { return PressKey(NamedKey(keyName)); }
 
 FakeMachine& FakeMachine::After(long ms) {

@@ -47,8 +47,11 @@ class FakeMachine : public Platform {
 
   // --- set-up -------------------------------------------------------------------------
   // Keys: Type("abc") adds characters; Press("F1") adds a named key; After(ms) delays the
-  // next key by that much virtual time.
+  // next key by that much virtual time. TypeUtf8("Cost €5") types characters as a UTF-8
+  // terminal sends them: each as the key decoder gives it, '?' carrying the code point of one
+  // that code page 437 lacks.
   FakeMachine& Type(std::string_view cp437Text);
+  FakeMachine& TypeUtf8(std::string_view utf8Text);
   FakeMachine& Press(std::string_view keyName);
   FakeMachine& PressKey(PcKey key);
   FakeMachine& After(long ms);
