@@ -52,9 +52,14 @@ long MillisecondsSince(long startMs);
 // way the program gets code page 437. A leading UTF-8 byte-order mark is taken off when the
 // file is read and put back when it is written. New files are code page 437.
 enum class TextEncoding : uint8_t { Cp437, Utf8 };
+// The line end a file is written with: LF where the file read ends every line with a lone LF
+// (as Linux editors write), CR LF otherwise and in a new file.
+enum class LineEnd : uint8_t { CrLf, Lf };
 struct TextFormat {
   TextEncoding encoding = TextEncoding::Cp437;
   bool byteOrderMark = false;
+  LineEnd lineEnd = LineEnd::CrLf;
+  bool lastLineEnded = true;  // false: the file's text ends inside its last line
 };
 
 // A text as read from a file: what the program holds (code page 437, '?' for a character the
@@ -83,9 +88,16 @@ struct TextFile {
   std::string source;
   std::vector<uint32_t> sourceStarts;
   std::string version;  // read: the FileVersion of what was read
+  // Read: the Ctrl-Z that ended the text and every byte after it, as the file holds them.
+  std::string afterText;
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
+// Opens the bytes of a file kept elsewhere (an earlier version) for reading as `name`, decoded
+// as OpenForReading decodes the file itself.
+void OpenBytesForReading(TextFile& file, std::string_view name, std::string bytes);
+// The bytes of a file opened for reading, whole, as the file held them.
+std::string BytesAsRead(const TextFile& file);
 // Writes the file anew in `format` (a file that was read keeps the format it was read in).
 void CreateForWriting(TextFile& file, std::string_view name, TextFormat format = {});
 uint8_t ReadChar(TextFile& file);  // CR at a line end (the line end is taken), 26 at the end
@@ -104,7 +116,15 @@ void WriteText(TextFile& file, std::string_view text);
 // file is in their encoding); otherwise as WriteText writes it.
 void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead);
 void WriteNumber(TextFile& file, long number, int width);
-void NewLine(TextFile& file);
+void NewLine(TextFile& file);  // the line end of the file's format
+// Ends a file written in place of `read` (a file whose reader has taken what it reads) as
+// `read` ends: the lines after the read position and the text after a Ctrl-Z follow with their
+// own bytes, and where nothing follows, the last line ends with a line end only where
+// `read`'s did. A file that was not there (`read` not open) is left as it is.
+void WriteUnreadText(TextFile& output, const TextFile& read);
+// Writes the file anew as exactly `bytes`, a whole file's (a version put back), in the format
+// they read in, so that nothing of them is changed on the way.
+void CreateWithBytes(TextFile& file, std::string_view name, std::string_view bytes);
 // Writing: puts the text in place. A file that other programs may change meanwhile is saved
 // with UpdateFile instead.
 void CloseFile(TextFile& file);

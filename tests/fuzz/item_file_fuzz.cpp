@@ -1,7 +1,8 @@
 // The menu program's reader of ARRAY.VLD. Any bytes end in a table (reading a letter, a line
 // or the end of the file cannot fail) whose texts stay within their fields on one line; the
-// table written back has 130 lines and reads back as the same table, in UTF-8 when it was read
-// from UTF-8 and with the byte-order mark it was read with.
+// table written back reads back as the same table, in UTF-8 when it was read from UTF-8 and
+// with the byte-order mark it was read with, and a second save of it writes the same bytes
+// again: the file as the save writes it is a file as it was written.
 #include <algorithm>
 
 #include "foundations/utf8_text.h"
@@ -43,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     fuzz::Require(IsUtf8Text(text) || ascii, "a file read as UTF-8 was not written in UTF-8");
   }
-  fuzz::RequireItemFileMatchesTable("after a load and a save");
+  fuzz::RequireItemFileMatchesTable("after a load and a save", false);
+  const RunOutcome again = RunToItsEnd([] {
+    ActivateMenuWindow();
+    LoadItems();
+    SaveItems(ItemChange{});
+  });
+  fuzz::Require(again.returned, "the second save did not return");
+  fuzz::Require(fuzz::Scratch().Read("ARRAY.VLD") == written, "a second save of the same table wrote other bytes");
   return 0;
 }
