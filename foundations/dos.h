@@ -163,6 +163,16 @@ inline constexpr int kFileLookMs = 1000;
 // never writes over another program's change.
 using FileRewrite = std::function<bool(TextFile& current, TextFile& output)>;
 std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
+// Earlier versions: from now on each UpdateFile that replaces a file keeps the bytes it replaced,
+// exactly as they were, as a version in a hidden folder of the file's directory
+// (hostfs/kept_versions.h), with the name of the user the program runs as, and at most `count`
+// versions of each file; 0 (as at start) keeps none. A save that writes the bytes the file
+// already holds keeps none either. A version that cannot be kept does not stop the save: the
+// activity log says so.
+void KeepReplacedVersions(int count);
+// The id of the version the last UpdateFile kept; "" when it kept none.
+std::string LastKeptVersion();
+
 // Removes what a killed program left behind in the current directory while it replaced a file
 // there: its temporary files, and a save lock of this host whose holder no longer runs. Called
 // at program start.

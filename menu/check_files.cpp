@@ -23,6 +23,7 @@
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
+#include "menu/quoted_text.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ constexpr size_t kCentredTitleMax = 76;
 constexpr size_t kPrinterStringMax = 255;
 constexpr size_t kWhole = std::string::npos;
 
-// A text of the files as the PC shows it, quoted: every byte as its glyph, so that no byte of
-// a file reaches the terminal as a control code.
-std::string Quoted(std::string_view cp437) {
-  std::string out = "'";
-  for (const char byte : cp437) AppendUtf8(out, kCp437Glyphs[static_cast<uint8_t>(byte)]);
-  return out + "'";
-}
+std::string Quoted(std::string_view cp437) { return QuotedGlyphs(cp437); }
 
 // The check runs before any machine is installed: the search path is the host's own.
 std::string SearchPathOfHost() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/dos.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "foundations/host/terminal_caps.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     return Answer(stderr, LockedText(program, arguments), 1);
   }
   host::ApplySettingsToEnvironment(settings);
+  KeepReplacedVersions(settings.keepVersions);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments, {settings.terminalPalette, false});
   if (machine == nullptr) {
