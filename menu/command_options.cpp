@@ -13,8 +13,8 @@ namespace {
 // Each edition holds only its own language's help and names only the help files it reads.
 [[maybe_unused]] consteval std::string_view EnglishHelp() {
   return
-    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] | --versions [DIR]\n"
-    "                | --restore ID [DIR] | --help]\n"
+    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] |\n"
+    "           --versions [DIR] | --restore ID [DIR] | --help]\n"
     "\n"
     "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
     "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
@@ -45,8 +45,8 @@ namespace {
 
 [[maybe_unused]] consteval std::string_view FrenchHelp() {
   return
-    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] | --versions [RÉP]\n"
-    "                 | --restore ID [RÉP] | --help]\n"
+    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] |\n"
+    "            --versions [RÉP] | --restore ID [RÉP] | --help]\n"
     "\n"
     "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
     "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
