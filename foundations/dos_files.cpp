@@ -223,6 +223,10 @@ void WriteNumber(TextFile& file, long number, int width) {
 
 void NewLine(TextFile& file) {
   RequireWriting(file);
+  // The CR a reader gives for an empty line, written back as a field, is a line end of its own;
+  // with an LF after it, it would read back as one line end with it: in a file of LF line ends
+  // it is written as the LF it stands for.
+  if (file.format.lineEnd == LineEnd::Lf && file.bytes.ends_with('\r')) file.bytes.back() = '\n';
   file.bytes.append(LineEndBytes(file.format.lineEnd));
 }
 

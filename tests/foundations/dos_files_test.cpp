@@ -206,6 +206,34 @@ TEST_F(DosFilesTest, AFileWrittenInPlaceOfAnotherKeepsItsLineEndsAndWhatTheReade
   }
 }
 
+// An empty line where one character is read gives CR, and takes the line after it as well;
+// written back, that CR must again be a line of its own, in a file of either line end.
+TEST_F(DosFilesTest, TheCrOfAnEmptyLineIsWrittenBackAsALineOfItsOwn) {
+  for (const std::string end : {"\n", "\r\n"}) {
+    TextFile read = Open("A" + end + end + "skipped" + end + "B" + end);
+    const FileText a = ReadFileChar(read);
+    SkipLine(read);
+    const FileText empty = ReadFileChar(read);
+    SkipLine(read);
+    const FileText b = ReadFileChar(read);
+    ASSERT_EQ(empty.text, "\r");
+    TextFile output;
+    CreateForWriting(output, "NUMBERS.TXT", read.format);
+    for (const FileText* field : {&a, &empty, &b}) {
+      WriteFileText(output, field->text, *field);
+      NewLine(output);
+    }
+    CloseFile(output);
+    TextFile again = Open(dir.Read("NUMBERS.TXT"));
+    EXPECT_EQ(ReadChar(again), 'A');
+    SkipLine(again);
+    EXPECT_EQ(ReadChar(again), '\r');
+    SkipLine(again);
+    EXPECT_EQ(ReadChar(again), 'B') << "the same lines, in step";
+    EXPECT_EQ(again.format.lineEnd, read.format.lineEnd);
+  }
+}
+
 TEST_F(DosFilesTest, AFileReadToItsEndEndsItsLastLineOnlyWhereTheOldOneDid) {
   for (const bool ended : {true, false}) {
     TextFile read = Open(ended ? "a\nb\n" : "a\nb");

@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = fuzz::Scratch().Read("ARRAY.VLD");
   fuzz::Require(written.starts_with(kUtf8ByteOrderMark) == read.byteOrderMark, "the byte-order mark was not kept");
   if (read.encoding == TextEncoding::Utf8) {
-    // Valid UTF-8: with a character beyond ASCII, or ASCII alone.
-    const std::string_view text = std::string_view(written).substr(read.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
+    // Valid UTF-8: with a character beyond ASCII, or ASCII alone; up to a Ctrl-Z, after which
+    // the bytes of the file read are kept as they were.
+    std::string_view text = std::string_view(written).substr(read.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
+    text = text.substr(0, text.find('\x1a'));
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     fuzz::Require(IsUtf8Text(text) || ascii, "a file read as UTF-8 was not written in UTF-8");
   }
