@@ -143,5 +143,31 @@ TEST_F(FileVersions, AFolderTheVersionsCannotBeWrittenInIsReportedAndStopsNoSave
   EXPECT_EQ(Run({"--versions"}).out, "");
 }
 
+// The setup program's save keeps the configuration it replaced, and the menu can put it back.
+TEST_F(FileVersions, TheSetupProgramsSaveIsKeptAndPutBack) {
+  KeepVersions("2");
+  const std::string before = "E\n113\n27\nOFFICE\n\n0,\n";
+  directory.Write("VELDORIN.VLD", before);
+  SessionOptions options = ProgramOptions(directory, kSetupvld, {"f"});
+  TerminalSession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  ASSERT_TRUE(session.WaitForText("Configuration VELDORIN - ESC pour terminer") && session.WaitForQuiet())
+      << session.ScreenText();
+  session.Send("\x1b");
+  const std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value() && status->exited && status->code == 0) << session.ScreenText();
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), "F\n113\n27\nOFFICE\n\n0,\n") << "the language of the run, LF kept";
+
+  const Captured listed = Run({"--versions"});
+  const std::vector<std::string> lines = Lines(listed.out);
+  ASSERT_EQ(lines.size(), 1u) << listed.out << listed.err;
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-[0-9]+ VELDORIN\\.VLD by [^ :]+: "
+                                                    "language 'E' -> 'F'")))
+      << lines[0];
+  const Captured restored = Run({"--restore", lines[0].substr(0, lines[0].find(' '))});
+  EXPECT_EQ(restored.exitCode, 0) << restored.err;
+  EXPECT_EQ(directory.Read("VELDORIN.VLD"), before);
+}
+
 }  // namespace
 }  // namespace e2e

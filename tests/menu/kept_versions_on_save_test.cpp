@@ -11,6 +11,7 @@
 
 #include "foundations/config.h"
 #include "foundations/dos.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/kept_versions.h"
 #include "foundations/hostfs/user_account.h"
 #include "tests/menu/menu_test.h"
@@ -55,6 +56,8 @@ std::string HandWritten() {
 
 TEST_F(KeptOnSaveTest, EachSaveKeepsTheBytesItReplacedWithItsUserAndOnlyTheNewestAreKept) {
   KeepReplacedVersions(3);
+  TempDir logs;
+  OpenActivityLog({logs.PathOf("activity.log")});
   const std::string original = HandWritten();
   directory.Write("ARRAY.VLD", original);
   std::vector<std::string> states = {original};
@@ -62,6 +65,8 @@ TEST_F(KeptOnSaveTest, EachSaveKeepsTheBytesItReplacedWithItsUserAndOnlyTheNewes
     RunWith(keys);
     states.push_back(directory.Read("ARRAY.VLD"));
   }
+  const std::string log = logs.Read("activity.log");
+  OpenActivityLog({});
   std::vector<host::KeptVersion> versions = Versions();
   ASSERT_EQ(versions.size(), 3u);
   // Newest first: each is the file as the save after it found it.
@@ -69,6 +74,9 @@ TEST_F(KeptOnSaveTest, EachSaveKeepsTheBytesItReplacedWithItsUserAndOnlyTheNewes
   EXPECT_EQ(BytesOf(versions[1]), states[1]);
   EXPECT_EQ(BytesOf(versions[2]), original) << "byte for byte, the Ctrl-Z and what follows it too";
   EXPECT_EQ(LastKeptVersion(), versions[0].id);
+  EXPECT_NE(log.find("save user="), std::string::npos) << log;
+  EXPECT_NE(log.find(" change=sort version=" + versions[0].id + "\n"), std::string::npos)
+      << "the save's line names the version it kept\n" << log;
   for (const host::KeptVersion& version : versions) {
     EXPECT_EQ(version.file, "ARRAY.VLD");
     EXPECT_EQ(version.user, host::UserName(getuid()));
@@ -98,11 +106,18 @@ TEST_F(KeptOnSaveTest, NoVersionOfANewFileOrOfASaveThatWritesTheSameBytesOrWhenO
   EXPECT_FALSE(directory.Exists(".veldorin-versions"));
 }
 
-TEST_F(KeptOnSaveTest, AVersionThatCannotBeWrittenStopsNoSave) {
+TEST_F(KeptOnSaveTest, AVersionThatCannotBeWrittenStopsNoSaveAndTheLogSaysSo) {
   KeepReplacedVersions(5);
+  TempDir logs;
+  OpenActivityLog({logs.PathOf("activity.log")});
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Zeta", "C", "\\Z", "Z"}}));
   directory.Write(".veldorin-versions", "a file where the folder would be");
   RunWith(Add);
+  const std::string log = logs.Read("activity.log");
+  OpenActivityLog({});
+  EXPECT_NE(log.find("unkept user="), std::string::npos) << log;
+  EXPECT_NE(log.find(" file=ARRAY.VLD error=5\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" version="), std::string::npos) << "the save's line names no version\n" << log;
   EXPECT_EQ(directory.Read("ARRAY.VLD"),
             ArrayFile({{'A', "Zeta", "C", "\\Z", "Z"}, {'C', "Tea", "C", "\\T", "TEA"}}));
   EXPECT_EQ(LastKeptVersion(), "");
