@@ -264,7 +264,7 @@ TEST_F(DosFilesTest, AFileReadToItsEndEndsItsLastLineOnlyWhereTheOldOneDid) {
 TEST_F(DosFilesTest, BytesGivenWholeReadAsTheFileAndAreWrittenExactly) {
   const std::vector<std::string> files = {
       "plain\r\n", "\x82t\x82 \xC9\xCD\r\n", "\xC4\x82t\n", "\xEF\xBB\xBF\xC3\xA9\n\x1a\xFF",
-      std::string("nul\0byte\n\r", 12), "", "\x1a",
+      std::string("nul\0byte\n\r", 10), "", "\x1a",
   };
   for (const std::string& bytes : files) {
     SCOPED_TRACE(bytes);
