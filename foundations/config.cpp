@@ -62,11 +62,10 @@ std::optional<int> ReadSetupColour(TextFile& file) {
   return static_cast<int16_t>(*number & 0xFFFF);
 }
 
-// The setup program's reading of an opened file: every field but the language, each text with
-// the bytes it was read with.
-SetupConfigReading ReadSetupFields(TextFile& file, MenuConfig& config) {
+// The setup program's reading of an opened file from line 2 on: every field but the language,
+// each text with the bytes it was read with.
+SetupConfigReading ReadFieldsAfterLanguage(TextFile& file, MenuConfig& config) {
   SetupConfigReading reading;
-  SkipLine(file);
   const bool mainColorThere = !AtEnd(file);
   const std::optional<int> mainColor = ReadSetupColour(file);
   const bool helpColorThere = !AtEnd(file);
@@ -85,7 +84,21 @@ SetupConfigReading ReadSetupFields(TextFile& file, MenuConfig& config) {
   return reading;
 }
 
+SetupConfigReading ReadSetupFields(TextFile& file, MenuConfig& config) {
+  SkipLine(file);
+  return ReadFieldsAfterLanguage(file, config);
+}
+
 }  // namespace
+
+MenuConfig ReadConfigLines(TextFile& file) {
+  MenuConfig config;
+  SetCommonDefaults(config);
+  const std::string language = ReadLine(file, 1);
+  config.language = language.empty() ? '\r' : language.front();
+  ReadFieldsAfterLanguage(file, config);
+  return config;
+}
 
 bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* version) {
   TextFile file;
@@ -170,6 +183,7 @@ void SaveConfig(const MenuConfig& config, const ConfigFields& changed, std::stri
     NewLine(output);
     WriteFileText(output, saved.printerString, saved.asRead.printerString);
     NewLine(output);
+    WriteUnreadText(output, current);
     return true;
   });
 }

@@ -1,6 +1,7 @@
-// VELDORIN.VLD, the configuration file: six CR LF lines (language letter, main colour, help
-// colour, two titles, printer control string). The menu program and the setup program each
-// have a reader of their own; only the setup program writes it.
+// VELDORIN.VLD, the configuration file: six lines (language letter, main colour, help colour,
+// two titles, printer control string), CR LF unless the file has LF throughout. The menu
+// program and the setup program each have a reader of their own; only the setup program
+// writes it.
 #pragma once
 
 #include <string>
@@ -54,6 +55,9 @@ struct SetupConfigReading {
 // number, or is not there, gives the default colour. On a monochrome screen the colours become
 // 7 and 112 whatever the file holds.
 SetupConfigReading LoadSetupConfig(MenuConfig& config, bool monochrome);
+// The six lines of an opened file as the setup program reads them, and the language letter of
+// line 1 besides (CR when that line is empty): for telling one version of the file from another.
+MenuConfig ReadConfigLines(TextFile& file);
 // The fields a save of the setup program takes from its run; the others keep what the file
 // holds at the moment of the save, which another program may have changed meanwhile. The
 // language line is always the letter of the run.
@@ -72,5 +76,6 @@ ConfigFields ChangedConfigFields(const MenuConfig& config, const MenuConfig& asL
 // Writes the six lines, replacing the file through a temporary file and a rename: the fields
 // in `changed` from `config`, every other field as the file holds it now (read as the setup
 // program reads it; the defaults when there is none). A title or printer string that still holds
-// what was read gets the bytes it was read with.
+// what was read gets the bytes it was read with; the line ends, the lines after the sixth and
+// the text after a Ctrl-Z are those of the file replaced.
 void SaveConfig(const MenuConfig& config, const ConfigFields& changed = {}, std::string_view waitNotice = {});

@@ -53,9 +53,14 @@ long MillisecondsSince(long startMs);
 // file is read and put back when it is written. A file of ASCII alone, and a new file, take the
 // plain text encoding below, except that ASCII after a byte-order mark is UTF-8.
 enum class TextEncoding : uint8_t { Cp437, Utf8 };
+// The line end a file is written with: LF where the file read ends every line with a lone LF
+// (as Linux editors write), CR LF otherwise and in a new file.
+enum class LineEnd : uint8_t { CrLf, Lf };
 struct TextFormat {
   TextEncoding encoding = TextEncoding::Cp437;
   bool byteOrderMark = false;
+  LineEnd lineEnd = LineEnd::CrLf;
+  bool lastLineEnded = true;  // false: the file's text ends inside its last line
 };
 // The encoding of a file that says nothing of its own (ASCII alone, or none yet): code page 437
 // as at start, or UTF-8 where the settings ask for it (`text_encoding = utf-8`), so that text
@@ -90,9 +95,16 @@ struct TextFile {
   std::string source;
   std::vector<uint32_t> sourceStarts;
   std::string version;  // read: the FileVersion of what was read
+  // Read: the Ctrl-Z that ended the text and every byte after it, as the file holds them.
+  std::string afterText;
 };
 
 int OpenForReading(TextFile& file, std::string_view name);  // 0 or a DOS error; nothing else
+// Opens the bytes of a file kept elsewhere (an earlier version) for reading as `name`, decoded
+// as OpenForReading decodes the file itself.
+void OpenBytesForReading(TextFile& file, std::string_view name, std::string bytes);
+// The bytes of a file opened for reading, whole, as the file held them.
+std::string BytesAsRead(const TextFile& file);
 // Writes the file anew in `format` (a file that was read keeps the format it was read in).
 void CreateForWriting(TextFile& file, std::string_view name, TextFormat format = {});
 uint8_t ReadChar(TextFile& file);  // CR at a line end (the line end is taken), 26 at the end
@@ -111,7 +123,15 @@ void WriteText(TextFile& file, std::string_view text);
 // file is in their encoding); otherwise as WriteText writes it.
 void WriteFileText(TextFile& file, std::string_view text, const FileText& asRead);
 void WriteNumber(TextFile& file, long number, int width);
-void NewLine(TextFile& file);
+void NewLine(TextFile& file);  // the line end of the file's format
+// Ends a file written in place of `read` (a file whose reader has taken what it reads) as
+// `read` ends: the lines after the read position and the text after a Ctrl-Z follow with their
+// own bytes, and where nothing follows, the last line ends with a line end only where
+// `read`'s did. A file that was not there (`read` not open) is left as it is.
+void WriteUnreadText(TextFile& output, const TextFile& read);
+// Writes the file anew as exactly `bytes`, a whole file's (a version put back), in the format
+// they read in, so that nothing of them is changed on the way.
+void CreateWithBytes(TextFile& file, std::string_view name, std::string_view bytes);
 // Writing: puts the text in place. A file that other programs may change meanwhile is saved
 // with UpdateFile instead.
 void CloseFile(TextFile& file);
@@ -150,6 +170,16 @@ inline constexpr int kFileLookMs = 1000;
 // never writes over another program's change.
 using FileRewrite = std::function<bool(TextFile& current, TextFile& output)>;
 std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite);
+// Earlier versions: from now on each UpdateFile that replaces a file keeps the bytes it replaced,
+// exactly as they were, as a version in a hidden folder of the file's directory
+// (hostfs/kept_versions.h), with the name of the user the program runs as, and at most `count`
+// versions of each file; 0 (as at start) keeps none. A save that writes the bytes the file
+// already holds keeps none either. A version that cannot be kept does not stop the save: the
+// activity log says so.
+void KeepReplacedVersions(int count);
+// The id of the version the last UpdateFile kept; "" when it kept none.
+std::string LastKeptVersion();
+
 // Removes what a killed program left behind in the current directory while it replaced a file
 // there: its temporary files, and a save lock of this host whose holder no longer runs. Called
 // at program start.

@@ -1,13 +1,17 @@
 // Saving a file that several programs share (menus on one directory, on one host or many, and
 // the setup program): the save lock, waited for only a short while; a rewrite of the file as it
 // is at the moment of the save rather than as this program last read it; a last look at its
-// bytes before the rename, and a read-back after it.
+// bytes before the rename, and a read-back after it; and the bytes it replaced kept as an
+// earlier version.
 #include <string>
 
 #include "foundations/dos.h"
 #include "foundations/hostfs/drives.h"
+#include "foundations/hostfs/activity_log.h"
 #include "foundations/hostfs/files.h"
+#include "foundations/hostfs/kept_versions.h"
 #include "foundations/hostfs/save_lock.h"
+#include "foundations/hostfs/user_account.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"
@@ -22,6 +26,26 @@ constexpr int kLockPolls = 40;
 // gives up: only a program that rewrites the file without pause, and without the lock, gets
 // that far, and its changes are never written over.
 constexpr int kRewriteAttempts = 20;
+
+int keptVersions = 0;
+std::string lastKeptVersion;
+
+// Keeps the bytes a save replaced as a version of the file at `hostPath`, unless the save wrote
+// them again.
+void KeepReplaced(std::string_view name, const std::string& hostPath, const std::string& replaced,
+                  const std::string& written) {
+  if (keptVersions <= 0 || replaced == written) return;
+  const std::string id = host::NewVersionId();
+  const size_t slash = hostPath.rfind('/');
+  const std::string fileName = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  const int code = host::KeepVersion(host::DirectoryOf(hostPath), fileName, replaced, id,
+                                     host::UserName(host::RealUser()), keptVersions);
+  if (code == 0) {
+    lastKeptVersion = id;
+  } else {
+    LogActivity("unkept", LogField("file", name) + LogField("error", std::to_string(code)));
+  }
+}
 
 // Waits for the lock with `notice` on the bottom row of the screen, put back afterwards.
 void WaitForSaveLock(host::SaveLock& lock, std::string_view notice) {
@@ -48,6 +72,10 @@ std::string FileVersion(std::string_view name) {
 
 bool WatchCurrentDirectory() { return Machine().WatchDirectory(host::CurrentHostDirectory()); }
 
+void KeepReplacedVersions(int count) { keptVersions = count; }
+
+std::string LastKeptVersion() { return lastKeptVersion; }
+
 std::string UpdateFile(std::string_view name, std::string_view waitNotice, const FileRewrite& rewrite) {
   const host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0 && resolved.error != kFileNotFound) {
@@ -58,6 +86,7 @@ std::string UpdateFile(std::string_view name, std::string_view waitNotice, const
   const std::string directory = host::DirectoryOf(hostPath);
   host::SaveLock lock(directory);
   WaitForSaveLock(lock, waitNotice);
+  lastKeptVersion.clear();
   for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
     TextFile current;
     if (const int code = OpenForReading(current, name); code != 0 && code != kFileNotFound) {
@@ -67,6 +96,8 @@ std::string UpdateFile(std::string_view name, std::string_view waitNotice, const
     }
     TextFile output;
     const bool write = rewrite(current, output);
+    const bool replacing = current.open;
+    const std::string replaced = replacing && keptVersions > 0 ? BytesAsRead(current) : std::string();
     if (current.open) CloseFile(current);
     if (!write) return current.version;
     if (!output.open || !output.writing) RunTimeError(kFileNotOpen, std::string(name) + ", not open for writing");
@@ -82,6 +113,7 @@ std::string UpdateFile(std::string_view name, std::string_view waitNotice, const
       }
     }
     if (code != 0) WriteFailed(output, code);
+    if (replacing) KeepReplaced(name, current.hostPath, replaced, output.bytes);
     if (ReadsBackAs(output.hostPath, output.bytes)) return host::VersionOfBytes(output.bytes);
     // Replaced right after the rename: this change goes into what is there now.
   }

@@ -1,8 +1,8 @@
 // DOS text files: reading a file whole and taking characters, lines and numbers from it;
 // collecting written text and putting it in place at CloseFile. A line ends with CR LF, a
-// lone LF or a lone CR; a Ctrl-Z (26) ends the text. Written lines end with CR LF. A UTF-8
-// file is read through code page 437 and keeps its own bytes beside, so that a field written
-// back unchanged gets them again.
+// lone LF or a lone CR; a Ctrl-Z (26) ends the text. Written lines end with CR LF, or with LF
+// in place of a file that ends every line so. A UTF-8 file is read through code page 437 and
+// keeps its own bytes beside, so that a field written back unchanged gets them again.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -48,16 +48,33 @@ void RequireWriting(const TextFile& file) {
   if (!file.open || !file.writing) RunTimeError(kFileNotOpen, file.name + ", not open for writing");
 }
 
-// Takes the byte-order mark off, ends the text at a Ctrl-Z, and turns the text of a UTF-8 file
-// into code page 437, keeping its bytes. ASCII alone reads the same either way: its format is
-// what its writer would make of typed text.
+// LF where every line end of the text is a lone LF; CR LF where any is not, and where the text
+// has no line end at all.
+void NoteLineEnds(TextFile& file) {
+  const std::string& text = file.bytes;
+  const bool lineFeeds = text.find('\n') != std::string::npos;
+  const bool carriageReturns = text.find('\r') != std::string::npos;
+  file.format.lineEnd = lineFeeds && !carriageReturns ? LineEnd::Lf : LineEnd::CrLf;
+  file.format.lastLineEnded = text.empty() || IsLineEnd(text.back());
+}
+
+std::string_view LineEndBytes(LineEnd lineEnd) { return lineEnd == LineEnd::Lf ? "\n" : "\r\n"; }
+
+// Takes the byte-order mark off, ends the text at a Ctrl-Z (kept aside with what follows it),
+// notes the line ends, and turns the text of a UTF-8 file into code page 437, keeping its
+// bytes. ASCII alone reads the same either way: its format is what its writer would make of
+// typed text.
 void DecodeText(TextFile& file) {
   if (file.bytes.starts_with(kUtf8ByteOrderMark)) {
     file.bytes.erase(0, kUtf8ByteOrderMark.size());
     file.format.byteOrderMark = true;
   }
   const size_t end = file.bytes.find(kCtrlZ);
-  if (end != std::string::npos) file.bytes.resize(end);
+  if (end != std::string::npos) {
+    file.afterText = file.bytes.substr(end);
+    file.bytes.resize(end);
+  }
+  NoteLineEnds(file);
   const bool plainUtf8 = file.format.byteOrderMark || plainTextEncoding == TextEncoding::Utf8;
   const bool utf8 = IsUtf8Text(file.bytes) || (plainUtf8 && IsAscii(file.bytes));
   file.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
@@ -90,6 +107,21 @@ int OpenForReading(TextFile& file, std::string_view name) {
   file.hostPath = resolved.hostPath;
   file.open = true;
   return 0;
+}
+
+void OpenBytesForReading(TextFile& file, std::string_view name, std::string bytes) {
+  file = TextFile{};
+  file.name = std::string(name);
+  file.version = host::VersionOfBytes(bytes);
+  file.bytes = std::move(bytes);
+  DecodeText(file);
+  file.open = true;
+}
+
+std::string BytesAsRead(const TextFile& file) {
+  std::string bytes = file.format.byteOrderMark ? std::string(kUtf8ByteOrderMark) : std::string();
+  bytes += file.format.encoding == TextEncoding::Utf8 ? file.source : file.bytes;
+  return bytes + file.afterText;
 }
 
 void CreateForWriting(TextFile& file, std::string_view name, TextFormat format) {
@@ -204,7 +236,37 @@ void WriteNumber(TextFile& file, long number, int width) {
 
 void NewLine(TextFile& file) {
   RequireWriting(file);
-  file.bytes.append("\r\n");
+  // The CR a reader gives for an empty line, written back as a field, is a line end of its own;
+  // with an LF after it, it would read back as one line end with it: in a file of LF line ends
+  // it is written as the LF it stands for.
+  if (file.format.lineEnd == LineEnd::Lf && file.bytes.ends_with('\r')) file.bytes.back() = '\n';
+  file.bytes.append(LineEndBytes(file.format.lineEnd));
+}
+
+void WriteUnreadText(TextFile& output, const TextFile& read) {
+  RequireWriting(output);
+  if (!read.open || read.writing) return;
+  const size_t end = read.bytes.size();
+  const size_t from = std::min(read.position, end);
+  if (from < end) {
+    if (read.format.encoding == output.format.encoding) {
+      output.bytes.append(SourceBytes(read, from, end));
+    } else {
+      WriteText(output, std::string_view(read.bytes).substr(from));
+    }
+  } else if (!read.format.lastLineEnded && output.bytes.ends_with(LineEndBytes(output.format.lineEnd))) {
+    output.bytes.resize(output.bytes.size() - LineEndBytes(output.format.lineEnd).size());
+  }
+  output.bytes.append(read.afterText);
+}
+
+void CreateWithBytes(TextFile& file, std::string_view name, std::string_view bytes) {
+  // Bytes decoded as a reader decodes them are left alone by FinishWriting, which turns only
+  // text that would read as UTF-8 and does not.
+  TextFile decoded;
+  OpenBytesForReading(decoded, name, std::string(bytes));
+  CreateForWriting(file, name, decoded.format);
+  file.bytes = std::string(bytes);
 }
 
 void CloseFile(TextFile& file) {
@@ -226,13 +288,14 @@ void WriteFailed(const TextFile& file, int code) {
 
 // Code page 437 text that is also valid UTF-8 (a box-drawing character before an accented
 // letter can be) would read back as other characters: such a file is written in UTF-8, which
-// reads back as written.
+// reads back as written. What follows a Ctrl-Z is no text of the file and keeps its bytes.
 void FinishWriting(TextFile& file) {
   if (file.format.encoding != TextEncoding::Cp437) return;
   const size_t start = file.format.byteOrderMark ? kUtf8ByteOrderMark.size() : 0;
-  const std::string_view text = std::string_view(file.bytes).substr(start);
-  if (!IsUtf8Text(text.substr(0, text.find(kCtrlZ)))) return;
-  file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text);
+  const std::string_view all = std::string_view(file.bytes).substr(start);
+  const std::string_view text = all.substr(0, all.find(kCtrlZ));
+  if (!IsUtf8Text(text)) return;
+  file.bytes = file.bytes.substr(0, start) + Cp437ToUtf8(text) + std::string(all.substr(text.size()));
   file.format.encoding = TextEncoding::Utf8;
 }
 

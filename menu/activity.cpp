@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundations/dos.h"
 #include "foundations/hostfs/activity_log.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
@@ -31,10 +32,14 @@ void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& befo
                           Changed("definition", before.definition, after.definition) +
                           Changed("drive", Letter(before.drive), Letter(after.drive)) +
                           Changed("directory", before.directory, after.directory) +
-                          Changed("program", before.program, after.program));
+                          Changed("program", before.program, after.program) +
+                          LogFieldIfAny("version", LastKeptVersion()));
 }
 
-void LogSort() { LogActivity("save", LogField("file", kItemFileName) + LogField("change", "sort")); }
+void LogSort() {
+  LogActivity("save", LogField("file", kItemFileName) + LogField("change", "sort") +
+                          LogFieldIfAny("version", LastKeptVersion()));
+}
 
 std::string MenuStartFields(std::string_view how, std::string_view term) {
   const std::string_view edition = kEdition == 'F' ? "french" : kEdition == 'E' ? "english" : "bilingual";

@@ -12,7 +12,8 @@
 // (negative: nothing ran).
 void LogLaunch(const MenuItem& item, std::string_view programPath, int status);
 // ARRAY.VLD was saved after `change` ("add", "delete", "modify") of the slot of `letter`: the
-// fields that differ between `before` and `after`.
+// fields that differ between `before` and `after`, and the version the save kept of the file it
+// replaced, if any.
 void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& before, const MenuItem& after);
 // ARRAY.VLD was saved after the sort.
 void LogSort();

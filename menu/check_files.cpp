@@ -23,6 +23,7 @@
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
+#include "menu/quoted_text.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ constexpr size_t kCentredTitleMax = 76;
 constexpr size_t kPrinterStringMax = 255;
 constexpr size_t kWhole = std::string::npos;
 
-// A text of the files as the PC shows it, quoted: every byte as its glyph, so that no byte of
-// a file reaches the terminal as a control code.
-std::string Quoted(std::string_view cp437) {
-  std::string out = "'";
-  for (const char byte : cp437) AppendUtf8(out, kCp437Glyphs[static_cast<uint8_t>(byte)]);
-  return out + "'";
-}
+std::string Quoted(std::string_view cp437) { return QuotedGlyphs(cp437); }
 
 // The check runs before any machine is installed: the search path is the host's own.
 std::string SearchPathOfHost() {
@@ -127,7 +122,7 @@ Utf8Scan ScanUtf8(std::string_view line) {
 // What the readers take differently from a file written as the programs write it: lone CR line
 // ends, text after a Ctrl-Z, UTF-8 text that the code page cannot show, and a file that holds
 // UTF-8 text but is not UTF-8 throughout, which the menu reads as code page 437. Lone LF line
-// ends and UTF-8 are read as meant.
+// ends and UTF-8 are read as meant, and a save writes them back so.
 void CheckBytes(Findings& findings, const TextFile& file) {
   std::string raw;
   if (host::ReadWholeFile(file.hostPath, raw) != 0) return;
@@ -186,7 +181,8 @@ void CheckBytes(Findings& findings, const TextFile& file) {
     findings.Add(firstLoneCr, "the line ends with a lone CR, not CR LF" + more);
   }
   if (ctrlZ != std::string::npos && raw.find_first_not_of("\r\n\x1a", ctrlZ) != std::string::npos) {
-    findings.Add(line, "a Ctrl-Z (code 26) ends the text here: what follows it is never read");
+    findings.Add(line, "a Ctrl-Z (code 26) ends the text here: what follows it is never read (a save keeps it "
+                       "as it is)");
   }
 }
 
@@ -435,7 +431,7 @@ std::vector<FileFinding> CheckConfigFile() {
   CheckPrinterString(findings, file);
   if (!OnlyLineEndsLeft(file)) {
     findings.Add(file.line, "the file has more than six lines: line " + std::to_string(file.line) +
-                                " and the ones after it are never read");
+                                " and the ones after it are never read (a save keeps them as they are)");
   }
   CloseFile(file);
   return findings.Take();
@@ -472,7 +468,7 @@ std::vector<FileFinding> CheckItemFile() {
   }
   if (!OnlyLineEndsLeft(file)) {
     findings.Add(file.line, "the file has more than 130 lines: line " + std::to_string(file.line) +
-                                " and the ones after it are never read");
+                                " and the ones after it are never read (a save keeps them as they are)");
   }
   CloseFile(file);
   return findings.Take();

@@ -6,6 +6,7 @@
 #include "foundations/config.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/host_paths.h"
+#include "foundations/hostfs/kept_versions.h"
 #include "foundations/hostfs/program_trust.h"
 #include "foundations/hostfs/user_account.h"
 #include "menu/item_table.h"
@@ -56,6 +57,17 @@ void CheckLockedSearchPath(const host::Settings& settings, std::vector<FileFindi
   }
 }
 
+// Where saves are to keep earlier versions, whether they can: a version that cannot be written
+// does not stop a save, so this is the one place that says so before one is needed.
+void CheckVersionsFolder(const host::Settings& settings, std::vector<FileFinding>& findings) {
+  if (settings.keepVersions <= 0) return;
+  const std::string directory = host::WorkingDirectory();
+  const std::string why = host::WhyVersionsCannotBeKept(directory);
+  if (why.empty()) return;
+  findings.push_back({directory, 0, why + ": saves go on, but keep no earlier version of ARRAY.VLD or VELDORIN.VLD "
+                                          "(keep_versions = " + std::to_string(settings.keepVersions) + ")"});
+}
+
 }  // namespace
 
 std::vector<FileFinding> CheckSettings(const host::Settings& settings, const std::vector<LogTargetProblem>& logProblems) {
@@ -67,6 +79,7 @@ std::vector<FileFinding> CheckSettings(const host::Settings& settings, const std
   for (const LogTargetProblem& problem : logProblems) {
     findings.push_back({problem.target, 0, "the log cannot be written: " + problem.reason});
   }
+  CheckVersionsFolder(settings, findings);
   if (settings.locked) {
     CheckLockedSearchPath(settings, findings);
     CheckLockedMenuDirectory(findings);

@@ -1,6 +1,7 @@
 // `veldorin --check` on the settings: every line of a settings file the menu ignores, a system
 // file it does not trust, the sections of the system file that apply and whether the menu is
-// locked, a log target that cannot be written, and, for a locked menu, the directories of its
+// locked, a log target that cannot be written, a folder of earlier versions that cannot be
+// written where the settings keep them, and, for a locked menu, the directories of its
 // search path it passes over and the menu's directory and files that the users it holds could
 // change (an entry that edits files could rewrite ARRAY.VLD).
 #pragma once

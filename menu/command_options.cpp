@@ -13,7 +13,8 @@ namespace {
 // Each edition holds only its own language's help and names only the help files it reads.
 [[maybe_unused]] consteval std::string_view EnglishHelp() {
   return
-    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] | --help]\n"
+    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] |\n"
+    "           --versions [DIR] | --restore ID [DIR] | --help]\n"
     "\n"
     "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
     "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
@@ -24,6 +25,11 @@ namespace {
     "               report what the menu would read wrongly or fail on (exit 0: all\n"
     "               is well, 1: not); --user NAME: what that user's menu would meet\n"
     "               (for root)\n"
+    "  --versions   list the earlier versions of ARRAY.VLD and VELDORIN.VLD that\n"
+    "               saves kept (keep_versions), newest first: the id, the file,\n"
+    "               who replaced it and what changed\n"
+    "  --restore ID put the version ID back whole, undoing the changes since\n"
+    "               (not in a locked menu)\n"
     "  -c COMMAND   run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
     "  -l, --login  start as a login shell, in the home directory\n"
     "  -h, --help   show this help and end\n"
@@ -39,7 +45,8 @@ namespace {
 
 [[maybe_unused]] consteval std::string_view FrenchHelp() {
   return
-    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] | --help]\n"
+    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] |\n"
+    "            --versions [RÉP] | --restore ID [RÉP] | --help]\n"
     "\n"
     "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
     "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
@@ -51,6 +58,12 @@ namespace {
     "               signale ce que le menu lirait mal ou ne pourrait lire (code 0 :\n"
     "               tout va bien, 1 : non) ; --user NOM : ce que le menu de cet\n"
     "               utilisateur rencontrerait (pour root)\n"
+    "  --versions   liste les versions antérieures de ARRAY.VLD et VELDORIN.VLD\n"
+    "               gardées par les enregistrements (keep_versions), de la plus\n"
+    "               récente à la plus ancienne : l'identifiant, le fichier, qui l'a\n"
+    "               remplacée et ce qui a changé\n"
+    "  --restore ID remet la version ID entière, ce qui défait les changements\n"
+    "               suivants (pas dans un menu verrouillé)\n"
     "  -c COMMANDE  exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
     "  -l, --login  démarre comme shell de connexion, dans le répertoire personnel\n"
     "  -h, --help   affiche cette aide et termine\n"
@@ -100,6 +113,11 @@ MenuCommand UsageErrorAt(const std::string& word, MissingValue missing = Missing
 
 bool IsLoginOption(const std::string& word) { return word == "-l" || word == "--login"; }
 
+// A menu directory after an option, where the next word is one.
+void TakeDirectory(const std::vector<std::string>& arguments, size_t& at, MenuCommand& command) {
+  if (at < arguments.size() && !arguments[at].starts_with('-')) command.directory = arguments[at++];
+}
+
 }  // namespace
 
 MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
@@ -128,7 +146,17 @@ MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
       if (++at == arguments.size() || arguments[at].empty()) return UsageErrorAt("--user", MissingValue::UserName);
       command.checkUser = arguments[at++];
     }
-    if (at < arguments.size() && !arguments[at].starts_with('-')) command.directory = arguments[at++];
+    TakeDirectory(arguments, at, command);
+  } else if (word == "--versions") {
+    command.action = MenuAction::ListVersions;
+    TakeDirectory(arguments, at, command);
+  } else if (word == "--restore") {
+    if (at == arguments.size() || arguments[at].empty() || arguments[at].starts_with('-')) {
+      return UsageErrorAt(word, MissingValue::VersionId);
+    }
+    command.action = MenuAction::RestoreVersion;
+    command.versionId = arguments[at++];
+    TakeDirectory(arguments, at, command);
   } else if (!word.empty() && !word.starts_with('-')) {
     command.directory = word;
   } else {
@@ -149,6 +177,20 @@ std::string MenuLockedDirectoryText(std::string_view program) {
   return std::string(program) + ": this menu is locked; its directory is fixed\n";
 }
 
+std::string MenuLockedRestoreText(std::string_view program) {
+  if constexpr (kEdition == 'F') {
+    return std::string(program) + " : ce menu est verrouillé, il ne remet aucune version antérieure\n";
+  }
+  return std::string(program) + ": this menu is locked; it puts back no earlier version\n";
+}
+
+std::string MenuNoVersionsKeptText(std::string_view program) {
+  if constexpr (kEdition == 'F') {
+    return std::string(program) + " : aucune version antérieure n'est gardée (keep_versions est à off)\n";
+  }
+  return std::string(program) + ": no earlier versions are kept (keep_versions is off)\n";
+}
+
 bool StartedAsLoginShell(std::string_view argv0) { return !argv0.empty() && argv0.front() == '-'; }
 
 std::string MenuHelpText(std::string_view program) {
@@ -165,14 +207,16 @@ std::string MenuUsageErrorText(std::string_view program, const MenuCommand& usag
   const std::string& word = usageError.offending;
   const MissingValue missing = usageError.missing;
   if constexpr (kEdition == 'F') {
-    const std::string problem = missing == MissingValue::None      ? "argument inconnu « " + word + " »"
-                                : missing == MissingValue::Command ? "« " + word + " » demande une commande"
-                                                                   : "« " + word + " » demande un nom d'utilisateur";
+    const std::string problem = missing == MissingValue::None        ? "argument inconnu « " + word + " »"
+                                : missing == MissingValue::Command   ? "« " + word + " » demande une commande"
+                                : missing == MissingValue::VersionId ? "« " + word + " » demande l'identifiant d'une version"
+                                                                     : "« " + word + " » demande un nom d'utilisateur";
     return name + " : " + problem + "\nEssayez « " + name + " --help ».\n";
   }
-  const std::string problem = missing == MissingValue::None      ? "unknown argument '" + word + "'"
-                              : missing == MissingValue::Command ? "'" + word + "' needs a command"
-                                                                 : "'" + word + "' needs a user name";
+  const std::string problem = missing == MissingValue::None        ? "unknown argument '" + word + "'"
+                              : missing == MissingValue::Command   ? "'" + word + "' needs a command"
+                              : missing == MissingValue::VersionId ? "'" + word + "' needs a version id"
+                                                                   : "'" + word + "' needs a user name";
   return name + ": " + problem + "\nTry '" + name + " --help'.\n";
 }
 

@@ -1,7 +1,9 @@
 // ARRAY.VLD read and written field by field, and the slots' places on the main screen. Menus
 // on one directory, on one host or many, share the file: a save applies this menu's change to
-// the entries the file holds at that moment, so that what another menu saved meanwhile stays. A file read in UTF-8 is
-// written back in UTF-8 (see dos.h), each field nobody changed with the bytes it was read with.
+// the entries the file holds at that moment, so that what another menu saved meanwhile stays.
+// A save writes the file as the file it replaces is written: a file read in UTF-8 back in UTF-8
+// (see dos.h), each field nobody changed with the bytes it was read with, the same line ends,
+// and the lines after the 130th and the text after a Ctrl-Z as they were.
 #include "menu/item_table.h"
 
 #include "foundations/console.h"
@@ -17,9 +19,12 @@ ItemTable BlankTable() {
   return table;
 }
 
+}  // namespace
+
 // Each field keeps the file's own bytes for it beside the text the program holds. A slot whose
 // block the file ends before or inside is a blank slot: no entry with a drive of code 26.
-void ReadItems(TextFile& file, ItemTable& table) {
+ItemTable ReadItemTable(TextFile& file) {
+  ItemTable table;
   uint8_t place = 'A';
   for (MenuItem& item : table) {
     MenuItemAsRead& read = item.asRead;
@@ -46,7 +51,10 @@ void ReadItems(TextFile& file, ItemTable& table) {
     item.directory = read.directory.text;
     item.program = read.program.text;
   }
+  return table;
 }
+
+namespace {
 
 // A field that still holds what was read is written with the bytes it was read with.
 void WriteItems(TextFile& file, const ItemTable& table) {
@@ -79,7 +87,7 @@ void LoadItems() {
   TextFile file;
   menu.items = BlankTable();
   if (OpenForReading(file, kItemFileName) == 0) {
-    ReadItems(file, menu.items);
+    menu.items = ReadItemTable(file);
     menu.itemFileFormat = file.format;
     menu.itemFileVersion = file.version;
     ShowAllSlots();
@@ -101,14 +109,14 @@ ItemChangeOutcome SaveItems(const ItemChange& change) {
       kItemFileName,
       EN_FR("Another program is saving the menu: waiting for it...", "Un autre programme enregistre le menu: attente..."),
       [&](TextFile& current, TextFile& output) {
-        saved = BlankTable();
-        if (current.open) ReadItems(current, saved);
+        saved = current.open ? ReadItemTable(current) : BlankTable();
         otherChanges = current.version != shown;
         outcome = ApplyItemChange(change, saved, read);
         menu.itemFileFormat = current.format;
         if (outcome.result == ItemChangeResult::NoFreeLetter) return false;
         CreateForWriting(output, kItemFileName, current.format);
         WriteItems(output, saved);
+        WriteUnreadText(output, current);
         return true;
       });
   menu.items = saved;

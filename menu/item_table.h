@@ -1,14 +1,18 @@
-// The table of 26 entries and its file ARRAY.VLD: 130 CR LF lines, five for each letter A to Z
-// (letter, definition, drive, directory, program).
+// The table of 26 entries and its file ARRAY.VLD: 130 lines, five for each letter A to Z
+// (letter, definition, drive, directory, program), CR LF unless the file has LF throughout.
 #pragma once
 
 #include <string_view>
 
+#include "foundations/dos.h"
 #include "menu/item_changes.h"
 #include "menu/menu_state.h"
 
 inline constexpr std::string_view kItemFileName = "ARRAY.VLD";
 
+// The 26 slots as the file opened in `file` holds them, read from its read position (the start)
+// as the menu reads them; the position is then after the last line read.
+ItemTable ReadItemTable(TextFile& file);
 // Fills the 26 slots from ARRAY.VLD and shows each beside its letter, or makes them all blank
 // when the file cannot be opened. The menu window must be active.
 void LoadItems();

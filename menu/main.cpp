@@ -1,8 +1,8 @@
 // The entry of the menu program: the settings first, and under the lock the environment made
 // clean before anything reads it (the locale, iconv and terminfo among them); then the command
-// line (--help and --version touch nothing, -c runs a command and nothing else, --check reads
-// the files without a terminal), the menu's directory, the log, the Linux machine, the drives
-// and the menu itself. Wiring only.
+// line (--help and --version touch nothing, -c runs a command and nothing else, --check and
+// --versions read the files without a terminal, --restore puts a version back without one),
+// the menu's directory, the log, the Linux machine, the drives and the menu itself. Wiring only.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/host/child.h"
+#include "foundations/host/command_line_machine.h"
 #include "foundations/host/host_platform.h"
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
@@ -25,6 +26,7 @@
 #include "menu/check_files.h"
 #include "menu/check_settings.h"
 #include "menu/command_options.h"
+#include "menu/file_versions.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 
@@ -103,6 +105,17 @@ int RunShellCommand(const std::string& program, const MenuCommand& command, cons
   return Answer(stderr, program + ": cannot run /bin/sh: " + std::strerror(error) + "\n", 127);
 }
 
+// The menu's directory of a task of the command line (the one it names, else the settings'),
+// entered with the drives as the menu would enter it: 0, or the exit code of a failure, which
+// has been said.
+int EnterDirectoryOfTask(const std::string& program, const MenuCommand& command, host::Settings& settings) {
+  if (!command.directory.empty()) settings.menuDirectory = command.directory;
+  host::ApplySettingsToEnvironment(settings);
+  if (!EnterMenuDirectory(program, settings.menuDirectory, !command.directory.empty(), false)) return kUsageExitCode;
+  if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
+  return 0;
+}
+
 // --check, for the user running it or, asked by root, for another user.
 int CheckMenu(const std::string& program, const MenuCommand& command, host::Settings settings) {
   std::optional<host::Account> other;
@@ -112,11 +125,8 @@ int CheckMenu(const std::string& program, const MenuCommand& command, host::Sett
     if (!other) return Answer(stderr, MenuNoSuchUserText(program, command.checkUser), 1);
     settings = ReadProgramSettingsOf(*other);
   }
-  if (!command.directory.empty()) settings.menuDirectory = command.directory;
-  host::ApplySettingsToEnvironment(settings);
   LockCommandProcessor(settings.locked);
-  if (!EnterMenuDirectory(program, settings.menuDirectory, !command.directory.empty(), false)) return kUsageExitCode;
-  if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
+  if (const int failed = EnterDirectoryOfTask(program, command, settings); failed != 0) return failed;
   std::string report;
   const std::vector<LogTargetProblem> logProblems = other ? CheckLogTargetsAs(*other, settings.logTargets, SystemLogSocket())
                                                          : CheckLogTargets(settings.logTargets, SystemLogSocket());
@@ -128,6 +138,33 @@ int CheckMenu(const std::string& program, const MenuCommand& command, host::Sett
   std::string filesReport;
   const int code = CheckMenuFiles(filesReport);
   return Answer(stdout, report + filesReport, settingsSound ? code : 1);
+}
+
+// --versions: the earlier versions kept in the menu's directory, newest first.
+int ListFileVersions(const std::string& program, const MenuCommand& command, host::Settings settings) {
+  if (const int failed = EnterDirectoryOfTask(program, command, settings); failed != 0) return failed;
+  const std::string text = VersionsText();
+  if (text.empty() && settings.keepVersions == 0) Answer(stderr, MenuNoVersionsKeptText(program), 0);
+  return Answer(stdout, text, 0);
+}
+
+// --restore ID: refused in a locked menu, as -c is; otherwise the version put back through the
+// save lock, on a machine without a screen.
+int RestoreFileVersion(const std::string& program, const MenuCommand& command, host::Settings settings,
+                       const std::string& fields) {
+  OpenLog(program, settings);
+  if (settings.locked) {
+    return RefuseBeforeTheMenu(fields, LogField("what", "restore") + LogField("version", command.versionId),
+                               MenuLockedRestoreText(program));
+  }
+  if (const int failed = EnterDirectoryOfTask(program, command, settings); failed != 0) return failed;
+  CommandLineMachine machine;
+  InstallMachine(&machine);
+  ResetConsole();
+  RemoveLeftoverTemporaryFiles();
+  const RestoreOutcome outcome = RestoreVersion(program, command.versionId, settings.keepVersions);
+  if (!outcome.error.empty()) return Answer(stderr, outcome.error, outcome.exitCode);
+  return Answer(stdout, outcome.out, outcome.exitCode);
 }
 
 }  // namespace
@@ -153,6 +190,8 @@ int main(int argc, char** argv) {
     case MenuAction::UsageError: return Answer(stderr, MenuUsageErrorText(program, command), kUsageExitCode);
     case MenuAction::RunCommand: return RunShellCommand(program, command, settings, startFields);
     case MenuAction::CheckFiles: return CheckMenu(program, command, settings);
+    case MenuAction::ListVersions: return ListFileVersions(program, command, settings);
+    case MenuAction::RestoreVersion: return RestoreFileVersion(program, command, settings, startFields);
     case MenuAction::RunMenu: break;
   }
 
@@ -180,6 +219,7 @@ int main(int argc, char** argv) {
   menu.idleLogoutMinutes = settings.idleLogoutMinutes;
   menu.showExitStatus = settings.showExitStatus;
   SetPlainTextEncoding(settings.textEncodingUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
+  KeepReplacedVersions(settings.keepVersions);
   AfterFirstFrame(AfterTheFirstFrame);
   RunMenuProgram();
 }

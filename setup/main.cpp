@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   }
   host::ApplySettingsToEnvironment(settings);
   SetPlainTextEncoding(settings.textEncodingUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
+  KeepReplacedVersions(settings.keepVersions);
   if (!StartDrivesAtWorkingDirectory(program, false)) return kNoDriveExitCode;
   const std::unique_ptr<HostPlatform> machine = StartHostMachine(program, arguments, {settings.terminalPalette, false});
   if (machine == nullptr) {

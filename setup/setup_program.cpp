@@ -32,7 +32,8 @@ void LogConfigChange(const MenuConfig& before, const MenuConfig& after) {
                           LogChange("help_colour", std::to_string(before.helpColor), std::to_string(after.helpColor)) +
                           LogChange("title1", before.title1, after.title1) +
                           LogChange("title2", before.title2, after.title2) +
-                          LogChange("printer_string", before.printerString, after.printerString));
+                          LogChange("printer_string", before.printerString, after.printerString) +
+                          LogFieldIfAny("version", LastKeptVersion()));
 }
 
 struct ParameterMeaning {

@@ -81,6 +81,10 @@ long SecondsSince(const timespec& start) {
 
 }  // namespace
 
+std::string LogFieldIfAny(std::string_view name, std::string_view value) {
+  return value.empty() ? std::string() : LogField(name, value);
+}
+
 std::string LogField(std::string_view name, std::string_view value) {
   bool plain = !value.empty();
   for (const char c : value) {

@@ -49,5 +49,7 @@ void LogSessionEnd(std::string_view reason, const std::string& fields = "");
 // ASCII (those as \xNN; a quote and a backslash inside quotes with a backslash before them),
 // so that no field can break the line or pose as another. DOS paths stay readable: C:\WP\WP.
 std::string LogField(std::string_view name, std::string_view value);
+// LogField, or "" when `value` is empty: for a field that only some lines have.
+std::string LogFieldIfAny(std::string_view name, std::string_view value);
 // ` name.was=before name=after` when the two differ, "" when they are the same.
 std::string LogChange(std::string_view name, std::string_view before, std::string_view after);

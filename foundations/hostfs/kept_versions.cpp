@@ -73,10 +73,13 @@ void RemoveVersion(const std::string& folder, const KeptVersion& version) {
 }  // namespace
 
 std::string NewVersionId() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto milliseconds =
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  static long long lastMilliseconds = 0;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  lastMilliseconds = std::max(now, lastMilliseconds + 1);
+  const std::time_t seconds = static_cast<std::time_t>(lastMilliseconds / 1000);
+  const auto milliseconds = static_cast<int>(lastMilliseconds % 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char time[64];
@@ -122,6 +125,20 @@ std::vector<KeptVersion> ListKeptVersions(const std::string& hostDirectory) {
     return a.id != b.id ? a.id > b.id : a.file < b.file;
   });
   return versions;
+}
+
+std::string WhyVersionsCannotBeKept(const std::string& hostDirectory) {
+  const std::string folder = FolderOf(hostDirectory);
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0) {
+    if (access(hostDirectory.c_str(), W_OK | X_OK) != 0) {
+      return "the folder " + std::string(kVersionsFolder) + " is not there and the directory cannot be written to make it";
+    }
+    return std::string();
+  }
+  if (!S_ISDIR(st.st_mode)) return "the folder " + std::string(kVersionsFolder) + " is not a directory";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + std::string(kVersionsFolder) + " cannot be written";
+  return std::string();
 }
 
 int ReadKeptVersion(const std::string& hostDirectory, const KeptVersion& version, std::string& bytes) {

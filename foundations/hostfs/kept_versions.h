@@ -21,7 +21,8 @@ struct KeptVersion {
   std::string user;  // who replaced it; "" when that was not kept
 };
 
-// The id of a version kept now by this process.
+// The id of a version kept now by this process. Each id this process makes is later than the one
+// before it, also within one millisecond, so that two saves in a row keep two versions.
 std::string NewVersionId();
 
 // Keeps `bytes` as a version of `fileName` of `hostDirectory` under the id `id`, then removes all
@@ -32,6 +33,11 @@ int KeepVersion(const std::string& hostDirectory, const std::string& fileName, s
 
 // Every version kept in the directory, newest first; none when there is no folder.
 std::vector<KeptVersion> ListKeptVersions(const std::string& hostDirectory);
+
+// Why versions cannot be kept in the directory by the user running the program: the folder is
+// something other than a directory, or cannot be written, or is not there and the directory
+// cannot be written to make it; "" when they can.
+std::string WhyVersionsCannotBeKept(const std::string& hostDirectory);
 
 // The bytes of a version: 0, or a DOS error (2 when there is none of that id).
 int ReadKeptVersion(const std::string& hostDirectory, const KeptVersion& version, std::string& bytes);

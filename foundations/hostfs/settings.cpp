@@ -189,6 +189,15 @@ std::optional<bool> YesOrNo(const std::string& value) {
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
+// A count from 0 to `most`, or off (no, 0); none for anything else.
+std::optional<int> CountOrOff(const std::string& value, int most) {
+  if (LowerCase(value) == "off" || LowerCase(value) == "no") return 0;
+  int count = -1;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (error != std::errc() || end != value.data() + value.size() || count < 0 || count > most) return std::nullopt;
+  return count;
+}
+
 int DriveIndexOfKey(const std::string& key) {
   if (key.size() != 7 || !key.starts_with("drive_")) return -1;
   const char letter = key[6];
@@ -259,15 +268,26 @@ void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, cons
     }
     settings.logTargets = targets;
   } else if (line.key == "idle_logout") {
-    int minutes = -1;
-    const std::string& value = line.value;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
-    if (LowerCase(value) == "off" || LowerCase(value) == "no") {
-      minutes = 0;
-    } else if (error != std::errc() || end != value.data() + value.size() || minutes < 0 || minutes > kMostIdleMinutes) {
+    const std::optional<int> minutes = CountOrOff(line.value, kMostIdleMinutes);
+    if (!minutes) {
       return note("'idle_logout' takes off or a number of minutes up to " + std::to_string(kMostIdleMinutes) + "; ignored");
     }
-    settings.idleLogoutMinutes = minutes;
+    settings.idleLogoutMinutes = *minutes;
+  } else if (line.key == "keep_versions") {
+    if (systemFile && line.section >= 0) {
+      return note("'keep_versions' counts only before the sections: the versions lie in the menu directory, "
+                  "which many users may share; ignored");
+    }
+    if (!systemFile && settings.keepVersionsFromSystem) {
+      return note("'keep_versions' is set by the system's settings file; ignored");
+    }
+    const std::optional<int> count = CountOrOff(line.value, kMostKeptVersions);
+    if (!count) {
+      return note("'keep_versions' takes off or a number of versions up to " + std::to_string(kMostKeptVersions) +
+                  "; ignored");
+    }
+    settings.keepVersions = *count;
+    settings.keepVersionsFromSystem = systemFile;
   } else if (line.key == "colours") {
     const std::string word = LowerCase(line.value);
     if (word != "pc" && word != "terminal") return note("'colours' takes pc or terminal; ignored");

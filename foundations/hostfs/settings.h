@@ -33,9 +33,11 @@ inline constexpr size_t kMostSettingsBytes = 1024 * 1024;
 // Every key a settings file may hold, in the order the manual pages give them; "drive_" stands
 // for drive_A to drive_Z. A key that is not here is an unknown setting, whatever the reader
 // would make of it.
-inline constexpr std::array<std::string_view, 11> kSettingKeys = {
+inline constexpr std::array<std::string_view, 12> kSettingKeys = {
     "drive_", "printer", "menu_directory", "log", "lock", "path", "idle_logout", "colours", "show_exit_status",
-    "meta_digits", "text_encoding"};
+    "meta_digits", "text_encoding", "keep_versions"};
+// The most earlier versions of each file keep_versions takes.
+inline constexpr int kMostKeptVersions = 1000;
 bool IsSettingKey(std::string_view key);
 
 struct Settings {
@@ -64,6 +66,11 @@ struct Settings {
   // text typed beyond ASCII reaches ARRAY.VLD and VELDORIN.VLD in UTF-8 (cp437, the default:
   // in code page 437). A file that holds UTF-8 or code page 437 text stays as it is either way.
   bool textEncodingUtf8 = false;
+  // How many earlier versions of ARRAY.VLD and VELDORIN.VLD a save keeps (0: none). The versions
+  // lie in the menu directory, which many users may share: the system file's general lines
+  // decide it, and the user's file only where they do not (`keepVersionsFromSystem` false).
+  int keepVersions = 0;
+  bool keepVersionsFromSystem = false;
   std::vector<SettingsFinding> findings;
 };
 

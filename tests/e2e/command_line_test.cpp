@@ -90,6 +90,13 @@ std::vector<AnswerCase> AnswerCases() {
       {kVeldorin, {"-c"}, 2, {}, {"veldorin: '-c' needs a command", "Try 'veldorin --help'"}},
       {kVeldorinFr, {"-l", "-c"}, 2, {}, {"veldorin-fr : « -c » demande une commande", "veldorin-fr --help"}},
       {kVeldorin, {"--check", "--user"}, 2, {}, {"veldorin: '--user' needs a user name"}},
+      {kVeldorin, {"--help"}, 0, {"--versions [DIR] | --restore ID [DIR]", "  --versions   list", "  --restore ID put"}, {}},
+      {kVeldorinFr, {"--help"}, 0, {"--versions [RÉP] | --restore ID [RÉP]", "  --restore ID remet"}, {}},
+      {kVeldorin, {"--restore"}, 2, {}, {"veldorin: '--restore' needs a version id"}},
+      {kVeldorinFr, {"--restore"}, 2, {}, {"veldorin-fr : « --restore » demande l'identifiant d'une version"}},
+      // Nothing kept here: nothing to list, and why; a version that is not there.
+      {kVeldorin, {"--versions"}, 0, {}, {"veldorin: no earlier versions are kept (keep_versions is off)\n"}},
+      {kVeldorin, {"--restore", "20260302T100500000Z-desk-7"}, 1, {}, {"veldorin: no version '20260302T100500000Z-desk-7' in "}},
       // As every shell takes them: -l and --login before a command, a directory or nothing.
       {kVeldorin, {"-l", "-c", "echo $0"}, 0, {"sh\n"}, {}},
       {kVeldorin, {"--login", "-c", "exit 4"}, 4, {}, {}},

@@ -241,9 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ConfigFile({"F", "113", "27", "MAIN MENU", "", "0,"})},
         SaveCase{"MonochromeWithoutFile", {"E"}, true, std::nullopt, &kEnglishSetup,
                  ConfigFile({"E", "112", "7", "MAIN MENU", "", "0,"})},
-        // The language line is the run's; a colour beyond a byte is kept as the file held it.
+        // The language line is the run's; a colour beyond a byte and the LF line ends are kept as
+        // the file held them.
         SaveCase{"FileWithLfLineEnds", {"F"}, false, std::string("E\n300\n-1\nHAND MADE\nSECOND\n27,\n"),
-                 &kFrenchSetup, ConfigFile({"F", "300", "-1", "HAND MADE", "SECOND", "27,"})}),
+                 &kFrenchSetup, std::string("F\n300\n-1\nHAND MADE\nSECOND\n27,\n")}),
     [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
 
 // --- The colour chart -------------------------------------------------------------------------

@@ -201,6 +201,138 @@ TEST_F(DosFilesTest, ASCIIAloneAndAMissingFileTakeThePlainTextEncoding) {
   }
 }
 
+// A file written in place of one that was read, whose first line alone the writer takes and
+// writes anew as "NEW": what follows is the read file's own.
+struct RewriteCase {
+  const char* label;
+  std::string before;
+  std::string after;
+  LineEnd lineEnd;
+};
+
+TEST_F(DosFilesTest, AFileWrittenInPlaceOfAnotherKeepsItsLineEndsAndWhatTheReaderLeft) {
+  const std::vector<RewriteCase> cases = {
+      {"CR LF", "old\r\nrest\r\n", "NEW\r\nrest\r\n", LineEnd::CrLf},
+      {"LF throughout", "old\nrest\n\nlast\n", "NEW\nrest\n\nlast\n", LineEnd::Lf},
+      {"LF, the last line unended", "old\nrest", "NEW\nrest", LineEnd::Lf},
+      {"one line, unended: no line end is known, CR LF", "old", "NEW", LineEnd::CrLf},
+      {"one line of LF", "old\n", "NEW\n", LineEnd::Lf},
+      {"LF and one CR LF", "old\nrest\r\n", "NEW\r\nrest\r\n", LineEnd::CrLf},
+      {"a lone CR", "old\rrest\n", "NEW\r\nrest\n", LineEnd::CrLf},
+      {"text after a Ctrl-Z, kept byte for byte", "old\n\x1a\xFF\r\x1a\n", "NEW\n\x1a\xFF\r\x1a\n", LineEnd::Lf},
+      {"a Ctrl-Z inside the last line", "old\nre\x1ast", "NEW\nre\x1ast", LineEnd::Lf},
+      {"UTF-8 lines past the read one", "old\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n", "NEW\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n",
+       LineEnd::Lf},
+      {"the byte-order mark", "\xEF\xBB\xBFold\n\xC3\xA9\n", "\xEF\xBB\xBFNEW\n\xC3\xA9\n", LineEnd::Lf},
+      {"nothing past the read line, unended", "old\r\n\r\nx", "NEW\r\n\r\nx", LineEnd::CrLf},
+  };
+  for (const RewriteCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextFile read = Open(c.before);
+    EXPECT_EQ(read.format.lineEnd, c.lineEnd);
+    EXPECT_EQ(BytesAsRead(read), c.before) << "the bytes as read, whole";
+    SkipLine(read);
+    TextFile output;
+    CreateForWriting(output, "NUMBERS.TXT", read.format);
+    WriteText(output, "NEW");
+    NewLine(output);
+    WriteUnreadText(output, read);
+    CloseFile(read);
+    CloseFile(output);
+    EXPECT_EQ(dir.Read("NUMBERS.TXT"), c.after);
+  }
+}
+
+// An empty line where one character is read gives CR, and takes the line after it as well;
+// written back, that CR must again be a line of its own, in a file of either line end.
+TEST_F(DosFilesTest, TheCrOfAnEmptyLineIsWrittenBackAsALineOfItsOwn) {
+  for (const std::string end : {"\n", "\r\n"}) {
+    TextFile read = Open("A" + end + end + "skipped" + end + "B" + end);
+    const FileText a = ReadFileChar(read);
+    SkipLine(read);
+    const FileText empty = ReadFileChar(read);
+    SkipLine(read);
+    const FileText b = ReadFileChar(read);
+    ASSERT_EQ(empty.text, "\r");
+    TextFile output;
+    CreateForWriting(output, "NUMBERS.TXT", read.format);
+    for (const FileText* field : {&a, &empty, &b}) {
+      WriteFileText(output, field->text, *field);
+      NewLine(output);
+    }
+    CloseFile(output);
+    TextFile again = Open(dir.Read("NUMBERS.TXT"));
+    EXPECT_EQ(ReadChar(again), 'A');
+    SkipLine(again);
+    EXPECT_EQ(ReadChar(again), '\r');
+    SkipLine(again);
+    EXPECT_EQ(ReadChar(again), 'B') << "the same lines, in step";
+    EXPECT_EQ(again.format.lineEnd, read.format.lineEnd);
+  }
+}
+
+TEST_F(DosFilesTest, AFileReadToItsEndEndsItsLastLineOnlyWhereTheOldOneDid) {
+  for (const bool ended : {true, false}) {
+    TextFile read = Open(ended ? "a\nb\n" : "a\nb");
+    SkipLine(read);
+    SkipLine(read);
+    TextFile output;
+    CreateForWriting(output, "NUMBERS.TXT", read.format);
+    WriteText(output, "A");
+    NewLine(output);
+    WriteText(output, "B");
+    NewLine(output);
+    WriteUnreadText(output, read);
+    CloseFile(output);
+    EXPECT_EQ(dir.Read("NUMBERS.TXT"), ended ? "A\nB\n" : "A\nB");
+  }
+  // No file read: what was written stays as it is.
+  TextFile none;
+  TextFile output;
+  CreateForWriting(output, "NEW.TXT");
+  WriteText(output, "A");
+  NewLine(output);
+  WriteUnreadText(output, none);
+  CloseFile(output);
+  EXPECT_EQ(dir.Read("NEW.TXT"), "A\r\n");
+}
+
+// Bytes given whole (a version put back) are decoded as a file of them is, and written exactly.
+TEST_F(DosFilesTest, BytesGivenWholeReadAsTheFileAndAreWrittenExactly) {
+  const std::vector<std::string> files = {
+      "plain\r\n", "\x82t\x82 \xC9\xCD\r\n", "\xC4\x82t\n", "\xEF\xBB\xBF\xC3\xA9\n\x1a\xFF",
+      std::string("nul\0byte\n\r", 10), "", "\x1a",
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes);
+    TextFile fromFile = Open(bytes);
+    TextFile fromBytes;
+    OpenBytesForReading(fromBytes, "NUMBERS.TXT", bytes);
+    EXPECT_EQ(fromBytes.bytes, fromFile.bytes);
+    EXPECT_EQ(fromBytes.format.encoding, fromFile.format.encoding);
+    EXPECT_EQ(fromBytes.version, fromFile.version);
+    EXPECT_EQ(ReadLine(fromBytes, 80), ReadLine(fromFile, 80));
+    TextFile output;
+    CreateWithBytes(output, "OUT.TXT", bytes);
+    CloseFile(output);
+    EXPECT_EQ(dir.Read("OUT.TXT"), bytes);
+  }
+}
+
+// Code page 437 text that would read back as UTF-8 is written in UTF-8; what follows a Ctrl-Z
+// is no text and keeps its bytes.
+TEST_F(DosFilesTest, TextTurnedIntoUtf8LeavesWhatFollowsACtrlZAlone) {
+  TextFile read = Open("old\n\x1a\xC4\x82");
+  SkipLine(read);
+  TextFile output;
+  CreateForWriting(output, "NUMBERS.TXT", read.format);
+  WriteText(output, "\xC4\x82");
+  NewLine(output);
+  WriteUnreadText(output, read);
+  CloseFile(output);
+  EXPECT_EQ(dir.Read("NUMBERS.TXT"), "\xE2\x94\x80\xC3\xA9\n\x1a\xC4\x82");
+}
+
 TEST_F(DosFilesTest, ReplacingAFileKeepsItsNameAndModeAndLeavesNoTemporary) {
   dir.Write("array.vld", "old contents\r\n");
   chmod(dir.PathOf("array.vld").c_str(), 0640);

@@ -21,9 +21,10 @@ inline std::string Describe(const MenuItem& item) {
          item.directory + "\" \"" + item.program + "\"}";
 }
 
-// ARRAY.VLD, when it is there, has 130 lines each ended by CR LF and reads back as the table
-// that is in memory. Leaves the menu state and the console as they were.
-inline void RequireItemFileMatchesTable(const std::string& where) {
+// ARRAY.VLD, when it is there, reads back as the table that is in memory; with `crLfLines`
+// (a file the menu made, or one that had 130 CR LF lines) it has exactly 130 lines each ended
+// by CR LF. Leaves the menu state and the console as they were.
+inline void RequireItemFileMatchesTable(const std::string& where, bool crLfLines = true) {
   if (!Scratch().Exists("ARRAY.VLD")) return;
   const std::string bytes = Scratch().Read("ARRAY.VLD");
   const auto crlf = [&] {
@@ -31,7 +32,7 @@ inline void RequireItemFileMatchesTable(const std::string& where) {
     for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++count;
     return count;
   }();
-  Require(crlf == 130 && std::count(bytes.begin(), bytes.end(), '\n') == 130 && bytes.ends_with("\r\n"),
+  Require(!crLfLines || (crlf == 130 && std::count(bytes.begin(), bytes.end(), '\n') == 130 && bytes.ends_with("\r\n")),
           where + ": ARRAY.VLD does not have 130 lines");
   const MenuState held = menu;
   const ConsoleState console = Console();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/forked.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,6 +89,44 @@ TEST(KeptVersionsTest, AVersionThatCannotBeWrittenIsAnErrorAndTheListingPassesOv
   other.Write(".veldorin-versions/20270102T100000000Z-desk-7.ARRAY.VLD", "kept");
   EXPECT_EQ(IdsAndFiles(host::ListKeptVersions(other.Path())),
             (std::vector<std::string>{"20270102T100000000Z-desk-7 ARRAY.VLD"}));
+}
+
+// Two saves in one millisecond keep two versions, in the order they were kept.
+TEST(KeptVersionsTest, EachNewIdIsLaterThanTheOneBefore) {
+  std::string previous = host::NewVersionId();
+  for (int i = 0; i < 50; ++i) {
+    const std::string id = host::NewVersionId();
+    EXPECT_GT(id, previous);
+    previous = id;
+  }
+}
+
+TEST(KeptVersionsTest, WhetherVersionsCanBeKeptIsSaidWithTheReason) {
+  TempDir dir;
+  EXPECT_EQ(host::WhyVersionsCannotBeKept(dir.Path()), "") << "no folder yet, and the directory can be written";
+  dir.MakeDirectory(".veldorin-versions");
+  EXPECT_EQ(host::WhyVersionsCannotBeKept(dir.Path()), "");
+  TempDir other;
+  other.Write(".veldorin-versions", "a file");
+  EXPECT_EQ(host::WhyVersionsCannotBeKept(other.Path()), "the folder .veldorin-versions is not a directory");
+  // Open to everyone for reading and entering, to nobody for writing; checked as a user who is
+  // not root, whom the modes stop.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.PathOf(".veldorin-versions").c_str(), 0555), 0);
+  TempDir closed;
+  ASSERT_EQ(chmod(closed.Path().c_str(), 0555), 0);
+  const std::string folder = dir.Path(), directory = closed.Path();
+  const int result = RunForked(
+      [&] {
+        const bool folderRefused =
+            host::WhyVersionsCannotBeKept(folder) == "the folder .veldorin-versions cannot be written";
+        const bool directoryRefused =
+            host::WhyVersionsCannotBeKept(directory) ==
+            "the folder .veldorin-versions is not there and the directory cannot be written to make it";
+        return (folderRefused ? 0 : 1) + (directoryRefused ? 0 : 2);
+      },
+      true);
+  EXPECT_EQ(result, 0) << "1: the folder's mode was not seen, 2: the directory's";
 }
 
 TEST(KeptVersionsTest, ANewIdIsTheTimeTheHostAndTheProcess) {

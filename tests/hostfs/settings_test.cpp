@@ -578,6 +578,60 @@ TEST_F(SettingsTest, IdleLogoutIsOffOrMinutes) {
   }
 }
 
+// The versions lie in a directory many users share: the system file's general lines decide how
+// many are kept, the user's file only where they say nothing, and a section never.
+TEST_F(SettingsTest, KeepVersionsComesFromTheSystemFilesGeneralLinesElseTheUsersFile) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  struct Case {
+    const char* what;
+    std::string system, user;
+    int kept;
+    std::vector<std::string> findings;  // a text each finding holds, in order
+  };
+  const std::vector<Case> cases = {
+      {"off by default", "", "", 0, {}},
+      {"the system's", "keep_versions = 20\n", "", 20, {}},
+      {"the user's where the system says nothing", "printer = /dev/lp0\n", "keep_versions = 5\n", 5, {}},
+      {"the system's over the user's", "keep_versions = off\n", "keep_versions = 5\n", 0,
+       {"'keep_versions' is set by the system's settings file; ignored"}},
+      {"a section's is ignored", "keep_versions = 3\n[user anne]\nkeep_versions = 50\n", "", 3,
+       {"'keep_versions' counts only before the sections"}},
+      {"another user's section is reported too", "[user desk]\nkeep_versions = 50\n", "keep_versions = 2\n", 2,
+       {"'keep_versions' counts only before the sections"}},
+      {"a bad system value leaves it to the user", "keep_versions = many\n", "keep_versions = 4\n", 4,
+       {"'keep_versions' takes off or a number of versions up to 1000"}},
+      {"the most", "keep_versions = 1000\n", "", 1000, {}},
+      {"past the most", "keep_versions = 1001\n", "", 0, {"up to 1000"}},
+      {"negative", "", "keep_versions = -1\n", 0, {"up to 1000"}},
+      {"no", "", "keep_versions = no\n", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsSources sources;
+    sources.user = Anne();
+    sources.systemFile = WriteSystemFile(c.system);
+    sources.userFile = WriteUserFile(c.user);
+    const Settings settings = ResolveSettings(sources);
+    EXPECT_EQ(settings.keepVersions, c.kept);
+    ASSERT_EQ(settings.findings.size(), c.findings.size());
+    for (size_t i = 0; i < c.findings.size(); ++i) {
+      EXPECT_NE(settings.findings[i].message.find(c.findings[i]), std::string::npos) << settings.findings[i].message;
+    }
+  }
+}
+
+// A locked menu reads nothing of the user's file, keep_versions neither.
+TEST_F(SettingsTest, ALockedMenuKeepsOnlyTheVersionsTheSystemFileSays) {
+  if (!Root()) GTEST_SKIP() << "a trusted system file must be owned by root";
+  SettingsSources sources;
+  sources.user = Desk();
+  sources.systemFile = WriteSystemFile("lock = yes\n");
+  sources.userFile = WriteUserFile("keep_versions = 9\n");
+  EXPECT_EQ(ResolveSettings(sources).keepVersions, 0);
+  sources.systemFile = WriteSystemFile("lock = yes\nkeep_versions = 7\n");
+  EXPECT_EQ(ResolveSettings(sources).keepVersions, 7);
+}
+
 // Without a section the account is never looked up; with one, a user the database does not
 // know is matched by no section, and is named by number.
 TEST_F(SettingsTest, TheAccountIsLookedUpOnlyForSections) {

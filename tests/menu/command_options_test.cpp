@@ -43,6 +43,11 @@ TEST(MenuCommandWords, EachWordIsTakenAsAShellTakesIt) {
       Case({"--check", "/srv/menu"}, MenuAction::CheckFiles, false, "/srv/menu"),
       Case({"--check", "--user", "desk"}, MenuAction::CheckFiles, false, "", {}, "desk"),
       Case({"--check", "--user", "desk", "/srv/menu"}, MenuAction::CheckFiles, false, "/srv/menu", {}, "desk"),
+      Case({"--versions"}, MenuAction::ListVersions),
+      Case({"--versions", "/srv/menu"}, MenuAction::ListVersions, false, "/srv/menu"),
+      Case({"-l", "--versions"}, MenuAction::ListVersions, true),
+      Case({"--restore", "20270102T100000000Z-desk-7"}, MenuAction::RestoreVersion),
+      Case({"--restore", "20270102T100000000Z-desk-7", "/srv/menu"}, MenuAction::RestoreVersion, false, "/srv/menu"),
   };
   for (const CommandCase& c : cases) {
     const MenuCommand command = ParseMenuCommand(c.words);
@@ -72,6 +77,11 @@ TEST(MenuCommandWords, AUsageErrorNamesTheWordAndWhatItLacks) {
       {{"-h", "more"}, "more", MissingValue::None, "unknown argument 'more'"},
       {{"/srv/menu", "-l"}, "-l", MissingValue::None, "unknown argument '-l'"},
       {{""}, "", MissingValue::None, "unknown argument ''"},
+      {{"--restore"}, "--restore", MissingValue::VersionId, "veldorin: '--restore' needs a version id\n"},
+      {{"--restore", ""}, "--restore", MissingValue::VersionId, "'--restore' needs a version id"},
+      {{"--restore", "--versions"}, "--restore", MissingValue::VersionId, "'--restore' needs a version id"},
+      {{"--versions", "/srv/menu", "more"}, "more", MissingValue::None, "unknown argument 'more'"},
+      {{"--restore", "ID", "/srv/menu", "more"}, "more", MissingValue::None, "unknown argument 'more'"},
   };
   for (const auto& c : cases) {
     const MenuCommand command = ParseMenuCommand(c.words);
@@ -83,9 +93,15 @@ TEST(MenuCommandWords, AUsageErrorNamesTheWordAndWhatItLacks) {
   }
 }
 
+TEST(MenuCommandWords, TheRestoreTakesTheIdOfTheVersion) {
+  EXPECT_EQ(ParseMenuCommand({"--restore", "20270102T100000000Z-desk-7", "/srv/menu"}).versionId,
+            "20270102T100000000Z-desk-7");
+}
+
 TEST(MenuCommandWords, TheHelpNamesEveryOption) {
   const std::string help = MenuHelpText("veldorin");
-  for (const char* option : {"-h, --help", "-l, --login", "--check", "--user NAME", "-c COMMAND", "--version"}) {
+  for (const char* option : {"-h, --help", "-l, --login", "--check", "--user NAME", "-c COMMAND", "--version",
+                             "--versions", "--restore ID", "keep_versions"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
   }
 }

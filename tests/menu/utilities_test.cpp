@@ -377,10 +377,15 @@ TEST_F(SortTest, ByteOrderWithCapitalsBracesAndAccentsAndTheOrderOfEqualDefiniti
 TEST_F(SortTest, AnAlreadySortedTableIsStillWrittenAndTheScreenDrawnAgain) {
   const std::string sorted = ArrayFile({{'A', "Alpha", "C", "\\A", "A"}, {'B', "Beta", "C", "\\B", "B"}});
   directory.Write("ARRAY.VLD", sorted + "left over\r\n");
+  struct stat old {};
+  ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &old), 0);
   const std::string before = QuietMainScreen();
   machine.Press("F5").Type("6").After(1000);
   RunMenu();
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), sorted) << "rewritten whole";
+  struct stat now {};
+  ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino) << "replaced by a new file";
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), sorted + "left over\r\n") << "the lines past the 130th kept";
   EXPECT_EQ(ScreenText(), before) << "drawn anew, the clock at once";
 }
 

@@ -193,5 +193,44 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
   EXPECT_EQ(command.exitCode, 0) << command.err;
 }
 
+// The versions of a locked menu's files can be listed by its users, but only root, whom a lock
+// holds only by root's own section, can put one back.
+TEST_F(SystemSettings, ALockedMenuListsItsEarlierVersionsButPutsNoneBackAndRootDoes) {
+  if (!Root()) GTEST_SKIP() << "a system file is trusted only when root owns it";
+  const std::string log = "log = " + PathOf("activity.log") + "\n";
+  WriteSystemFile("lock = yes\nkeep_versions = 3\nmenu_directory = " + PathOf("menu") + "\n" + log +
+                  "[user root]\nlock = yes\n");
+  const std::string now = ArrayFile({{'A', "Sorted", 'C', "", "ls"}});
+  const std::string earlier = ArrayFile({{'B', "Earlier", 'C', "", "ls"}});
+  WriteRootsMenu(now);
+  const std::string id = "20260302T100000000Z-desk-7";
+  std::filesystem::create_directories(directory.Path() / "menu/.veldorin-versions");
+  directory.Write("menu/.veldorin-versions/" + id + ".ARRAY.VLD", earlier);
+  directory.Write("menu/.veldorin-versions/" + id + ".ARRAY.VLD.user", "desk\n");
+
+  const Captured listed = RunCaptured({kVeldorin, "--versions"}, directory.Path() / "home");
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out, id + " ARRAY.VLD by desk: B 'Earlier' deleted; A 'Sorted' added\n");
+
+  const Captured refused = RunCaptured({kVeldorin, "--restore", id}, directory.Path() / "home");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "veldorin: this menu is locked; it puts back no earlier version\n");
+  EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), now);
+  EXPECT_NE(Log().find(" what=restore version=" + id), std::string::npos) << Log();
+
+  // Root's own section gone, root is not locked, and puts the version back.
+  WriteSystemFile("lock = yes\nkeep_versions = 3\nmenu_directory = " + PathOf("menu") + "\n" + log);
+  const Captured restored = RunCaptured({kVeldorin, "--restore", id}, directory.Path() / "home");
+  EXPECT_EQ(restored.exitCode, 0) << restored.err;
+  EXPECT_TRUE(restored.out.starts_with("ARRAY.VLD is put back as version " + id + " holds it")) << restored.out;
+  EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), earlier);
+  EXPECT_NE(Log().find("restore user=root"), std::string::npos) << Log();
+  EXPECT_NE(Log().find(" file=ARRAY.VLD version=" + id + " kept="), std::string::npos) << Log();
+  const Captured after = RunCaptured({kVeldorin, "--versions"}, directory.Path() / "home");
+  EXPECT_EQ(after.out.find(" ARRAY.VLD by root: A 'Sorted' deleted; B 'Earlier' added\n"), after.out.find(' '))
+      << "the file it replaced is the newest version\n" << after.out;
+}
+
 }  // namespace
 }  // namespace e2e
