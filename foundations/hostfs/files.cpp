@@ -117,13 +117,15 @@ const char* KindOfFile(mode_t mode) {
 // Gives the replacement the old file's owner and group where this process may set them (all
 // of it as root; the group alone for a user who belongs to it), then its mode: in this order,
 // because a change of owner clears the set-user-ID and set-group-ID bits.
-int KeepOwnerAndMode(int fd, const LinkEnd& old) {
+int KeepOwnerAndMode(int fd, const LinkEnd& old, const unsigned* newFileMode) {
   if (old.exists) {
     if (fchown(fd, old.st.st_uid, old.st.st_gid) != 0) {
       [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
     }
   }
-  const mode_t mode = old.exists ? (old.st.st_mode & 07777) : NewFileMode();
+  const mode_t mode = old.exists            ? (old.st.st_mode & 07777)
+                     : newFileMode != nullptr ? static_cast<mode_t>(*newFileMode & 07777)
+                                              : NewFileMode();
   return fchmod(fd, mode) == 0 ? 0 : DosErrorOfErrno(errno, true);
 }
 
@@ -238,7 +240,8 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
 }
 
 
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion) {
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion,
+                     const unsigned* newFileMode) {
   const LinkEnd old = FollowPermittedLinks(hostPath);
   if (old.refusedLink) return 5;
   if (old.error != 0) return old.error;
@@ -259,7 +262,7 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
     return code;
   };
 
-  if (int code = KeepOwnerAndMode(fd, old); code != 0) return fail(code, true);
+  if (int code = KeepOwnerAndMode(fd, old, newFileMode); code != 0) return fail(code, true);
   if (!WriteAll(fd, bytes)) return fail(DosErrorOfErrno(errno, true), true);
   if (fsync(fd) != 0) return fail(DosErrorOfErrno(errno, true), true);
   if (int error = CloseKeepingError(fd); error != 0) return fail(DosErrorOfErrno(error, true), false);

@@ -61,7 +61,9 @@ inline constexpr int kFileChangedMeanwhile = -1;
 // replaced, in the target's directory; a refused link, or anything but a regular file in the
 // file's place, is error 5 and nothing is written. With `expectedVersion`, the file must still
 // have that FileVersion just before the rename, else nothing is replaced.
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion = nullptr);
+// `newFileMode`, when given, is the mode of a file that is not there yet (else the umask's).
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion = nullptr,
+                     const unsigned* newFileMode = nullptr);
 
 // For tests: `hook` is called right after each rename that puts a replacement in place, with
 // the path replaced, so that a test can play a program that ignores the save lock and replaces

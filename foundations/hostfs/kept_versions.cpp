@@ -94,8 +94,13 @@ int KeepVersion(const std::string& hostDirectory, const std::string& fileName, s
   if (const int error = EnsureFolder(hostDirectory); error != 0) return error;
   const std::string folder = FolderOf(hostDirectory);
   const std::string path = folder + "/" + id + "." + fileName;
-  if (const int error = ReplaceWholeFile(path, bytes); error != 0) return error;
-  if (const int error = ReplaceWholeFile(path + std::string(kUserSuffix), user + "\n"); error != 0) return error;
+  // A version may be read by whoever may read the file itself, and by nobody else.
+  struct stat file {};
+  const unsigned mode = stat((hostDirectory + "/" + fileName).c_str(), &file) == 0 ? file.st_mode & 0666 : 0600;
+  if (const int error = ReplaceWholeFile(path, bytes, nullptr, &mode); error != 0) return error;
+  if (const int error = ReplaceWholeFile(path + std::string(kUserSuffix), user + "\n", nullptr, &mode); error != 0) {
+    return error;
+  }
   int kept = 0;
   for (const KeptVersion& version : ListKeptVersions(hostDirectory)) {
     if (version.file == fileName && ++kept > keep) RemoveVersion(folder, version);

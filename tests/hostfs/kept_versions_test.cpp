@@ -76,6 +76,22 @@ TEST(KeptVersionsTest, TheFolderTakesTheDirectorysGroupAndMode) {
   EXPECT_EQ(folder.st_mode & 07777, 02770u);
 }
 
+// A version holds what the file held: whoever may not read the file may not read its versions.
+TEST(KeptVersionsTest, AVersionTakesTheModeOfItsFile) {
+  TempDir dir;
+  for (const mode_t mode : {0600u, 0640u, 0644u}) {
+    dir.Write("ARRAY.VLD", "now");
+    ASSERT_EQ(chmod(dir.PathOf("ARRAY.VLD").c_str(), mode), 0);
+    const std::string id = "20270102T10000000" + std::to_string(mode % 10) + "Z-desk-7";
+    ASSERT_EQ(host::KeepVersion(dir.Path(), "ARRAY.VLD", "before", id, "anne", 5), 0);
+    for (const char* suffix : {"", ".user"}) {
+      struct stat version {};
+      ASSERT_EQ(stat(dir.PathOf(".veldorin-versions/" + id + ".ARRAY.VLD" + suffix).c_str(), &version), 0);
+      EXPECT_EQ(version.st_mode & 0777, mode) << std::oct << mode << suffix;
+    }
+  }
+}
+
 TEST(KeptVersionsTest, AVersionThatCannotBeWrittenIsAnErrorAndTheListingPassesOverStrangers) {
   TempDir dir;
   dir.Write(".veldorin-versions", "a file in the folder's place");
