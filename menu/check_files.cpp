@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "basics/cp437.h"
 #include "foundations/config.h"
 #include "foundations/control_string.h"
-#include "foundations/cp437.h"
 #include "foundations/dos.h"
 #include "foundations/hostfs/drives.h"
 #include "foundations/hostfs/files.h"

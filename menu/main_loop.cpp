@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/hostfs/activity_log.h"
-#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "menu/add_item.h"
 #include "menu/clock_idle.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "basics/cp437.h"
+#include "basics/pc_keys.h"
 #include "foundations/config.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/dos.h"
 #include "foundations/hostfs/activity_log.h"
-#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/screen_kit.h"
 #include "setup/colours.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
 #include "foundations/host/signals.h"
 
 extern char** environ;

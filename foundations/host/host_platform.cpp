@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "basics/pc_keys.h"
 #include "foundations/host/child.h"
-#include "foundations/pc_keys.h"
 #include "foundations/host/clock.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"

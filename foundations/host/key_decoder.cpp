@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "foundations/cp437.h"
-#include "foundations/pc_keys.h"
+#include "basics/cp437.h"
+#include "basics/pc_keys.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cerrno>
 #include <string>
 
-#include "foundations/dos.h"
+#include "basics/dos_errors.h"
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
 #include "foundations/host/signals.h"

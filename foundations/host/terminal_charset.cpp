@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 
 namespace {
 

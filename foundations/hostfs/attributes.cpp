@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
 #include "foundations/hostfs/worker_pool.h"
 
 namespace host {

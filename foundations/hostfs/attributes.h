@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundations/dos_attributes.h"
+#include "basics/dos_attributes.h"
 
 namespace host {
 

@@ -11,7 +11,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
+#include "basics/dos_errors.h"
 #include "foundations/hostfs/files.h"
 #include "foundations/hostfs/host_paths.h"
 
@@ -222,7 +223,7 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
   }
   // An unmapped drive still gives the path's text, resolved without looking anything up.
   const bool mapped = DriveMapped(result.drive);
-  if (!mapped) result.error = 15;
+  if (!mapped) result.error = kInvalidDrive;
   static const Drive kUnmapped{};
   const Drive& d = mapped ? state.drives[result.drive] : kUnmapped;
   std::vector<bool> found;
@@ -257,7 +258,7 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
   }
   for (size_t i = 0; mapped && i < found.size(); ++i) {
     if (!found[i]) {
-      result.error = (i + 1 == found.size() && !notADirectory) ? 2 : 3;
+      result.error = (i + 1 == found.size() && !notADirectory) ? kFileNotFound : kPathNotFound;
       break;
     }
   }
@@ -268,15 +269,15 @@ ResolvedPath ResolveDosPath(std::string_view dosPath) {
 int ChangeDosDirectory(std::string_view path) {
   EnsureStarted();
   DriveState& state = Drives();
-  if (path.empty()) return 3;
+  if (path.empty()) return kPathNotFound;
   if (HasDrivePrefix(path)) {
     int drive = DriveOfLetter(path[0]);
-    if (!DriveMapped(drive)) return 15;
+    if (!DriveMapped(drive)) return kInvalidDrive;
     if (path.size() == 2) {
       Drive& d = state.drives[drive];
       if (chdir(HostPathOf(d.root, d.current).c_str()) != 0) {
         // Its directory has gone: the drive is taken at its root, as a fresh one.
-        if (chdir(d.root.c_str()) != 0) return 15;
+        if (chdir(d.root.c_str()) != 0) return kInvalidDrive;
         d.current.clear();
       }
       state.currentDrive = drive;
@@ -284,9 +285,9 @@ int ChangeDosDirectory(std::string_view path) {
     }
   }
   ResolvedPath resolved = ResolveDosPath(path);
-  if (resolved.error == 15) return 15;
-  if (resolved.error != 0 || !IsDirectory(resolved.hostPath)) return 3;
-  if (chdir(resolved.hostPath.c_str()) != 0) return errno == EACCES ? 5 : 3;
+  if (resolved.error == kInvalidDrive) return kInvalidDrive;
+  if (resolved.error != 0 || !IsDirectory(resolved.hostPath)) return kPathNotFound;
+  if (chdir(resolved.hostPath.c_str()) != 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
   state.currentDrive = resolved.drive;
   state.drives[resolved.drive].current = resolved.parts;
   return 0;

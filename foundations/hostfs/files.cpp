@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "basics/dos_errors.h"
 #include "foundations/hostfs/host_identity.h"
 #include "foundations/hostfs/text_hash.h"
 
@@ -88,7 +89,7 @@ LinkEnd FollowPermittedLinks(const std::string& hostPath) {
       return end;
     }
     if (!MayFollowLink(path, end.st)) {
-      end.error = 2;
+      end.error = kFileNotFound;
       end.refusedLink = true;
       return end;
     }
@@ -156,19 +157,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 int DosErrorOfErrno(int error, bool writing) {
   switch (error) {
     case ENOENT:
-      return 2;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return 5;
+      return kAccessDenied;
     default:
-      return writing ? 101 : 100;
+      return writing ? kDiskWriteError : kDiskReadError;
   }
 }
 
@@ -197,17 +198,17 @@ int ReadFileBytes(const std::string& hostPath, std::string& bytes) {
   bytes.clear();
   const LinkEnd end = FollowPermittedLinks(hostPath);
   if (end.error != 0) return end.error;
-  if (!end.exists) return 2;
+  if (!end.exists) return kFileNotFound;
   // Something else than a file is never opened: a FIFO would block, a terminal would be
   // read as if it were the file, and opening a device may already do something.
-  if (!S_ISREG(end.st.st_mode)) return 2;
+  if (!S_ISREG(end.st.st_mode)) return kFileNotFound;
   int fd = open(end.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
-  if (fd < 0) return errno == ELOOP ? 2 : DosErrorOfErrno(errno, false);
+  if (fd < 0) return errno == ELOOP ? kFileNotFound : DosErrorOfErrno(errno, false);
   struct stat st {};
   RefreshAttributes(fd);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != end.st.st_ino || st.st_dev != end.st.st_dev) {
     close(fd);
-    return 2;  // exchanged for something else between the look and the open
+    return kFileNotFound;  // exchanged for something else between the look and the open
   }
   bytes.reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), kReadLimit));
   char buffer[65536];
@@ -217,7 +218,7 @@ int ReadFileBytes(const std::string& hostPath, std::string& bytes) {
       if (errno == EINTR) continue;
       close(fd);
       bytes.clear();
-      return 100;
+      return kDiskReadError;
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
@@ -232,9 +233,9 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
   const int code = ReadFileBytes(hostPath, bytes);
   if (version != nullptr) {
     // A file there that cannot be read: nothing to compare, but not the same as no file.
-    *version = code == 0                ? VersionOfBytes(bytes)
-               : code == 2 || code == 3 ? std::string()
-                                        : "unreadable " + std::to_string(code);
+    *version = code == 0                                       ? VersionOfBytes(bytes)
+               : code == kFileNotFound || code == kPathNotFound ? std::string()
+                                                               : "unreadable " + std::to_string(code);
   }
   return code;
 }
@@ -243,9 +244,9 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
 int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion,
                      const unsigned* newFileMode) {
   const LinkEnd old = FollowPermittedLinks(hostPath);
-  if (old.refusedLink) return 5;
+  if (old.refusedLink) return kAccessDenied;
   if (old.error != 0) return old.error;
-  if (old.exists && !S_ISREG(old.st.st_mode)) return 5;  // never replace a device, a FIFO or a directory
+  if (old.exists && !S_ISREG(old.st.st_mode)) return kAccessDenied;  // never replace a device, a FIFO or a directory
   const std::string& target = old.path;
   const std::string directory = DirectoryOf(target);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "basics/dos_errors.h"
 #include "foundations/hostfs/files.h"
 
 namespace host {
@@ -54,7 +55,7 @@ bool IsVersionId(std::string_view id) {
 int EnsureFolder(const std::string& hostDirectory) {
   const std::string folder = FolderOf(hostDirectory);
   struct stat st {};
-  if (lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : 5;
+  if (lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : kAccessDenied;
   struct stat directory {};
   if (stat(hostDirectory.c_str(), &directory) != 0) return DosErrorOfErrno(errno, true);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return DosErrorOfErrno(errno, true);

@@ -15,7 +15,7 @@
 set -eu
 root=${1:?usage: layers_check.sh SOURCE_DIR}
 cd "$root"
-for folder in foundations foundations/host foundations/hostfs menu setup; do
+for folder in basics foundations foundations/host foundations/hostfs menu setup; do
   if [ ! -d "$folder" ]; then
     echo "layers_check: $root has no $folder/" >&2
     exit 2
@@ -23,7 +23,7 @@ for folder in foundations foundations/host foundations/hostfs menu setup; do
 done
 
 sources_in() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort; }
-above_host=$(find foundations menu setup \( -path foundations/host -o -path foundations/hostfs \) -prune \
+above_host=$(find basics foundations menu setup \( -path foundations/host -o -path foundations/hostfs \) -prune \
   -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 if [ -z "$above_host" ] || [ -z "$(sources_in foundations/host foundations/hostfs)" ]; then
   echo "layers_check: no source files found in $root" >&2
@@ -45,22 +45,16 @@ $found
 "; fi
 }
 
-# The foundations' plain helpers, as alternatives of an extended regular expression.
-plain_helpers=""
-for header in foundations/*.h; do
-  [ -f "$header" ] && [ ! -e "${header%.h}.cpp" ] || continue
-  grep -qE "$include\"" "$header" && continue
-  plain_helpers="$plain_helpers|$(basename "$header" .h)\\.h\""
-done
 
 # shellcheck disable=SC2046,SC2086  # the file names have no blanks
 {
   rule "System headers above the host layer (move the host calls into foundations/host/ or foundations/hostfs/)" \
     "$include<[^>]*[./][^>]*>" "" $above_host
-  rule "foundations/hostfs/ includes only its own headers and the foundations' plain helpers" \
-    "$include\"" "\"foundations/(hostfs/$plain_helpers)" $(sources_in foundations/hostfs)
-  rule "foundations/ includes only its own headers and foundations/hostfs/'s" \
-    "$include\"" "\"foundations/(hostfs/)?[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+  rule "basics/ includes only its own headers" "$include\"" "\"basics/[^/\"]+\"" $(sources_in basics)
+  rule "foundations/hostfs/ includes only its own headers and basics/" \
+    "$include\"" "\"(foundations/hostfs|basics)/[^/\"]+\"" $(sources_in foundations/hostfs)
+  rule "foundations/ includes only its own headers, foundations/hostfs/'s and basics/" \
+    "$include\"" "\"(foundations/(hostfs/)?|basics/)[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
   rule "foundations/host/ includes nothing of the programs or the tests" \
     "$include\"(menu|setup|tests)/" "" $(sources_in foundations/host)
   rule "menu/ includes nothing of setup/ or the tests" "$include\"(setup|tests)/" "" $(sources_in menu)

@@ -13,14 +13,13 @@ fail() {
 }
 
 # A tree that keeps the rules, each folder including what its layer may.
-mkdir -p "$scratch/foundations/host" "$scratch/foundations/hostfs" "$scratch/menu" "$scratch/setup"
+mkdir -p "$scratch/basics" "$scratch/foundations/host" "$scratch/foundations/hostfs" "$scratch/menu" "$scratch/setup"
 printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "foundations/hostfs/files.h"\n#include "foundations/host/clock.h"\n' \
   >"$scratch/foundations/host/terminal.cpp"
-printf '#include <sys/stat.h>\n#include <string>\n#include "foundations/hostfs/files.h"\n#include "foundations/ascii.h"\n' \
+printf '#include <sys/stat.h>\n#include <string>\n#include "foundations/hostfs/files.h"\n#include "basics/ascii.h"\n' \
   >"$scratch/foundations/hostfs/files.cpp"
-# A plain helper, which the file layer may use; one with a .cpp, and one that includes the
-# foundations, which it may not.
-printf '#pragma once\n#include <cstdint>\n' >"$scratch/foundations/ascii.h"
+# A plain helper, which every layer may use.
+printf '#pragma once\n#include <cstdint>\n' >"$scratch/basics/ascii.h"
 printf '#pragma once\n' >"$scratch/foundations/numbers.h"
 printf '#include "foundations/numbers.h"\n' >"$scratch/foundations/numbers.cpp"
 printf '#pragma once\n#include "foundations/console.h"\n' >"$scratch/foundations/cp437.h"
@@ -51,7 +50,7 @@ foundations/console.cpp|#include <ncursesw/curses.h>
 foundations/console.cpp|#include <poll.h>
 foundations/hostfs/files.cpp|#include "foundations/dos.h"
 foundations/hostfs/files.cpp|#include "foundations/numbers.h"
-foundations/hostfs/files.cpp|#include "foundations/cp437.h"
+basics/ascii.h|#include "foundations/console.h"
 foundations/console.cpp|#include "foundations/host/terminal.h"
 foundations/console.cpp|#include "menu/menu_state.h"
 foundations/host/terminal.cpp|#include "menu/menu_state.h"

@@ -1,12 +1,22 @@
-// The PC keyboard's codes by name. A key arrives as its character code; an extended key (a
-// function or cursor key) as code 0 and the scan code of its key, as the BIOS reports them.
+// A key as the PC keyboard gives it, and the keyboard's codes by name. A key arrives as its
+// character code; an extended key (a function or cursor key) as code 0 and the scan code of its
+// key, as the BIOS reports them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "foundations/cp437.h"
-#include "foundations/platform.h"
+#include "basics/cp437.h"
+
+// One key as the PC keyboard gives it: a character code, or code 0 and the scan code of an
+// extended key (F1 is {0, 59}). A character typed that code page 437 lacks comes as '?', the
+// code the screen shows for it, with its Unicode code point in `unicode` (0 for every other
+// key): a reader of characters sees '?', and the line editor may keep what was typed.
+struct PcKey {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+  char32_t unicode = 0;
+};
 
 namespace pc {
 

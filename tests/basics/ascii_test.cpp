@@ -1,6 +1,6 @@
 // Case and hexadecimal digits as DOS reads them: only the 26 ASCII letters have a case, so a
 // code page 437 letter above 127 is never changed, whatever the host's locale would do.
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
 
 #include <cstdint>
 
