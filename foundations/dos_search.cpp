@@ -6,8 +6,8 @@
 #include "basics/ascii.h"
 #include "foundations/dos.h"
 #include "foundations/dos_search_entries.h"
-#include "foundations/hostfs/attributes.h"
-#include "foundations/hostfs/drives.h"
+#include "hostfs/attributes.h"
+#include "hostfs/drives.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "foundations/host/program_settings.h"
 #include "foundations/host/program_start.h"
 #include "foundations/host/terminal_caps.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/locked_environment.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/locked_environment.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
 

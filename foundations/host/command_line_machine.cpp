@@ -9,7 +9,7 @@
 #include "foundations/host/child.h"
 #include "foundations/host/clock.h"
 #include "foundations/host/terminal_charset.h"
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/save_lock.h"
 
 namespace {
 

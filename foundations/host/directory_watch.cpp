@@ -8,9 +8,9 @@
 #include <climits>
 #include <string_view>
 
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/local_filesystem.h"
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/files.h"
+#include "hostfs/local_filesystem.h"
+#include "hostfs/save_lock.h"
 
 namespace {
 

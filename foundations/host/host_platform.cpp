@@ -19,9 +19,9 @@
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
 #include "foundations/host/terminal_output.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/files.h"
+#include "hostfs/save_lock.h"
 
 namespace {
 

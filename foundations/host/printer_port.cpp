@@ -25,7 +25,7 @@
 #include "foundations/host/clock.h"
 #include "foundations/host/signals.h"
 #include "foundations/host/terminal_charset.h"
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "foundations/hostfs/settings.h"
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/settings.h"
+#include "hostfs/user_account.h"
 
 #ifndef VELDORIN_SYSTEM_SETTINGS_DIR
 #error "VELDORIN_SYSTEM_SETTINGS_DIR names the directory of the system's settings file"

@@ -6,8 +6,8 @@
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "foundations/host/terminal_charset.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
+#include "hostfs/drives.h"
 
 std::string ProgramName(std::string_view argv0, std::string_view fallback) {
   const size_t slash = argv0.rfind('/');

@@ -17,8 +17,8 @@
 #include <csignal>
 #include <exception>
 
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/files.h"
+#include "hostfs/save_lock.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "foundations/host/terminal_caps.h"
 #include "foundations/host/terminal_frame.h"
 #include "foundations/host/terminal_output.h"
-#include "foundations/hostfs/files.h"
 #include "foundations/platform.h"
+#include "hostfs/files.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/hostfs/local_filesystem.h"
+#include "hostfs/local_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The system log's socket (see system_log.h).
-#include "foundations/hostfs/system_log.h"
+#include "hostfs/system_log.h"
 
 #include <poll.h>
 #include <sys/socket.h>

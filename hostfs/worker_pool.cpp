@@ -1,6 +1,6 @@
 // The pool: threads started once, each taking the next slice of the current job until none
 // is left; the caller takes slices too and waits for the last one to end.
-#include "foundations/hostfs/worker_pool.h"
+#include "hostfs/worker_pool.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,5 +1,5 @@
 // Which host and which process this program is (see host_identity.h).
-#include "foundations/hostfs/host_identity.h"
+#include "hostfs/host_identity.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "foundations/hostfs/text_hash.h"
+#include "hostfs/text_hash.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,5 @@
 // The activity log (see activity_log.h).
-#include "foundations/hostfs/activity_log.h"
+#include "hostfs/activity_log.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/settings.h"
-#include "foundations/hostfs/system_log.h"
+#include "hostfs/files.h"
+#include "hostfs/settings.h"
+#include "hostfs/system_log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a stat of every directory the kernel walks through, so that a directory another user may
 // write anywhere on the way rules the program out: a sticky /tmp too, where anyone may put a
 // file under the name the menu looks for.
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundations/hostfs/host_paths.h"
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/host_paths.h"
+#include "hostfs/user_account.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 // another host's processes cannot be asked, so its lock is gone when it has stood unchanged for
 // a while, measured here. Only the lock's own nonce lets a program remove it, so a program that
 // was thought gone never removes the lock of the one that took over from it.
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/save_lock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +18,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/host_identity.h"
+#include "hostfs/files.h"
+#include "hostfs/host_identity.h"
 
 namespace host {
 namespace {

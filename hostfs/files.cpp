@@ -1,5 +1,5 @@
 // Whole-file reads and safe replacement of files on the host (see files.h).
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,8 +15,8 @@
 #include <ctime>
 
 #include "basics/dos_errors.h"
-#include "foundations/hostfs/host_identity.h"
-#include "foundations/hostfs/text_hash.h"
+#include "hostfs/host_identity.h"
+#include "hostfs/text_hash.h"
 
 namespace host {
 namespace {

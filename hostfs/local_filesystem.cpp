@@ -1,7 +1,7 @@
 // Local file systems by their statfs magic (see local_filesystem.h). A list of the local ones,
 // not of the network ones: a file system this list does not know is looked at, which costs a
 // little CPU, rather than trusted to report changes that it never sees.
-#include "foundations/hostfs/local_filesystem.h"
+#include "hostfs/local_filesystem.h"
 
 #include <sys/statfs.h>
 

@@ -1,4 +1,4 @@
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/user_account.h"
 
 #include <grp.h>
 #include <pwd.h>

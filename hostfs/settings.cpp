@@ -1,6 +1,6 @@
 // The settings files, their sections, their precedence and the trust put in the system's file
 // (see settings.h).
-#include "foundations/hostfs/settings.h"
+#include "hostfs/settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "foundations/hostfs/host_paths.h"
-#include "foundations/hostfs/program_trust.h"
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/host_paths.h"
+#include "hostfs/program_trust.h"
+#include "hostfs/user_account.h"
 
 namespace host {
 namespace {

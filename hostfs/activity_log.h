@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/user_account.h"
 
 // The datagram socket of the system log, unless a program of this build names another.
 inline constexpr const char* kSystemLogSocket = "/dev/log";

@@ -1,5 +1,5 @@
 // Drive letters and DOS paths over host directories (see drives.h).
-#include "foundations/hostfs/drives.h"
+#include "hostfs/drives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 
 #include "basics/ascii.h"
 #include "basics/dos_errors.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/host_paths.h"
+#include "hostfs/files.h"
+#include "hostfs/host_paths.h"
 
 namespace host {
 namespace {

@@ -1,12 +1,12 @@
 // The environment of a locked menu (see locked_environment.h).
-#include "foundations/hostfs/locked_environment.h"
+#include "hostfs/locked_environment.h"
 
 #include <array>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 
 extern char** environ;
 

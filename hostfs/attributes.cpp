@@ -1,5 +1,5 @@
 // DOS attributes of host files and directory listings for the file search (see attributes.h).
-#include "foundations/hostfs/attributes.h"
+#include "hostfs/attributes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <cerrno>
 
 #include "basics/ascii.h"
-#include "foundations/hostfs/worker_pool.h"
+#include "hostfs/worker_pool.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundations/hostfs/host_paths.h"
+#include "hostfs/host_paths.h"
 
 #include <sys/stat.h>
 #include <sys/vfs.h>

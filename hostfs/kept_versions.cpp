@@ -1,7 +1,7 @@
 // Earlier versions of replaced files (see kept_versions.h). A version is two files in the
 // folder: "<id>.<file>", the bytes, and "<id>.<file>.user", the user's name; both are written
 // through a temporary file and a rename, so a version is whole or not there at all.
-#include "foundations/hostfs/kept_versions.h"
+#include "hostfs/kept_versions.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "basics/dos_errors.h"
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 
 namespace host {
 namespace {
