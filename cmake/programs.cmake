@@ -35,7 +35,7 @@ function(veldorin_add_program target)
     set(program_SYSLOG_SOCKET ${VELDORIN_SYSLOG_SOCKET})
   endif()
   add_executable(${target} ${program_ENTRY})
-  target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_host vld_warnings)
+  target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_start vld_warnings)
   target_compile_definitions(${target} PRIVATE VELDORIN_SYSTEM_SETTINGS_DIR="${program_SETTINGS_DIR}"
     VELDORIN_SYSLOG_SOCKET="${program_SYSLOG_SOCKET}")
   if(VELDORIN_STATIC_PROGRAMS OR VELDORIN_STATIC_CXX_RUNTIME)

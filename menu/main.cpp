@@ -15,8 +15,6 @@
 #include "foundations/host/child.h"
 #include "foundations/host/command_line_machine.h"
 #include "foundations/host/host_platform.h"
-#include "foundations/host/program_settings.h"
-#include "foundations/host/program_start.h"
 #include "foundations/host/terminal_caps.h"
 #include "hostfs/activity_log.h"
 #include "hostfs/host_paths.h"
@@ -29,6 +27,8 @@
 #include "menu/file_versions.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
+#include "start/program_settings.h"
+#include "start/program_start.h"
 
 namespace {
 

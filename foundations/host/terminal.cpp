@@ -417,3 +417,5 @@ void Terminal::Restore(bool reportFollows) {
   // A terminal that does not read would hold a drain for ever once the program is to end.
   tcsetattr(STDIN_FILENO, TerminationSignal() != 0 ? TCSANOW : TCSADRAIN, &s.original);
 }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }

@@ -16,6 +16,10 @@ struct TerminalChoices {
   bool metaDigits = false;       // U+00B0 to U+00B9 may be Alt with a digit
 };
 
+// Whether standard output is a terminal: where it is not, a notice meant for the screen is
+// printed as text instead.
+bool StandardOutputIsTerminal();
+
 class Terminal {
  public:
   // Takes over the terminal on standard input and output; nullptr and a one-line reason

@@ -27,9 +27,9 @@ printf '#include <string>\n#include <cstdio>\n#include "foundations/console.h"\n
   >"$scratch/foundations/console.cpp"
 printf '#include <vector>\n#include "menu/menu_state.h"\n#include "foundations/dos.h"\n#include "hostfs/drives.h"\n' \
   >"$scratch/menu/launch.cpp"
-printf '#include "foundations/host/program_start.h"\n#include "menu/main_loop.h"\n' >"$scratch/menu/main.cpp"
+printf '#include "start/program_start.h"\n#include "menu/main_loop.h"\n' >"$scratch/menu/main.cpp"
 printf '#include <memory>\n#include "setup/setup_program.h"\n' >"$scratch/setup/colours.h"
-printf '#include "foundations/host/program_start.h"\n' >"$scratch/setup/main.cpp"
+printf '#include "start/program_start.h"\n' >"$scratch/setup/main.cpp"
 sh "$check" "$scratch" >/dev/null || fail "a tree that keeps every rule was refused: $(sh "$check" "$scratch")"
 
 while IFS='|' read -r file line; do

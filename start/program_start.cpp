@@ -1,7 +1,5 @@
 // The start of either program on Linux.
-#include "foundations/host/program_start.h"
-
-#include <unistd.h>
+#include "start/program_start.h"
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
@@ -20,8 +18,6 @@ int Answer(std::FILE* stream, const std::string& text, int exitCode) {
   std::fputs(TextForTerminal(text, TextSource::Utf8).c_str(), stream);
   return std::fflush(stream) == 0 ? exitCode : 1;
 }
-
-bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) {
   const std::string directory = host::StartingHostDirectory();  // before the drives move the process

@@ -18,10 +18,6 @@ std::string ProgramName(std::string_view argv0, std::string_view fallback);
 // or 1 when the text could not be written.
 int Answer(std::FILE* stream, const std::string& text, int exitCode);
 
-// Whether standard output is a terminal: where it is not, a notice meant for the screen is
-// printed as text instead.
-bool StandardOutputIsTerminal();
-
 // The exit code of a program started in a directory that no mapped drive holds.
 inline constexpr int kNoDriveExitCode = 2;
 
