@@ -7,7 +7,7 @@
 # dirty would count whole in its memory, and loading it is a good part of the start-up (see
 # bench/). The C library and terminfo (libtinfo) stay shared, as a distribution links them, so
 # that their fixes reach the programs; VELDORIN_STATIC_PROGRAMS links terminfo in too, for a
-# build of one's own. (foundations/host/ links the terminfo archive for that setting.)
+# build of one's own. (host/ links the terminfo archive for that setting.)
 option(VELDORIN_STATIC_CXX_RUNTIME "Link the C++ runtime (libstdc++, libgcc) into the programs" ON)
 option(VELDORIN_STATIC_PROGRAMS "Link terminfo (libtinfo) and the C++ runtime into the programs" OFF)
 if(VELDORIN_SANITIZE)

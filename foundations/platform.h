@@ -1,6 +1,6 @@
 // The machine the programs run on: display, keyboard, clock, speaker, printer port, child
 // programs and the end of the process. Everything above this seam is the same for the Linux
-// host (foundations/host/) and for the fake machine of the tests (tests/support/).
+// host (host/) and for the fake machine of the tests (tests/support/).
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/host/terminal.h"
-#include "foundations/host/terminal_caps.h"
+#include "host/terminal.h"
+#include "host/terminal_caps.h"
 #include "hostfs/activity_log.h"
 #include "hostfs/locked_environment.h"
 #include "setup/command_options.h"

@@ -3,8 +3,8 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/terminal_charset.h"
 #include "foundations/platform.h"
+#include "host/terminal_charset.h"
 #include "hostfs/drives.h"
 
 std::string ProgramName(std::string_view argv0, std::string_view fallback) {

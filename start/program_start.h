@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundations/host/host_platform.h"
+#include "host/host_platform.h"
 
 // The program's name as messages give it: argv[0] without its directory and without the "-"
 // that marks a login shell; `fallback` when nothing is left.

@@ -13,9 +13,9 @@ fail() {
 }
 
 # A tree that keeps the rules, each folder including what its layer may.
-mkdir -p "$scratch/basics" "$scratch/foundations/host" "$scratch/hostfs" "$scratch/menu" "$scratch/setup"
-printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "hostfs/files.h"\n#include "foundations/host/clock.h"\n' \
-  >"$scratch/foundations/host/terminal.cpp"
+mkdir -p "$scratch/basics" "$scratch/foundations" "$scratch/host" "$scratch/hostfs" "$scratch/menu" "$scratch/setup"
+printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "hostfs/files.h"\n#include "host/clock.h"\n' \
+  >"$scratch/host/terminal.cpp"
 printf '#include <sys/stat.h>\n#include <string>\n#include "hostfs/files.h"\n#include "basics/ascii.h"\n' \
   >"$scratch/hostfs/files.cpp"
 # A plain helper, which every layer may use.
@@ -51,14 +51,14 @@ foundations/console.cpp|#include <poll.h>
 hostfs/files.cpp|#include "foundations/dos.h"
 hostfs/files.cpp|#include "foundations/numbers.h"
 basics/ascii.h|#include "foundations/console.h"
-foundations/console.cpp|#include "foundations/host/terminal.h"
+foundations/console.cpp|#include "host/terminal.h"
 foundations/console.cpp|#include "menu/menu_state.h"
-foundations/host/terminal.cpp|#include "menu/menu_state.h"
-foundations/host/terminal.cpp|#include "tests/support/fake_machine.h"
+host/terminal.cpp|#include "menu/menu_state.h"
+host/terminal.cpp|#include "tests/support/fake_machine.h"
 menu/launch.cpp|#include "setup/setup_program.h"
-menu/launch.cpp|#include "foundations/host/child.h"
+menu/launch.cpp|#include "host/child.h"
 setup/colours.h|#include "menu/item_table.h"
-setup/colours.h|#include "foundations/host/terminal.h"
+setup/colours.h|#include "host/terminal.h"
 PLANTS
 
 status=0

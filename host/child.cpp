@@ -1,6 +1,6 @@
 // Starting and waiting for child programs, the running program's directory and the
 // environment. posix_spawn keeps the start safe: nothing runs between fork and exec.
-#include "foundations/host/child.h"
+#include "host/child.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "basics/ascii.h"
-#include "foundations/host/signals.h"
+#include "host/signals.h"
 
 extern char** environ;
 

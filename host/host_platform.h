@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "foundations/host/directory_watch.h"
-#include "foundations/host/key_decoder.h"
-#include "foundations/host/printer_port.h"
-#include "foundations/host/terminal.h"
 #include "foundations/platform.h"
+#include "host/directory_watch.h"
+#include "host/key_decoder.h"
+#include "host/printer_port.h"
+#include "host/terminal.h"
 
 class HostPlatform final : public Platform {
  public:

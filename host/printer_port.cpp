@@ -3,7 +3,7 @@
 // completes each write to the device before the next. Output is non-blocking and waited for
 // in short slices: a printer that takes nothing, a FIFO nobody reads and a print command that
 // never ends hold the program for the wait at most, and a request to end cuts that short.
-#include "foundations/host/printer_port.h"
+#include "host/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -21,10 +21,10 @@
 #include <string>
 
 #include "basics/dos_errors.h"
-#include "foundations/host/child.h"
-#include "foundations/host/clock.h"
-#include "foundations/host/signals.h"
-#include "foundations/host/terminal_charset.h"
+#include "host/child.h"
+#include "host/clock.h"
+#include "host/signals.h"
+#include "host/terminal_charset.h"
 #include "hostfs/files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // handler, with the terminal given back. Every other signal that would end the process, and
 // std::terminate, give the terminal back at once and then take their usual course. Everything
 // a handler does here is async-signal-safe.
-#include "foundations/host/signals.h"
+#include "host/signals.h"
 
 #include <fcntl.h>
 #include <time.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundations/host/terminal_charset.h"
+#include "host/terminal_charset.h"
 
 // What the settings choose of the terminal's looks and keys.
 struct TerminalChoices {

@@ -1,6 +1,6 @@
 // The one file besides the presenter's that includes terminfo's header: everything else asks
 // for capabilities by name through it.
-#include "foundations/host/terminal_caps.h"
+#include "host/terminal_caps.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "foundations/host/terminal_charset.h"
+#include "host/terminal_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>

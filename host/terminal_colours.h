@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "foundations/host/terminal_extras.h"
+#include "host/terminal_extras.h"
 
 // Direct: the PC's exact colours as 24-bit SGR, the palette left alone. Fixed256: the entries
 // 16-255 of a 256-colour table nearest the PC's colours; those are the same in every emulator,

@@ -1,7 +1,7 @@
 // The Linux machine: one wait loop for keys, pauses and signals (poll on the terminal and
 // on the signal pipe, so an idle program uses no CPU and a resize repaints at once), and
 // the devices, each in its own file.
-#include "foundations/host/host_platform.h"
+#include "host/host_platform.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "basics/pc_keys.h"
-#include "foundations/host/child.h"
-#include "foundations/host/clock.h"
-#include "foundations/host/signals.h"
-#include "foundations/host/terminal_charset.h"
-#include "foundations/host/terminal_output.h"
+#include "host/child.h"
+#include "host/clock.h"
+#include "host/signals.h"
+#include "host/terminal_charset.h"
+#include "host/terminal_output.h"
 #include "hostfs/activity_log.h"
 #include "hostfs/files.h"
 #include "hostfs/save_lock.h"

@@ -2,7 +2,7 @@
 // and application cursor mode, with or without modifiers, and UTF-8 characters, all turned
 // into PC keyboard codes. Whatever it does not know is dropped whole, so no byte of a
 // sequence ever reaches the program as a character.
-#include "foundations/host/key_decoder.h"
+#include "host/key_decoder.h"
 
 #include <array>
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "foundations/host/terminal_charset.h"
-#include "foundations/host/terminal_colours.h"
-#include "foundations/host/terminal_extras.h"
-#include "foundations/host/terminal_view.h"
 #include "foundations/platform.h"
+#include "host/terminal_charset.h"
+#include "host/terminal_colours.h"
+#include "host/terminal_extras.h"
+#include "host/terminal_view.h"
 
 // What the terminal is known to show and be set to.
 struct ShownScreen {

@@ -1,7 +1,7 @@
 // The terminal's life: taking it over, presenting frames, the teletype after a child program,
 // handing it over and taking it back, resizes, continues and the end. What a frame holds is
 // made in terminal_frame; the bytes come from terminfo and the table of extras.
-#include "foundations/host/terminal.h"
+#include "host/terminal.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundations/host/signals.h"
-#include "foundations/host/terminal_caps.h"
-#include "foundations/host/terminal_frame.h"
-#include "foundations/host/terminal_output.h"
 #include "foundations/platform.h"
+#include "host/signals.h"
+#include "host/terminal_caps.h"
+#include "host/terminal_frame.h"
+#include "host/terminal_output.h"
 #include "hostfs/files.h"
 
 namespace {

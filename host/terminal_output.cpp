@@ -1,4 +1,4 @@
-#include "foundations/host/terminal_output.h"
+#include "host/terminal_output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "foundations/host/signals.h"
+#include "host/signals.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The screenless machine of a command-line task (see command_line_machine.h).
-#include "foundations/host/command_line_machine.h"
+#include "host/command_line_machine.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "foundations/host/child.h"
-#include "foundations/host/clock.h"
-#include "foundations/host/terminal_charset.h"
+#include "host/child.h"
+#include "host/clock.h"
+#include "host/terminal_charset.h"
 #include "hostfs/save_lock.h"
 
 namespace {

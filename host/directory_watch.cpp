@@ -1,5 +1,5 @@
 // Word that something in a directory changed (see directory_watch.h).
-#include "foundations/host/directory_watch.h"
+#include "host/directory_watch.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Local time from the system clock and the time zone; a monotonic clock for durations.
-#include "foundations/host/clock.h"
+#include "host/clock.h"
 
 #include <ctime>
 

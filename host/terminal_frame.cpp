@@ -1,6 +1,6 @@
-#include "foundations/host/terminal_frame.h"
+#include "host/terminal_frame.h"
 
-#include "foundations/host/terminal_caps.h"
+#include "host/terminal_caps.h"
 
 namespace {
 

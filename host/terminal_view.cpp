@@ -1,4 +1,4 @@
-#include "foundations/host/terminal_view.h"
+#include "host/terminal_view.h"
 
 #include "foundations/platform.h"
 

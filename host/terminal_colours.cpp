@@ -1,10 +1,10 @@
-#include "foundations/host/terminal_colours.h"
+#include "host/terminal_colours.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
-#include "foundations/host/terminal_caps.h"
+#include "host/terminal_caps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundations/host/terminal_extras.h"
+#include "host/terminal_extras.h"
 
 #include <array>
 
