@@ -1,6 +1,6 @@
-# How a program of the project is made: its entry linked with its own library and the Linux
-# machine, the project's warnings, the directory of the system settings file it reads, the
-# C++ runtime linked in, and its place in the install.
+# How a program of the project is made: its entry linked with its own library and start/
+# (which brings the Linux machine), the project's warnings, the directory of the system
+# settings file it reads, the C++ runtime linked in, and its place in the install.
 #
 # The C++ runtime (libstdc++, libgcc) is linked into the programs: a menu often runs alone on a
 # host (a login menu, a kiosk), where the shared runtime's pages and the ones its relocations

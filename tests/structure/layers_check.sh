@@ -1,70 +1,129 @@
 #!/bin/sh
-# The layers the folders show, as the includes of each source file keep them:
-#   - only host/ and hostfs/ include system headers: every other file of
-#     foundations/, menu/ and setup/ includes the project's headers and the C++ standard
-#     library's, whose names have neither a "." nor a "/" (<cstdio>, <string>); so no
-#     <unistd.h>, <fcntl.h>, <sys/...>, <pwd.h>, <poll.h>, <termios.h>, terminfo or curses;
-#   - hostfs/ includes only its own headers and the foundations' plain helpers (a
-#     header of foundations/ with no .cpp beside it that includes nothing of the project), so
-#     that no library stands below the file layer;
-#   - the rest of foundations/ includes its own and hostfs/'s, never host/'s;
-#   - host/ includes nothing of the programs;
-#   - menu/ and setup/ include nothing of each other, and only their main.cpp includes host/.
-# Nothing of any of them includes the tests'. Names each offending line and exits 1.
+# The layers the folders show, as the includes of each source file keep them. The rules are
+# the table "Which folder may use which" of ARCHITECTURE.md, read from it, so that the
+# diagram and the check cannot part: each row names folders (`menu/`) or files
+# (`menu/main.cpp`, which take their own row over their folder's), what they may include, and
+# whether they may include system headers. Besides the table:
+#   - every quoted include names a file of the repository by its path from the root: no "..",
+#     no "./", no system header in quotes;
+#   - without system headers a file includes only the C++ standard library's among the angled
+#     ones, whose names have neither a "." nor a "/" (<cstdio>, <string>);
+#   - terminfo's headers (term.h, curses.h, ncurses.h, termcap.h) appear only in the terminal
+#     files, host/terminal*;
+#   - every top-level folder that holds source files has a row (build folders aside).
+# Names each offending line under the rule it breaks and exits 1; exits 2 when the tree or the
+# table is not there.
 #   usage: layers_check.sh SOURCE_DIR
 set -eu
 root=${1:?usage: layers_check.sh SOURCE_DIR}
-cd "$root"
-for folder in basics foundations host hostfs menu setup; do
-  if [ ! -d "$folder" ]; then
-    echo "layers_check: $root has no $folder/" >&2
+cd "$root" 2>/dev/null || {
+  echo "layers_check: no directory $root" >&2
+  exit 2
+}
+if [ ! -f ARCHITECTURE.md ]; then
+  echo "layers_check: $root has no ARCHITECTURE.md, whose table the check keeps" >&2
+  exit 2
+fi
+
+# The table's rows, one a line: SUBJECTS<tab>ALLOWED<tab>SYSTEM ("yes" or "no"), the names
+# being the cells' words in backquotes. A row whose second cell names nothing (the tests'
+# "everything") has ALLOWED "*" and is not checked.
+rows=$(awk -F'|' '
+  /^## / { inside = ($0 ~ /^## Which folder may use which/) ; next }
+  function names(cell,   out, n, i, parts) {
+    n = split(cell, parts, "`"); out = ""
+    for (i = 2; i <= n; i += 2) out = out (out == "" ? "" : " ") parts[i]
+    return out
+  }
+  inside && /^\| *`/ {
+    allowed = names($3)
+    if (allowed == "") allowed = "*"
+    system_headers = ($4 ~ /yes/) ? "yes" : "no"
+    print names($2) "\t" allowed "\t" system_headers
+  }' ARCHITECTURE.md)
+if [ -z "$rows" ]; then
+  echo "layers_check: ARCHITECTURE.md has no table under \"## Which folder may use which\"" >&2
+  exit 2
+fi
+
+# The folders the table names: each must hold source files, and no other folder may.
+named=$(printf '%s\n' "$rows" | cut -f1 | tr ' ' '\n' | sed -n 's|^\([^/]*\)/$|\1|p' | sort -u)
+unnamed=$(find . -path './build*' -prune -o -path './.*' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+  cut -d/ -f2 | sort -u | grep -vxF "$named" || true)
+if [ -n "$unnamed" ]; then
+  echo "A folder of source files that the table of ARCHITECTURE.md does not name:"
+  printf '%s\n' "$unnamed" | sed 's|$|/|'
+  exit 1
+fi
+checked=$(printf '%s\n' "$rows" | awk -F'\t' '$2 != "*" { print $1 }' | tr ' ' '\n' | sed -n 's|^\([^/]*\)/$|\1|p' | sort -u)
+for folder in $checked; do
+  if [ -z "$(find "$folder" -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | head -n 1)" ]; then
+    echo "layers_check: $root has no source files in $folder/, which the table names" >&2
     exit 2
   fi
 done
 
-sources_in() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort; }
-above_host=$(find basics foundations menu setup \( -path host -o -path hostfs \) -prune \
-  -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
-if [ -z "$above_host" ] || [ -z "$(sources_in host hostfs)" ]; then
-  echo "layers_check: no source files found in $root" >&2
-  exit 2
-fi
+# shellcheck disable=SC2086  # the folder names have no blanks
+sources=$(find $checked -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 
-include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
-offences=""
-# rule DESCRIPTION FORBIDDEN ALLOWED FILES...: lines of FILES that match FORBIDDEN and not
-# ALLOWED ("" allows none) break the rule.
-rule() {
-  description=$1 forbidden=$2 allowed=$3
-  shift 3
-  [ $# -gt 0 ] || return 0
-  found=$(grep -nE "$forbidden" "$@" /dev/null || true)
-  if [ -n "$allowed" ] && [ -n "$found" ]; then found=$(printf '%s\n' "$found" | grep -vE "$allowed" || true); fi
-  if [ -n "$found" ]; then offences="$offences$description:
-$found
-"; fi
-}
-
-
-# shellcheck disable=SC2046,SC2086  # the file names have no blanks
-{
-  rule "System headers above the host layer (move the host calls into host/ or hostfs/)" \
-    "$include<[^>]*[./][^>]*>" "" $above_host
-  rule "basics/ includes only its own headers" "$include\"" "\"basics/[^/\"]+\"" $(sources_in basics)
-  rule "hostfs/ includes only its own headers and basics/" \
-    "$include\"" "\"(hostfs|basics)/[^/\"]+\"" $(sources_in hostfs)
-  rule "foundations/ includes only its own headers, hostfs/'s and basics/" \
-    "$include\"" "\"(foundations|hostfs|basics)/[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-  rule "host/ includes nothing of the programs or the tests" \
-    "$include\"(menu|setup|tests)/" "" $(sources_in host)
-  rule "menu/ includes nothing of setup/ or the tests" "$include\"(setup|tests)/" "" $(sources_in menu)
-  rule "setup/ includes nothing of menu/ or the tests" "$include\"(menu|tests)/" "" $(sources_in setup)
-  rule "Only a program's main.cpp includes host/" \
-    "$include\"host/" "" $(sources_in menu setup | grep -vE '^(menu|setup)/main\.cpp$')
-}
-
-if [ -n "$offences" ]; then
-  printf '%s' "$offences"
-  exit 1
-fi
-echo "Each folder includes only what its layer may."
+# shellcheck disable=SC2086  # the file names have no blanks
+printf '%s\n' "$rows" | awk -F'\t' '$2 != "*"' | awk -F'\t' -v sources="$sources" '
+  BEGIN { include = "^[ \t]*#[ \t]*include[ \t]*" }
+  # The rows: by subject, what it may include and whether it may include system headers.
+  {
+    n = split($1, subjects, " ")
+    for (i = 1; i <= n; i++) { allowed[subjects[i]] = $2; system_headers[subjects[i]] = $3 }
+    next
+  }
+  function offend(rule, file, line, text) {
+    report[rule] = report[rule] file ":" line ":" text "\n"
+    failed = 1
+  }
+  function is_repository_file(path,   line, status) {
+    status = (getline line < path)
+    close(path)
+    return status >= 0
+  }
+  function may_include(file, target,   n, i, names) {
+    n = split(allowed[row_of[file]], names, " ")
+    for (i = 1; i <= n; i++) {
+      if (names[i] ~ /\/$/ && index(target, names[i]) == 1) return 1
+      if (names[i] == target) return 1
+    }
+    return 0
+  }
+  END {
+    count = split(sources, files, "\n")
+    for (f = 1; f <= count; f++) {
+      file = files[f]
+      folder = substr(file, 1, index(file, "/"))
+      row_of[file] = (file in allowed) ? file : folder
+      line_number = 0
+      while ((getline text < file) > 0) {
+        line_number++
+        if (text !~ include) continue
+        name = text
+        sub(include, "", name)
+        quoted = (substr(name, 1, 1) == "\"")
+        closing = quoted ? "\"" : ">"
+        name = substr(name, 2)
+        name = substr(name, 1, index(name, closing) - 1)
+        base = name
+        sub(/.*\//, "", base)
+        if (base ~ /^(term|curses|ncurses|termcap)\.h$/ && file !~ /^host\/terminal[^\/]*$/)
+          offend("Only the terminal files (host/terminal*) use terminfo", file, line_number, text)
+        if (quoted) {
+          if (name ~ /(^|\/)\.\.?(\/|$)/ || name !~ /\// || !is_repository_file(name))
+            offend("A quoted include names a file of the repository by its path from the root", file, line_number, text)
+          else if (!may_include(file, name))
+            offend(row_of[file] " may include only " allowed[row_of[file]], file, line_number, text)
+        } else if (system_headers[row_of[file]] != "yes" && name ~ /[.\/]/) {
+          offend("System headers in " row_of[file] " (move the host calls into host/ or hostfs/)", file, line_number, text)
+        }
+      }
+      close(file)
+    }
+    for (rule in report) printf "%s:\n%s", rule, report[rule]
+    if (failed) exit 1
+    print "Each folder includes only what its layer may."
+  }'
