@@ -38,8 +38,8 @@
 #include <vector>
 
 #include "foundations/console.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
+#include "hostfs/drives.h"
 #include "menu/backup_count.h"
 
 namespace {

@@ -7,7 +7,7 @@
 # dirty would count whole in its memory, and loading it is a good part of the start-up (see
 # bench/). The C library and terminfo (libtinfo) stay shared, as a distribution links them, so
 # that their fixes reach the programs; VELDORIN_STATIC_PROGRAMS links terminfo in too, for a
-# build of one's own. (foundations/host/ links the terminfo archive for that setting.)
+# build of one's own. (host/ links the terminfo archive for that setting.)
 option(VELDORIN_STATIC_CXX_RUNTIME "Link the C++ runtime (libstdc++, libgcc) into the programs" ON)
 option(VELDORIN_STATIC_PROGRAMS "Link terminfo (libtinfo) and the C++ runtime into the programs" OFF)
 if(VELDORIN_SANITIZE)
@@ -35,7 +35,7 @@ function(veldorin_add_program target)
     set(program_SYSLOG_SOCKET ${VELDORIN_SYSLOG_SOCKET})
   endif()
   add_executable(${target} ${program_ENTRY})
-  target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_host vld_warnings)
+  target_link_libraries(${target} PRIVATE ${program_LIBRARY} vld_start vld_warnings)
   target_compile_definitions(${target} PRIVATE VELDORIN_SYSTEM_SETTINGS_DIR="${program_SETTINGS_DIR}"
     VELDORIN_SYSLOG_SOCKET="${program_SYSLOG_SOCKET}")
   if(VELDORIN_STATIC_PROGRAMS OR VELDORIN_STATIC_CXX_RUNTIME)

@@ -12,11 +12,11 @@
 #include "foundations/command_words.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/host_paths.h"
-#include "foundations/hostfs/program_trust.h"
-#include "foundations/hostfs/user_account.h"
 #include "foundations/platform.h"
+#include "hostfs/drives.h"
+#include "hostfs/host_paths.h"
+#include "hostfs/program_trust.h"
+#include "hostfs/user_account.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
+#include "basics/pc_keys.h"
 #include "foundations/numbers.h"
-#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "foundations/utf8_text.h"
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"

@@ -12,21 +12,7 @@
 #include <string_view>
 #include <vector>
 
-// DOS error numbers and run-time error numbers the programs report.
-enum DosError : int {
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  kAccessDenied = 5,
-  kInvalidDrive = 15,
-  kNoMoreFiles = 18,
-  kDiskReadError = 100,
-  kDiskWriteError = 101,
-  kFileNotOpen = 103,
-  kInvalidNumericFormat = 106,
-  kDriveNotReady = 152,
-  kPrinterOutOfPaper = 159,
-  kDeviceWriteFault = 160,
-};
+#include "basics/dos_errors.h"
 
 struct DosDate {
   int year = 1980;

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/run_time_error.h"
+#include "hostfs/drives.h"
 
 std::string CurrentDirectory(int drive, size_t max) {
   std::string text = host::DriveCurrentDirectoryText(drive);

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/kept_versions.h"
-#include "foundations/hostfs/save_lock.h"
-#include "foundations/hostfs/user_account.h"
 #include "foundations/platform.h"
 #include "foundations/run_time_error.h"
 #include "foundations/screen_kit.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/drives.h"
+#include "hostfs/files.h"
+#include "hostfs/kept_versions.h"
+#include "hostfs/save_lock.h"
+#include "hostfs/user_account.h"
 
 namespace {
 

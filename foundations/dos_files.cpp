@@ -8,12 +8,12 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/save_lock.h"
 #include "foundations/numbers.h"
 #include "foundations/run_time_error.h"
 #include "foundations/utf8_text.h"
+#include "hostfs/drives.h"
+#include "hostfs/files.h"
+#include "hostfs/save_lock.h"
 
 namespace {
 

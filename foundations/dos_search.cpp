@@ -3,11 +3,11 @@
 // directory gives them first. A search keeps its directory open, so that a search of one of
 // its subdirectories opens it from there. A walk that goes down into subdirectories through
 // SearchEnteredDirectory gets them listed ahead on background threads (dos_search_ahead.cpp).
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
 #include "foundations/dos.h"
 #include "foundations/dos_search_entries.h"
-#include "foundations/hostfs/attributes.h"
-#include "foundations/hostfs/drives.h"
+#include "hostfs/attributes.h"
+#include "hostfs/drives.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "foundations/dos_search_entries.h"
-#include "foundations/hostfs/worker_pool.h"
+#include "hostfs/worker_pool.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/attributes.h"
+#include "hostfs/attributes.h"
 
 struct ListingAhead;
 

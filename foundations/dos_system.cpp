@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/platform.h"
+#include "hostfs/drives.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
 
 std::optional<long> ParseDosNumber(std::string_view text) {
   size_t index = 0;

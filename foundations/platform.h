@@ -1,21 +1,13 @@
 // The machine the programs run on: display, keyboard, clock, speaker, printer port, child
 // programs and the end of the process. Everything above this seam is the same for the Linux
-// host (foundations/host/) and for the fake machine of the tests (tests/support/).
+// host (host/) and for the fake machine of the tests (tests/support/).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One key as the PC keyboard gives it: a character code, or code 0 and the scan code of an
-// extended key (F1 is {0, 59}). A character typed that code page 437 lacks comes as '?', the
-// code the screen shows for it, with its Unicode code point in `unicode` (0 for every other
-// key): a reader of characters sees '?', and the line editor may keep what was typed.
-struct PcKey {
-  uint8_t code = 0;
-  uint8_t scan = 0;
-  char32_t unicode = 0;
-};
+#include "basics/pc_keys.h"
 
 // A place on the screen that a mouse click turns into a key: one row, a run of columns
 // (1-based, absolute) and the key it stands for.

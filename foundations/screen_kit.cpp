@@ -2,8 +2,8 @@
 // bottom row's notices.
 #include "foundations/screen_kit.h"
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/dos.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // UTF-8 files read and written through code page 437, with the one decoder of cp437.h.
 #include "foundations/utf8_text.h"
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 
 namespace {
 

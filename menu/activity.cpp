@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
+#include "hostfs/activity_log.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
-#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
 #include "foundations/typed_field.h"
 #include "menu/activity.h"

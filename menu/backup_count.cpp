@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "basics/dos_attributes.h"
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/dos_attributes.h"
-#include "foundations/pc_keys.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/screen_kit.h"
 #include "menu/edition.h"
 #include "menu/menu_state.h"

@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "basics/cp437.h"
 #include "foundations/config.h"
 #include "foundations/control_string.h"
-#include "foundations/cp437.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/host_paths.h"
 #include "foundations/utf8_text.h"
+#include "hostfs/drives.h"
+#include "hostfs/files.h"
+#include "hostfs/host_paths.h"
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "foundations/config.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/host_paths.h"
-#include "foundations/hostfs/kept_versions.h"
-#include "foundations/hostfs/program_trust.h"
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/drives.h"
+#include "hostfs/host_paths.h"
+#include "hostfs/kept_versions.h"
+#include "hostfs/program_trust.h"
+#include "hostfs/user_account.h"
 #include "menu/item_table.h"
 
 namespace {

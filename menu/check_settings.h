@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/settings.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/settings.h"
 #include "menu/check_files.h"
 
 // The menu's directory is the current directory. `logProblems`: the log targets that cannot

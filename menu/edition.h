@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 
 #ifndef VELDORIN_EDITION
 #define VELDORIN_EDITION 'B'

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/drives.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/kept_versions.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/drives.h"
+#include "hostfs/files.h"
+#include "hostfs/kept_versions.h"
 #include "menu/edition.h"
 #include "menu/version_changes.h"
 

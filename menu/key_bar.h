@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundations/pc_keys.h"
+#include "basics/pc_keys.h"
 #include "menu/edition.h"
 
 struct KeyBarKey {

@@ -7,9 +7,9 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/screen_kit.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/drives.h"
 #include "menu/activity.h"
 #include "menu/dialogue.h"
 #include "menu/edition.h"

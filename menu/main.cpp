@@ -12,16 +12,14 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/host/child.h"
-#include "foundations/host/command_line_machine.h"
-#include "foundations/host/host_platform.h"
-#include "foundations/host/program_settings.h"
-#include "foundations/host/program_start.h"
-#include "foundations/host/terminal_caps.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/host_paths.h"
-#include "foundations/hostfs/locked_environment.h"
-#include "foundations/hostfs/user_account.h"
+#include "host/child.h"
+#include "host/command_line_machine.h"
+#include "host/host_platform.h"
+#include "host/terminal_caps.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/host_paths.h"
+#include "hostfs/locked_environment.h"
+#include "hostfs/user_account.h"
 #include "menu/activity.h"
 #include "menu/check_files.h"
 #include "menu/check_settings.h"
@@ -29,6 +27,8 @@
 #include "menu/file_versions.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
+#include "start/program_settings.h"
+#include "start/program_start.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "foundations/ascii.h"
+#include "basics/ascii.h"
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
+#include "hostfs/activity_log.h"
 #include "menu/add_item.h"
 #include "menu/clock_idle.h"
 #include "menu/edit_items.h"

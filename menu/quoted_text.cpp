@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 
 std::string QuotedGlyphs(std::string_view cp437) {
   std::string out = "'";

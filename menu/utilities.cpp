@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/control_string.h"
 #include "foundations/dos.h"
-#include "foundations/pc_keys.h"
 #include "foundations/screen_kit.h"
+#include "menu/activity.h"
 #include "menu/backup_count.h"
 #include "menu/dialogue.h"
 #include "menu/edition.h"
-#include "menu/activity.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
 #include "menu/lock.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/screen_kit.h"
 #include "setup/setup_state.h"
 

@@ -2,7 +2,7 @@
 // program's own help notice is.
 #include "setup/command_options.h"
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 #include "setup/setup_program.h"
 
 #ifndef VELDORIN_VERSION

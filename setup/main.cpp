@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/host/program_settings.h"
-#include "foundations/host/program_start.h"
-#include "foundations/host/terminal_caps.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/locked_environment.h"
+#include "host/terminal.h"
+#include "host/terminal_caps.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/locked_environment.h"
 #include "setup/command_options.h"
 #include "setup/setup_program.h"
+#include "start/program_settings.h"
+#include "start/program_start.h"
 
 namespace {
 

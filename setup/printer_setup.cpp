@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "setup/setup_state.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "basics/cp437.h"
+#include "basics/pc_keys.h"
 #include "foundations/config.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/pc_keys.h"
 #include "foundations/platform.h"
 #include "foundations/screen_kit.h"
+#include "hostfs/activity_log.h"
 #include "setup/colours.h"
 #include "setup/printer_setup.h"
 #include "setup/setup_state.h"

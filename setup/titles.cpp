@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 #include "foundations/typed_field.h"
 #include "setup/setup_state.h"
 

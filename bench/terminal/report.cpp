@@ -256,14 +256,18 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     return target;
   };
 
-  {
-    Target target{"first frame at most 1.2× the floor", figure(kFirstFrame, menu, Unit::Milliseconds) +
-                      ", " + figure(kFirstFrame, "floor", Unit::Milliseconds), std::nullopt};
-    std::optional<double> a = median(kFirstFrame, menu);
-    std::optional<double> b = median(kFirstFrame, "floor");
-    if (a && b) target.met = *a <= 1.2 * *b;
-    targets.push_back(target);
-  }
+  // The menu's median of `row` at most `factor` times another column's.
+  auto atMost = [&](const std::string& what, const std::string& row, const std::string& other, double factor,
+                    Unit unit) {
+    Target target{what, figure(row, menu, unit) + ", " + figure(row, other, unit), std::nullopt};
+    std::optional<double> a = median(row, menu);
+    std::optional<double> b = median(row, other);
+    if (a && b) target.met = *a <= factor * *b;
+    return target;
+  };
+  targets.push_back(atMost("first frame at most 1.2× the floor", kFirstFrame, "floor", 1.2, Unit::Milliseconds));
+  targets.push_back(atMost("first frame at most 1.8× the floor", kFirstFrame, "floor", 1.8, Unit::Milliseconds));
+  targets.push_back(atMost("first frame at most 0.9× pdmenu's", kFirstFrame, "pdmenu", 0.9, Unit::Milliseconds));
   {
     Target target{"one write a frame (the first frame and every key's)",
                   figure(kFirstFrameWrites, menu, Unit::Count) + " up to the first frame, " +
@@ -274,14 +278,7 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     if (a && b) target.met = *a <= 1 && *b <= 1;
     targets.push_back(target);
   }
-  {
-    Target target{"CPU per key at most half of pdmenu's", figure(kCpuPerKey, menu, Unit::CpuMilliseconds) + ", " +
-                      figure(kCpuPerKey, "pdmenu", Unit::CpuMilliseconds), std::nullopt};
-    std::optional<double> a = median(kCpuPerKey, menu);
-    std::optional<double> b = median(kCpuPerKey, "pdmenu");
-    if (a && b) target.met = *a <= *b / 2;
-    targets.push_back(target);
-  }
+  targets.push_back(atMost("CPU per key at most half of pdmenu's", kCpuPerKey, "pdmenu", 0.5, Unit::CpuMilliseconds));
   targets.push_back(belowPeers("first frame below every peer", kFirstFrame, kFirstFrame,
                                Unit::Milliseconds));
   targets.push_back(belowPeers("key to frame below every peer (menu's slowest key, peer's fastest)",

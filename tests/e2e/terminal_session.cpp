@@ -16,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 
 extern char** environ;
 

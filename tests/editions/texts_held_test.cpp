@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 #include "menu/edition.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/cp437.h"
+#include "basics/cp437.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/screen_dump.h"
 

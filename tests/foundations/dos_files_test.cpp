@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/files.h"
-#include "foundations/hostfs/host_identity.h"
+#include "hostfs/files.h"
+#include "hostfs/host_identity.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/forked.h"
 #include "tests/support/plain_encoding.h"

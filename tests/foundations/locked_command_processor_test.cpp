@@ -13,7 +13,7 @@
 
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 #include "tests/support/drive_test.h"
 #include "tests/support/roots_alone_dir.h"
 

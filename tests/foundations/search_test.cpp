@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/attributes.h"
+#include "hostfs/attributes.h"
 #include "tests/support/drive_test.h"
 
 namespace {

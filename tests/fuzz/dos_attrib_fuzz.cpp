@@ -3,7 +3,7 @@
 // Wine write gives exactly the attribute it holds, whatever bytes the fuzzer puts around it.
 #include <string>
 
-#include "foundations/hostfs/attributes.h"
+#include "hostfs/attributes.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "foundations/console.h"
-#include "foundations/hostfs/drives.h"
 #include "foundations/run_time_error.h"
+#include "hostfs/drives.h"
 #include "tests/support/fake_machine.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/key_decoder.h"
+#include "host/key_decoder.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "foundations/hostfs/settings.h"
+#include "hostfs/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Child programs on Linux: exit status, a program that cannot start, the working directory,
 // default signal dispositions in the child, a child that stops, and the environment lookup.
-#include "foundations/host/child.h"
+#include "host/child.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // into place or removed is a change; the temporary file and the lock file of a save in
 // progress are not, and a watch of nothing never reports anything. A watch says whether it
 // sees every change: only on a local file system.
-#include "foundations/host/directory_watch.h"
+#include "host/directory_watch.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/hostfs/local_filesystem.h"
+#include "hostfs/local_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

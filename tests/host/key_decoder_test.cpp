@@ -1,6 +1,6 @@
 // The terminal key decoder: byte strings of the usual terminals to PC key codes, the Esc
 // timing, sequences arriving in pieces, and bytes that must never turn into characters.
-#include "foundations/host/key_decoder.h"
+#include "host/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/terminal_charset.h"
+#include "host/terminal_charset.h"
 
 namespace {
 

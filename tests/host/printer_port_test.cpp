@@ -2,7 +2,7 @@
 // choice of target from the setting, real output to a file, a command and a failing device,
 // and printers that hold nothing up: a FIFO nobody reads, a printer that takes no more bytes,
 // a print command that never ends, and a request to end while they wait.
-#include "foundations/host/printer_port.h"
+#include "host/printer_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/host/signals.h"
+#include "host/signals.h"
 #include "tests/support/forked.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // settings and the terminal's reset bytes back and ends with that signal's status; a request
 // to end that no wait loop sees ends the process by itself; an uncaught exception does the
 // same before its report; a terminal that takes no more output does not hold the end.
-#include "foundations/host/signals.h"
+#include "host/signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

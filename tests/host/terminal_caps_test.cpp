@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/host/terminal_caps.h"
+#include "host/terminal_caps.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <clocale>
 #include <string>
 
-#include "foundations/host/terminal_caps.h"
-#include "foundations/host/terminal_frame.h"
+#include "host/terminal_caps.h"
+#include "host/terminal_frame.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <clocale>
 #include <string>
 
-#include "foundations/host/terminal_charset.h"
-#include "foundations/host/terminal_view.h"
+#include "host/terminal_charset.h"
+#include "host/terminal_view.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "foundations/host/terminal_view.h"
 #include "foundations/platform.h"
+#include "host/terminal_view.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // several at once; a target that cannot be written is said at once and the others still get
 // every line; a run's start line and one end line at most; and the check of the targets that
 // writes nothing.
-#include "foundations/hostfs/activity_log.h"
+#include "hostfs/activity_log.h"
 
 #include <pwd.h>
 #include <sys/socket.h>

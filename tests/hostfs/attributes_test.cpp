@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/hostfs/attributes.h"
+#include "hostfs/attributes.h"
 #include "tests/support/dos_attrib.h"
 #include "tests/support/temp_dir.h"
 

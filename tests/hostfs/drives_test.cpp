@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/drives.h"
+#include "hostfs/drives.h"
 #include "tests/support/drive_test.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What a host path is, what this process may do with it and who may change it: the answers
 // the command processor and the check of a menu's files build on.
-#include "foundations/hostfs/host_paths.h"
+#include "hostfs/host_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

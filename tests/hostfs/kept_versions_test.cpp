@@ -1,7 +1,7 @@
 // The earlier versions a save keeps: whole files with their user, listed newest first, the
 // oldest removed past the number kept, in a folder that takes the menu directory's group and
 // mode; a version that cannot be written is reported, not fatal.
-#include "foundations/hostfs/kept_versions.h"
+#include "hostfs/kept_versions.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

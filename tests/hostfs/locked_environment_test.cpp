@@ -2,7 +2,7 @@
 // stays, the locale's and the time zone's names only when they are plain names, and everything
 // else goes (the loader's, iconv's, the shells' start files, terminfo's own directories, the
 // command processor); PATH is the locked search path's directories that are root's alone.
-#include "foundations/hostfs/locked_environment.h"
+#include "hostfs/locked_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 #include "tests/e2e/two_mounts.h"
 
 namespace {

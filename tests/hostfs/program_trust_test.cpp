@@ -2,7 +2,7 @@
 // its path and the path its link leads to, and through its interpreter; and the directories of
 // a locked search path. Files of root's are made in a directory of the build tree that is root's
 // alone; the system's temporary directory stands for a place anyone may write.
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/host_paths.h"
+#include "hostfs/host_paths.h"
 #include "tests/support/roots_alone_dir.h"
 #include "tests/support/temp_dir.h"
 

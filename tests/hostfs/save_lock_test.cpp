@@ -2,7 +2,7 @@
 // its host, process and start time. Held by a process of this host that runs, it is waited
 // for; by one that has ended, it is taken over at once; by another host, once it has stood
 // unchanged for a while. Only its own holder removes it, and a program's end leaves none.
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/save_lock.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundations/hostfs/host_identity.h"
+#include "hostfs/host_identity.h"
 #include "tests/support/forked.h"
 #include "tests/support/lock_files.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The settings of a menu installation: which source wins, when the system's file is trusted
 // and what a file anyone could edit still does to the lock, what the reader reports, and what
 // the machine is given to read.
-#include "foundations/hostfs/settings.h"
+#include "hostfs/settings.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/program_trust.h"
+#include "hostfs/program_trust.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Sharing out a job: every index is worked on exactly once, whatever the size and the threads,
 // and the call returns only when all of it is done. Background jobs: each runs once, and a
 // job that shares out work does it all on its own thread.
-#include "foundations/hostfs/worker_pool.h"
+#include "hostfs/worker_pool.h"
 
 #include <gtest/gtest.h>
 

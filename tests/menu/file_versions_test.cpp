@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundations/dos.h"
-#include "foundations/hostfs/kept_versions.h"
+#include "hostfs/kept_versions.h"
 #include "tests/menu/menu_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundations/hostfs/activity_log.h"
+#include "hostfs/activity_log.h"
 #include "tests/menu/menu_test.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "foundations/config.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/kept_versions.h"
-#include "foundations/hostfs/user_account.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/kept_versions.h"
+#include "hostfs/user_account.h"
 #include "tests/menu/menu_test.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/activity_log.h"
-#include "foundations/hostfs/drives.h"
+#include "hostfs/activity_log.h"
+#include "hostfs/drives.h"
 #include "tests/menu/menu_test.h"
 #include "tests/support/roots_alone_dir.h"
 #include "tests/support/screen_dump.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/hostfs/drives.h"
+#include "hostfs/drives.h"
 #include "menu/main_loop.h"
 #include "menu/menu_state.h"
 #include "tests/support/machine_test.h"

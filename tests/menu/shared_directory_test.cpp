@@ -18,7 +18,7 @@
 #include "foundations/config.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 #include "menu/edit_items.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"

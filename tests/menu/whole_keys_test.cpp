@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/pc_keys.h"
+#include "basics/pc_keys.h"
 #include "tests/menu/menu_test.h"
 #include "tests/support/screen_dump.h"
 

@@ -17,7 +17,7 @@
 
 #include "foundations/config.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 #include "menu/check_files.h"
 #include "menu/help.h"
 #include "menu/item_table.h"

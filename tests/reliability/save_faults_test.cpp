@@ -24,7 +24,7 @@
 
 #include "foundations/config.h"
 #include "foundations/dos.h"
-#include "foundations/hostfs/files.h"
+#include "hostfs/files.h"
 #include "menu/item_table.h"
 #include "menu/menu_state.h"
 #include "tests/menu/menu_test.h"

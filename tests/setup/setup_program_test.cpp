@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/console.h"
-#include "foundations/hostfs/activity_log.h"
+#include "hostfs/activity_log.h"
 #include "tests/setup/setup_test.h"
 #include "tests/support/forked.h"
 #include "tests/support/screen_dump.h"

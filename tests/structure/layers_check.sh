@@ -1,21 +1,21 @@
 #!/bin/sh
 # The layers the folders show, as the includes of each source file keep them:
-#   - only foundations/host/ and foundations/hostfs/ include system headers: every other file of
+#   - only host/ and hostfs/ include system headers: every other file of
 #     foundations/, menu/ and setup/ includes the project's headers and the C++ standard
 #     library's, whose names have neither a "." nor a "/" (<cstdio>, <string>); so no
 #     <unistd.h>, <fcntl.h>, <sys/...>, <pwd.h>, <poll.h>, <termios.h>, terminfo or curses;
-#   - foundations/hostfs/ includes only its own headers and the foundations' plain helpers (a
+#   - hostfs/ includes only its own headers and the foundations' plain helpers (a
 #     header of foundations/ with no .cpp beside it that includes nothing of the project), so
 #     that no library stands below the file layer;
 #   - the rest of foundations/ includes its own and hostfs/'s, never host/'s;
-#   - foundations/host/ includes nothing of the programs;
+#   - host/ includes nothing of the programs;
 #   - menu/ and setup/ include nothing of each other, and only their main.cpp includes host/.
 # Nothing of any of them includes the tests'. Names each offending line and exits 1.
 #   usage: layers_check.sh SOURCE_DIR
 set -eu
 root=${1:?usage: layers_check.sh SOURCE_DIR}
 cd "$root"
-for folder in foundations foundations/host foundations/hostfs menu setup; do
+for folder in basics foundations host hostfs menu setup; do
   if [ ! -d "$folder" ]; then
     echo "layers_check: $root has no $folder/" >&2
     exit 2
@@ -23,9 +23,9 @@ for folder in foundations foundations/host foundations/hostfs menu setup; do
 done
 
 sources_in() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort; }
-above_host=$(find foundations menu setup \( -path foundations/host -o -path foundations/hostfs \) -prune \
+above_host=$(find basics foundations menu setup \( -path host -o -path hostfs \) -prune \
   -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
-if [ -z "$above_host" ] || [ -z "$(sources_in foundations/host foundations/hostfs)" ]; then
+if [ -z "$above_host" ] || [ -z "$(sources_in host hostfs)" ]; then
   echo "layers_check: no source files found in $root" >&2
   exit 2
 fi
@@ -45,28 +45,22 @@ $found
 "; fi
 }
 
-# The foundations' plain helpers, as alternatives of an extended regular expression.
-plain_helpers=""
-for header in foundations/*.h; do
-  [ -f "$header" ] && [ ! -e "${header%.h}.cpp" ] || continue
-  grep -qE "$include\"" "$header" && continue
-  plain_helpers="$plain_helpers|$(basename "$header" .h)\\.h\""
-done
 
 # shellcheck disable=SC2046,SC2086  # the file names have no blanks
 {
-  rule "System headers above the host layer (move the host calls into foundations/host/ or foundations/hostfs/)" \
+  rule "System headers above the host layer (move the host calls into host/ or hostfs/)" \
     "$include<[^>]*[./][^>]*>" "" $above_host
-  rule "foundations/hostfs/ includes only its own headers and the foundations' plain helpers" \
-    "$include\"" "\"foundations/(hostfs/$plain_helpers)" $(sources_in foundations/hostfs)
-  rule "foundations/ includes only its own headers and foundations/hostfs/'s" \
-    "$include\"" "\"foundations/(hostfs/)?[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-  rule "foundations/host/ includes nothing of the programs or the tests" \
-    "$include\"(menu|setup|tests)/" "" $(sources_in foundations/host)
+  rule "basics/ includes only its own headers" "$include\"" "\"basics/[^/\"]+\"" $(sources_in basics)
+  rule "hostfs/ includes only its own headers and basics/" \
+    "$include\"" "\"(hostfs|basics)/[^/\"]+\"" $(sources_in hostfs)
+  rule "foundations/ includes only its own headers, hostfs/'s and basics/" \
+    "$include\"" "\"(foundations|hostfs|basics)/[^/\"]+\"" $(find foundations -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+  rule "host/ includes nothing of the programs or the tests" \
+    "$include\"(menu|setup|tests)/" "" $(sources_in host)
   rule "menu/ includes nothing of setup/ or the tests" "$include\"(setup|tests)/" "" $(sources_in menu)
   rule "setup/ includes nothing of menu/ or the tests" "$include\"(menu|tests)/" "" $(sources_in setup)
-  rule "Only a program's main.cpp includes foundations/host/" \
-    "$include\"foundations/host/" "" $(sources_in menu setup | grep -vE '^(menu|setup)/main\.cpp$')
+  rule "Only a program's main.cpp includes host/" \
+    "$include\"host/" "" $(sources_in menu setup | grep -vE '^(menu|setup)/main\.cpp$')
 }
 
 if [ -n "$offences" ]; then

@@ -13,24 +13,23 @@ fail() {
 }
 
 # A tree that keeps the rules, each folder including what its layer may.
-mkdir -p "$scratch/foundations/host" "$scratch/foundations/hostfs" "$scratch/menu" "$scratch/setup"
-printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "foundations/hostfs/files.h"\n#include "foundations/host/clock.h"\n' \
-  >"$scratch/foundations/host/terminal.cpp"
-printf '#include <sys/stat.h>\n#include <string>\n#include "foundations/hostfs/files.h"\n#include "foundations/ascii.h"\n' \
-  >"$scratch/foundations/hostfs/files.cpp"
-# A plain helper, which the file layer may use; one with a .cpp, and one that includes the
-# foundations, which it may not.
-printf '#pragma once\n#include <cstdint>\n' >"$scratch/foundations/ascii.h"
+mkdir -p "$scratch/basics" "$scratch/foundations" "$scratch/host" "$scratch/hostfs" "$scratch/menu" "$scratch/setup"
+printf '#include <unistd.h>\n#include <term.h>\n#include "foundations/console.h"\n#include "hostfs/files.h"\n#include "host/clock.h"\n' \
+  >"$scratch/host/terminal.cpp"
+printf '#include <sys/stat.h>\n#include <string>\n#include "hostfs/files.h"\n#include "basics/ascii.h"\n' \
+  >"$scratch/hostfs/files.cpp"
+# A plain helper, which every layer may use.
+printf '#pragma once\n#include <cstdint>\n' >"$scratch/basics/ascii.h"
 printf '#pragma once\n' >"$scratch/foundations/numbers.h"
 printf '#include "foundations/numbers.h"\n' >"$scratch/foundations/numbers.cpp"
 printf '#pragma once\n#include "foundations/console.h"\n' >"$scratch/foundations/cp437.h"
-printf '#include <string>\n#include <cstdio>\n#include "foundations/console.h"\n#include "foundations/hostfs/files.h"\n' \
+printf '#include <string>\n#include <cstdio>\n#include "foundations/console.h"\n#include "hostfs/files.h"\n' \
   >"$scratch/foundations/console.cpp"
-printf '#include <vector>\n#include "menu/menu_state.h"\n#include "foundations/dos.h"\n#include "foundations/hostfs/drives.h"\n' \
+printf '#include <vector>\n#include "menu/menu_state.h"\n#include "foundations/dos.h"\n#include "hostfs/drives.h"\n' \
   >"$scratch/menu/launch.cpp"
-printf '#include "foundations/host/program_start.h"\n#include "menu/main_loop.h"\n' >"$scratch/menu/main.cpp"
+printf '#include "start/program_start.h"\n#include "menu/main_loop.h"\n' >"$scratch/menu/main.cpp"
 printf '#include <memory>\n#include "setup/setup_program.h"\n' >"$scratch/setup/colours.h"
-printf '#include "foundations/host/program_start.h"\n' >"$scratch/setup/main.cpp"
+printf '#include "start/program_start.h"\n' >"$scratch/setup/main.cpp"
 sh "$check" "$scratch" >/dev/null || fail "a tree that keeps every rule was refused: $(sh "$check" "$scratch")"
 
 while IFS='|' read -r file line; do
@@ -49,17 +48,17 @@ menu/launch.cpp|#include <unistd.h>
 setup/colours.h|  #  include <sys/stat.h>
 foundations/console.cpp|#include <ncursesw/curses.h>
 foundations/console.cpp|#include <poll.h>
-foundations/hostfs/files.cpp|#include "foundations/dos.h"
-foundations/hostfs/files.cpp|#include "foundations/numbers.h"
-foundations/hostfs/files.cpp|#include "foundations/cp437.h"
-foundations/console.cpp|#include "foundations/host/terminal.h"
+hostfs/files.cpp|#include "foundations/dos.h"
+hostfs/files.cpp|#include "foundations/numbers.h"
+basics/ascii.h|#include "foundations/console.h"
+foundations/console.cpp|#include "host/terminal.h"
 foundations/console.cpp|#include "menu/menu_state.h"
-foundations/host/terminal.cpp|#include "menu/menu_state.h"
-foundations/host/terminal.cpp|#include "tests/support/fake_machine.h"
+host/terminal.cpp|#include "menu/menu_state.h"
+host/terminal.cpp|#include "tests/support/fake_machine.h"
 menu/launch.cpp|#include "setup/setup_program.h"
-menu/launch.cpp|#include "foundations/host/child.h"
+menu/launch.cpp|#include "host/child.h"
 setup/colours.h|#include "menu/item_table.h"
-setup/colours.h|#include "foundations/host/terminal.h"
+setup/colours.h|#include "host/terminal.h"
 PLANTS
 
 status=0

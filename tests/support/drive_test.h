@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "foundations/hostfs/drives.h"
+#include "hostfs/drives.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "foundations/ascii.h"
-#include "foundations/pc_keys.h"
+#include "basics/ascii.h"
+#include "basics/pc_keys.h"
 
 namespace {
 

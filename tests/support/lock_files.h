@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundations/hostfs/host_identity.h"
-#include "foundations/hostfs/save_lock.h"
+#include "hostfs/host_identity.h"
+#include "hostfs/save_lock.h"
 
 // The text of a lock file held by `pid` (with `startTime`) on the host with that boot and PID
 // namespace.

@@ -1,8 +1,8 @@
 // Screen rows and attributes of the console's buffer, for fixtures and messages.
 #include "tests/support/screen_dump.h"
 
+#include "basics/cp437.h"
 #include "foundations/console.h"
-#include "foundations/cp437.h"
 
 namespace {
 
