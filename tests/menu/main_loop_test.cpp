@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/pc_keys.h"
+#include "basics/pc_keys.h"
 #include "tests/menu/menu_test.h"
 #include "tests/support/screen_dump.h"
 
@@ -26,6 +26,17 @@ class MainLoopTurnTest : public MenuTest {
     directory.Write("SH.sh", "true\n");
     directory.Write("SETUPVLD.sh", "exit 0\n");
     arrayFile = ArrayFile(entries);
+  }
+
+  // The whole menu on `run` with these entries, from its start until `keys` and a second after
+  // them have run out.
+  void RunWith(FakeMachine& run, const std::function<void(FakeMachine&)>& keys) {
+    UseMachine(run);
+    WriteConfig();
+    directory.Write("ARRAY.VLD", arrayFile);
+    keys(run);
+    run.After(1000);
+    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
   }
 
   // The programs of entries that ran (the setup program and the shell are none of them).
@@ -74,24 +85,17 @@ TEST_F(MainLoopTurnTest, NoDialogueLaunchesAnEntryWhenItEnds) {
   for (const DialogueCase& c : cases) {
     SCOPED_TRACE(c.label);
     FakeMachine run;
-    UseMachine(run);
-    WriteConfig();
-    directory.Write("ARRAY.VLD", arrayFile);
-    c.keys(run);
-    run.After(1000);
-    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+    RunWith(run, c.keys);
     EXPECT_EQ(run.KeysLeft(), 0u);
     EXPECT_EQ(Launches(run), 0u) << "the dialogue's end launched an entry";
     EXPECT_NE(ScreenRow(21).find(" <A - Z> : "), std::string::npos) << "the main screen waits for a key";
 
     // The next letter is the next turn's, and launches its entry.
     FakeMachine again;
-    UseMachine(again);
-    WriteConfig();
-    directory.Write("ARRAY.VLD", arrayFile);
-    c.keys(again);
-    again.Type("a").After(1000);
-    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+    RunWith(again, [&c](FakeMachine& m) {
+      c.keys(m);
+      m.Type("a");
+    });
     EXPECT_EQ(Launches(again), 1u) << "the letter after the dialogue";
   }
   InstallMachine(&machine);
@@ -107,11 +111,7 @@ TEST_F(MainLoopTurnTest, ALetterLaunchesOnlyADefinedSlot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     FakeMachine run;
-    UseMachine(run);
-    WriteConfig();
-    directory.Write("ARRAY.VLD", arrayFile);
-    run.Type(c.keys).After(1000);
-    ASSERT_TRUE(RunMenu().scriptEnded.has_value());
+    RunWith(run, [&c](FakeMachine& m) { m.Type(c.keys); });
     EXPECT_EQ(Launches(run), c.launches);
   }
   InstallMachine(&machine);
