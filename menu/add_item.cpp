@@ -3,6 +3,7 @@
 // saved as an add to that letter, which another menu may have filled meanwhile.
 #include "menu/add_item.h"
 
+#include <optional>
 #include <string>
 
 #include "basics/ascii.h"
@@ -33,20 +34,20 @@ void ShowMessage(int row, std::string_view message) {
   menu.lastKey = ReadWholeKey().code;
 }
 
-// The letter of the new entry, asked until a free one is given. False when the user leaves with Esc.
-bool AskFreeLetter() {
+// The letter of the new entry, asked until a free one is given; none when the user leaves with Esc.
+std::optional<uint8_t> AskFreeLetter() {
   for (;;) {
     MoveCursor(kAnswerColumn, 1);
     ClearToLineEnd();
-    menu.currentLetter = ReadWholeKey().code;
-    if (menu.currentLetter == pc::kEsc) return false;
-    menu.currentLetter = AsciiUpper(menu.currentLetter);
-    if (!IsLetter(menu.currentLetter)) {
+    const uint8_t key = ReadWholeKey().code;
+    if (key == pc::kEsc) return std::nullopt;
+    const uint8_t letter = AsciiUpper(key);
+    if (!IsLetter(letter)) {
       ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
-    } else if (!IsBlankSlot(SlotOf(menu.currentLetter))) {
+    } else if (!IsBlankSlot(SlotOf(letter))) {
       ShowMessage(1, EN_FR("This item already used. Press a key..."_cp, "Item déjà utilisé. Pressez une clé..."_cp));
     } else {
-      return true;
+      return letter;
     }
   }
 }
@@ -96,17 +97,17 @@ void AddItem() {
   OpenTitledWindow(10, 17, 70, 23, EN_FR("Add - ESC to quit", "Ajouter - ESC pour annuler"));
   if (!IsMonochrome()) SetForeground(15);
   WriteText(" ITEM       : ");
-  if (!AskFreeLetter()) {
+  const std::optional<uint8_t> letter = AskFreeLetter();
+  if (!letter) {
     ReturnToMenu(snapshot);
-    menu.launchAllowed = false;
     return;
   }
   MoveCursor(kAnswerColumn, 1);
-  WriteChar(menu.currentLetter);
+  WriteChar(*letter);
   NewLine();
 
   MenuItem item;
-  item.letter = menu.currentLetter;
+  item.letter = *letter;
   item.definition = AskDefinition(item.asRead.definition);
   item.drive = AskDrive();
   WriteText(EN_FR(" DIRECTORY  : ", " REPERTOIRE : "));
@@ -115,8 +116,8 @@ void AddItem() {
   item.program = ReadField(kProgramMax, item.asRead.program);
 
   ReturnToMenu(snapshot);
-  SlotOf(menu.currentLetter) = item;
-  ShowSlot(true);
+  SlotOf(item.letter) = item;
+  ShowSlot(item.letter, true);
   // Another menu may have filled the letter since it was asked for: the entry then goes to the
   // next free one, and the user is told.
   const ItemChangeOutcome outcome = SaveItems(AddChange(item.letter, item));
@@ -124,5 +125,4 @@ void AddItem() {
   if (outcome.result != ItemChangeResult::NoFreeLetter) {
     LogItemChange("add", outcome.letter, BlankItem(outcome.letter), SlotOf(outcome.letter));
   }
-  menu.launchAllowed = false;
 }

@@ -42,8 +42,6 @@ struct MenuState {
   std::string itemFileVersion;
   std::string configFileVersion;
   bool configMissing = false;
-  uint8_t currentLetter = 0;
-  bool launchAllowed = true;
   bool quitRequested = false;
   uint8_t lastKey = 0;
   uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look

@@ -181,14 +181,12 @@ bool RunSetup() {
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
   if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt(outcome);
-  menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
 }
 
 bool SortItems() {
   menu.lastKey = pc::kEsc;
-  menu.launchAllowed = false;
   SaveItems(SortChange());
   LogSort();
   RedrawMainScreen();
@@ -212,7 +210,6 @@ bool DosShell() {
   const CommandOutcome outcome = RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
   if (!ReturnToMenuDirectory(keptDirectory)) return false;
   ReturnPrompt(outcome);
-  menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
 }
@@ -221,6 +218,5 @@ bool SwitchLanguage() {
   menu.config.language = menu.config.language == 'E' ? 'F' : 'E';
   RedrawMainScreen();
   menu.lastKey = pc::kEsc;
-  menu.launchAllowed = false;
   return true;
 }
