@@ -31,7 +31,7 @@ bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 void ShowMessage(int row, std::string_view message) {
   MoveCursor(kAnswerColumn, row);
   WriteText(message);
-  menu.lastKey = ReadWholeKey().code;
+  ReadWholeKey();
 }
 
 // The letter of the new entry, asked until a free one is given; none when the user leaves with Esc.
@@ -80,12 +80,13 @@ std::string AskDefinition(FileText& typed) {
 // The drive: only a letter is taken, upper-cased; every other key is passed over in silence.
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
+  uint8_t drive = 0;
   do {
-    menu.lastKey = AsciiUpper(ReadWholeKey().code);
-  } while (!IsLetter(menu.lastKey));
-  WriteChar(menu.lastKey);
+    drive = AsciiUpper(ReadWholeKey().code);
+  } while (!IsLetter(drive));
+  WriteChar(drive);
   NewLine();
-  return menu.lastKey;
+  return drive;
 }
 
 }  // namespace

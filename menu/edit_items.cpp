@@ -189,11 +189,11 @@ void ModifyItem() {
   SetWindow(11, 9, 68, 16);
   for (;;) {
     ShowFieldMenu(item);
-    menu.lastKey = ReadWholeKey().code;
+    const uint8_t choice = ReadWholeKey().code;
     ClearWindow();
-    if (menu.lastKey >= '1' && menu.lastKey <= '4') {
-      EditField(menu.lastKey - '1', item, replaced);
-    } else if (menu.lastKey == pc::kEsc) {
+    if (choice >= '1' && choice <= '4') {
+      EditField(choice - '1', item, replaced);
+    } else if (choice == pc::kEsc) {
       break;
     }
   }

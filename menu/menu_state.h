@@ -43,7 +43,6 @@ struct MenuState {
   std::string configFileVersion;
   bool configMissing = false;
   bool quitRequested = false;
-  uint8_t lastKey = 0;
   uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "tests/menu/menu_test.h"
@@ -89,10 +90,12 @@ class BackupCountTest : public MenuTest {
     SetWindow(12, 8, 68, 19);
     keys.Type("k");
     long counted = -1;
-    const RunOutcome outcome = Run([&counted] { counted = CountBackupFiles(); });
+    uint8_t lastKey = 0;
+    const RunOutcome outcome = Run([&counted, &lastKey] { counted = CountBackupFiles(lastKey); });
     InstallMachine(&machine);
     EXPECT_TRUE(outcome.returned);
     EXPECT_EQ(keys.KeysLeft(), 0u) << "the key that answers the result is read";
+    EXPECT_EQ(lastKey, 'k') << "and given back";
     EXPECT_EQ(CurrentDirectory(0, 255), start) << "the current directory is the same afterwards";
     return counted;
   }
@@ -511,12 +514,14 @@ class BackupProgressTest : public BackupCountTest {
     ResetConsole();
     SetWindow(12, 8, 68, 19);
     counted = -1;
-    const RunOutcome outcome = Run([this] { counted = CountBackupFiles(); });
+    lastKey = 0;
+    const RunOutcome outcome = Run([this] { counted = CountBackupFiles(lastKey); });
     InstallMachine(&machine);
     return outcome;
   }
   static constexpr int kProgressRow = 12;  // the fifth row of the utilities window
   long counted = -1;  // what the last count gave
+  uint8_t lastKey = 0;  // and the key it gave
 };
 
 TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
@@ -571,6 +576,7 @@ TEST_F(BackupProgressTest, EscDuringTheCountStopsItAsEscAfterItWould) {
   ASSERT_TRUE(CountOn(busy, root).returned);
   EXPECT_EQ(busy.KeysLeft(), 0u);
   EXPECT_LT(counted, 400) << "the walk stopped part of the way";
+  EXPECT_EQ(lastKey, pc::kEsc) << "as Esc at the result";
   EXPECT_LT(busy.ElapsedMs(), 2000);
   EXPECT_EQ(CurrentDirectory(0, 255), before);
   EXPECT_EQ(ScreenCells(12, 12, 43).find("There are"), std::string::npos) << "no result is shown";
@@ -584,6 +590,7 @@ TEST_F(BackupProgressTest, AKeyTypedDuringTheCountAnswersItsResult) {
   ASSERT_TRUE(CountOn(busy, root).returned);
   EXPECT_EQ(busy.KeysLeft(), 0u) << "no other key was waited for";
   EXPECT_EQ(counted, 400) << "the walk went on to its end";
+  EXPECT_EQ(lastKey, 'x') << "the key typed answers the result";
   EXPECT_EQ(ScreenCells(12, 12, 41), "There are 400 files to backup.");
 }
 
