@@ -162,7 +162,8 @@ long CountWithTheMenu(const std::string& root) {
   host::StartAtHostDirectory(root);
   ResetConsole();
   SetWindow(12, 8, 68, 19);
-  const long counted = CountBackupFiles();
+  uint8_t lastKey = 0;  // the key that answers the result
+  const long counted = CountBackupFiles(lastKey);
   // The process follows the drive's current directory: leave the tree, so that it can be
   // unmounted and removed.
   if (chdir("/") != 0) std::printf("could not leave the tree\n");

@@ -51,6 +51,8 @@ long MonotonicMs() {
   return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+long NowMs(const SaveLockRules& rules) { return rules.clockMs != nullptr ? rules.clockMs() : MonotonicMs(); }
+
 std::string LockFileText() {
   const HostIdentity& self = ThisHost();
   return std::string(kFirstLine) + "\nnonce=" + RandomNonce() + "\nboot=" + self.bootId +
@@ -133,7 +135,7 @@ HolderState HolderHere(const LockFileSeen& seen) {
 bool HolderIsGone(const std::string& lockPath, const LockFileSeen& seen, const SaveLockRules& rules) {
   const HolderState here = HolderHere(seen);
   if (here != HolderState::Unknown) return here == HolderState::Gone;
-  const long now = MonotonicMs();
+  const long now = NowMs(rules);
   if (sighting.lockPath != lockPath || sighting.key != seen.key) {
     sighting = Sighting{lockPath, seen.key, now};
     return rules.foreignStaleMs <= 0;
@@ -235,7 +237,7 @@ SaveLock::Created SaveLock::CreateLockFile() {
   const int linked = link(staging.c_str(), lockPath_.c_str()) == 0 ? 0 : errno;
   unlink(staging.c_str());
   if (linked == 0) {
-    takenMs_ = MonotonicMs();
+    takenMs_ = NowMs(rules_);
     return Created::Yes;
   }
   // ENOENT: the file made for the link was taken away meanwhile, as a leftover: try again.
@@ -249,7 +251,7 @@ SaveLock::Created SaveLock::CreateLockFile() {
   }
   SetPending(lockPath_, content_, true);
   if (WriteNewFile(lockPath_, content_)) {
-    takenMs_ = MonotonicMs();
+    takenMs_ = NowMs(rules_);
     return Created::Yes;
   }
   ClearPending();
@@ -288,7 +290,7 @@ bool SaveLock::TryTake() {
 // read's release and the removal cross in the FUSE library). An older one is read first.
 void SaveLock::Release() {
   if (fileHeld_) {
-    const bool young = MonotonicMs() - takenMs_ < rules_.foreignStaleMs / 2;
+    const bool young = NowMs(rules_) - takenMs_ < rules_.foreignStaleMs / 2;
     if (young || ReadLockFile(lockPath_).text == content_) unlink(lockPath_.c_str());
     ClearPending();
     fileHeld_ = false;

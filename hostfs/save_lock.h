@@ -20,6 +20,8 @@ struct SaveLockRules {
   // Another host's lock that nobody changed for this long, by this program's monotonic clock
   // and across its saves, is held by a program that is gone.
   long foreignStaleMs = 10000;
+  // That clock, in milliseconds; none: the system's monotonic clock.
+  long (*clockMs)() = nullptr;
 };
 
 // What a lock file says of its holder.

@@ -3,6 +3,7 @@
 // saved as an add to that letter, which another menu may have filled meanwhile.
 #include "menu/add_item.h"
 
+#include <optional>
 #include <string>
 
 #include "basics/ascii.h"
@@ -30,23 +31,23 @@ bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 void ShowMessage(int row, std::string_view message) {
   MoveCursor(kAnswerColumn, row);
   WriteText(message);
-  menu.lastKey = ReadWholeKey().code;
+  ReadWholeKey();
 }
 
-// The letter of the new entry, asked until a free one is given. False when the user leaves with Esc.
-bool AskFreeLetter() {
+// The letter of the new entry, asked until a free one is given; none when the user leaves with Esc.
+std::optional<uint8_t> AskFreeLetter() {
   for (;;) {
     MoveCursor(kAnswerColumn, 1);
     ClearToLineEnd();
-    menu.currentLetter = ReadWholeKey().code;
-    if (menu.currentLetter == pc::kEsc) return false;
-    menu.currentLetter = AsciiUpper(menu.currentLetter);
-    if (!IsLetter(menu.currentLetter)) {
+    const uint8_t key = ReadWholeKey().code;
+    if (key == pc::kEsc) return std::nullopt;
+    const uint8_t letter = AsciiUpper(key);
+    if (!IsLetter(letter)) {
       ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
-    } else if (!IsBlankSlot(SlotOf(menu.currentLetter))) {
+    } else if (!IsBlankSlot(SlotOf(letter))) {
       ShowMessage(1, EN_FR("This item already used. Press a key..."_cp, "Item déjà utilisé. Pressez une clé..."_cp));
     } else {
-      return true;
+      return letter;
     }
   }
 }
@@ -79,12 +80,13 @@ std::string AskDefinition(FileText& typed) {
 // The drive: only a letter is taken, upper-cased; every other key is passed over in silence.
 uint8_t AskDrive() {
   WriteText(EN_FR(" DRIVE      : ", " DISQUE     : "));
+  uint8_t drive = 0;
   do {
-    menu.lastKey = AsciiUpper(ReadWholeKey().code);
-  } while (!IsLetter(menu.lastKey));
-  WriteChar(menu.lastKey);
+    drive = AsciiUpper(ReadWholeKey().code);
+  } while (!IsLetter(drive));
+  WriteChar(drive);
   NewLine();
-  return menu.lastKey;
+  return drive;
 }
 
 }  // namespace
@@ -96,17 +98,17 @@ void AddItem() {
   OpenTitledWindow(10, 17, 70, 23, EN_FR("Add - ESC to quit", "Ajouter - ESC pour annuler"));
   if (!IsMonochrome()) SetForeground(15);
   WriteText(" ITEM       : ");
-  if (!AskFreeLetter()) {
+  const std::optional<uint8_t> letter = AskFreeLetter();
+  if (!letter) {
     ReturnToMenu(snapshot);
-    menu.launchAllowed = false;
     return;
   }
   MoveCursor(kAnswerColumn, 1);
-  WriteChar(menu.currentLetter);
+  WriteChar(*letter);
   NewLine();
 
   MenuItem item;
-  item.letter = menu.currentLetter;
+  item.letter = *letter;
   item.definition = AskDefinition(item.asRead.definition);
   item.drive = AskDrive();
   WriteText(EN_FR(" DIRECTORY  : ", " REPERTOIRE : "));
@@ -115,8 +117,8 @@ void AddItem() {
   item.program = ReadField(kProgramMax, item.asRead.program);
 
   ReturnToMenu(snapshot);
-  SlotOf(menu.currentLetter) = item;
-  ShowSlot(true);
+  SlotOf(item.letter) = item;
+  ShowSlot(item.letter, true);
   // Another menu may have filled the letter since it was asked for: the entry then goes to the
   // next free one, and the user is told.
   const ItemChangeOutcome outcome = SaveItems(AddChange(item.letter, item));
@@ -124,5 +126,4 @@ void AddItem() {
   if (outcome.result != ItemChangeResult::NoFreeLetter) {
     LogItemChange("add", outcome.letter, BlankItem(outcome.letter), SlotOf(outcome.letter));
   }
-  menu.launchAllowed = false;
 }

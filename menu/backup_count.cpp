@@ -127,7 +127,7 @@ struct WalkingNow {
 
 bool BackupWalkInProgress() { return walking; }
 
-long CountBackupFiles() {
+long CountBackupFiles(uint8_t& lastKey) {
   BackupWalk walk;
   const std::string savedDirectory = CurrentDirectory(0, kWholeDirectory);
 
@@ -152,7 +152,7 @@ long CountBackupFiles() {
   walk.searchLevels.clear();
   ChangeDirectory(savedDirectory);
   if (walk.cancelled) {
-    menu.lastKey = pc::kEsc;
+    lastKey = pc::kEsc;
     return walk.backupCount;
   }
 
@@ -166,9 +166,9 @@ long CountBackupFiles() {
   WriteText(EN_FR("Press any key...", "Pressez une clé..."_cp));
   if (walk.typedAhead) {
     PresentScreen();
-    menu.lastKey = *walk.typedAhead;
+    lastKey = *walk.typedAhead;
     return walk.backupCount;
   }
-  menu.lastKey = ReadWholeKey().code;
+  lastKey = ReadWholeKey().code;
   return walk.backupCount;
 }

@@ -28,6 +28,6 @@ void ShowChangeNotice(uint8_t chosenLetter, const ItemChangeOutcome& outcome) {
   }
   if (notice.empty()) return;
   const UnderNotice covered = ShowBottomNotice(notice);
-  menu.lastKey = ReadWholeKey().code;
+  ReadWholeKey();
   PutBackUnderNotice(covered);
 }

@@ -26,10 +26,10 @@ bool IsLetter(uint8_t key) { return key >= 'A' && key <= 'Z'; }
 
 // The letter prompt of both dialogues; gives the key read, upper-cased, in `currentLetter`,
 // and the screen as it stood before.
-ScreenSnapshot AskLetter(std::string_view title, std::string_view question) {
+ScreenSnapshot AskLetter(std::string_view title, std::string_view question, uint8_t& currentLetter) {
   const ScreenSnapshot snapshot = OpenMenuDialogue(10, 21, 70, 23, title);
   WriteText(question);
-  menu.currentLetter = AsciiUpper(ReadWholeKey().code);
+  currentLetter = AsciiUpper(ReadWholeKey().code);
   return snapshot;
 }
 
@@ -151,56 +151,54 @@ void ShowFieldMenu(const MenuItem& item) {
 }  // namespace
 
 void DeleteItem() {
+  uint8_t letter = 0;
   const ScreenSnapshot snapshot = AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
-            EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "));
-  if (menu.currentLetter == pc::kEsc) {
+            EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "), letter);
+  if (letter == pc::kEsc) {
     ReturnToMenu(snapshot);
     return;
   }
-  const bool namesSlot = IsLetter(menu.currentLetter);
-  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
+  const bool namesSlot = IsLetter(letter);
   const MenuItem before = namesSlot ? SlotOf(letter) : MenuItem{};
-  if (namesSlot) SlotOf(menu.currentLetter) = BlankItem(menu.currentLetter);
+  if (namesSlot) SlotOf(letter) = BlankItem(letter);
   ReturnToMenu(snapshot);
   // A key that names no slot changes nothing, but the file is still written back.
-  if (namesSlot) ShowSlot(false);
+  if (namesSlot) ShowSlot(letter, false);
   const ItemChangeOutcome outcome = SaveItems(namesSlot ? DeleteChange(letter, before) : ItemChange{});
   if (namesSlot && outcome.result == ItemChangeResult::Applied) {
     LogItemChange("delete", outcome.letter, before, SlotOf(outcome.letter));
   }
-  menu.launchAllowed = false;
 }
 
 void ModifyItem() {
+  uint8_t letter = 0;
   ScreenSnapshot snapshot = AskLetter(EN_FR("Modify - ESC to quit", "Modifier - ESC pour annuler"),
-            EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "));
-  if (!IsLetter(menu.currentLetter)) {  // Esc, or a key that names no slot
+            EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "), letter);
+  if (!IsLetter(letter)) {  // Esc, or a key that names no slot
     ReturnToMenu(snapshot);
     return;
   }
-  MenuItem& item = SlotOf(menu.currentLetter);
+  MenuItem& item = SlotOf(letter);
   const MenuItem before = item;
-  item.letter = menu.currentLetter;
-  const uint8_t letter = menu.currentLetter;  // the save walks the slots with currentLetter
+  item.letter = letter;
   ReplacedFields replaced;
   ReturnToMenu(snapshot);
-  const std::string title = std::string(EN_FR("Modify ", "Modifier ")) + static_cast<char>(menu.currentLetter) +
+  const std::string title = std::string(EN_FR("Modify ", "Modifier ")) + static_cast<char>(letter) +
                             std::string(EN_FR(" - ESC to quit", " - ESC pour terminer"));
   snapshot = OpenMenuDialogue(10, 8, 70, 17, title);
   SetWindow(11, 9, 68, 16);
   for (;;) {
     ShowFieldMenu(item);
-    menu.lastKey = ReadWholeKey().code;
+    const uint8_t choice = ReadWholeKey().code;
     ClearWindow();
-    if (menu.lastKey >= '1' && menu.lastKey <= '4') {
-      EditField(menu.lastKey - '1', item, replaced);
-    } else if (menu.lastKey == pc::kEsc) {
-      menu.launchAllowed = false;
+    if (choice >= '1' && choice <= '4') {
+      EditField(choice - '1', item, replaced);
+    } else if (choice == pc::kEsc) {
       break;
     }
   }
   ReturnToMenu(snapshot);
-  ShowSlot(true);
+  ShowSlot(letter, true);
   // Only the fields replaced go into the entry as the file holds it now; an entry that another
   // menu deleted meanwhile is added again, as an add is.
   const MenuItem edited = item;  // the save puts the file's entries in the table

@@ -73,12 +73,8 @@ void WriteItems(TextFile& file, const ItemTable& table) {
   }
 }
 
-// Shows every slot, stepping `currentLetter` from 'A' to 'Z' as the reader does.
 void ShowAllSlots() {
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    menu.currentLetter = letter;
-    ShowSlot(true);
-  }
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) ShowSlot(letter, true);
 }
 
 }  // namespace
@@ -122,16 +118,15 @@ ItemChangeOutcome SaveItems(const ItemChange& change) {
   menu.items = saved;
   menu.itemsAsRead = saved;
   if (otherChanges || outcome.letter != change.letter) ShowAllSlots();
-  menu.currentLetter = 'Z';
   return outcome;
 }
 
 bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
 
-void ShowSlot(bool show) {
+void ShowSlot(uint8_t letter, bool show) {
   // The place is the slot's own, whatever its letter line holds: a damaged file must not draw
   // an entry over another's columns or the frame.
-  const int code = menu.currentLetter;
+  const int code = letter;
   if (code < 'N') {
     MoveCursor(9, code - 59);
   } else {
@@ -143,7 +138,7 @@ void ShowSlot(bool show) {
     const int row = CursorRow();
     WriteText(blanks);
     MoveCursor(column, row);
-    WriteText(SlotOf(menu.currentLetter).definition);
+    WriteText(SlotOf(letter).definition);
   } else {
     WriteText(blanks);
   }

@@ -23,5 +23,6 @@ void LoadItems();
 ItemChangeOutcome SaveItems(const ItemChange& change);
 // Whether ARRAY.VLD is no longer the version this menu last read or wrote.
 bool ItemFileChanged();
-// Blanks the 30 columns of the slot of `currentLetter` and, with `show`, writes its definition.
-void ShowSlot(bool show);
+// Blanks the 30 columns of the slot of `letter` ('A' to 'Z') and, with `show`, writes its
+// definition.
+void ShowSlot(uint8_t letter, bool show);

@@ -77,13 +77,13 @@ CommandOutcome RunEntry(const MenuItem& item, const std::string& target) {
 
 }  // namespace
 
-void LaunchItem() {
+void LaunchItem(uint8_t letter) {
   const ScreenSnapshot snapshot = SaveScreen();
   SetWindow(1, 1, 80, 25);
   ActiveAttribute() = 7;
   ClearWindow();
 
-  const MenuItem& item = SlotOf(menu.currentLetter);
+  const MenuItem& item = SlotOf(letter);
   const std::string target = std::string(1, static_cast<char>(item.drive)) + ":" + item.directory;
   const std::string savedDirectory = CurrentDirectory(0, kWholeDirectory);
 

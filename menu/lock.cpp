@@ -14,12 +14,12 @@ bool KeyRefusedByLock(std::string_view what) {
   return true;
 }
 
-bool UtilityRefusedByLock(std::string_view what) {
+bool UtilityRefusedByLock(std::string_view what, uint8_t& lastKey) {
   if (!menu.locked) return false;
   LogRefusal(what);
   ClearWindow();
   NewLine();
   WriteText(EN_FR(" Not available: this menu is locked.", " Non disponible : ce menu est verrouillé."_cp));
-  menu.lastKey = ReadWholeKey().code;
+  lastKey = ReadWholeKey().code;
   return true;
 }

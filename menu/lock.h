@@ -3,10 +3,11 @@
 // leave the menu for a shell show a one-line notice. Each refusal is logged.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // When the menu is locked: rings the bell, logs the refusal of `what` and gives true.
 bool KeyRefusedByLock(std::string_view what);
-// When the menu is locked: a notice in the open window until a key (read into lastKey), the
+// When the menu is locked: a notice in the open window until a key (read into `lastKey`), the
 // refusal of `what` logged, and true.
-bool UtilityRefusedByLock(std::string_view what);
+bool UtilityRefusedByLock(std::string_view what, uint8_t& lastKey);

@@ -113,13 +113,14 @@ void MainLoopTurn(bool firstTurn) {
   PcKey key = ReadMenuKey();
   // A character that carries Alt+digit (8-bit meta, where the settings ask for it) is that key.
   if (key.scan >= pc::kAlt1 && key.scan <= pc::kAlt0) key.code = 0;
-  menu.currentLetter = AsciiUpper(key.code);
-  if (menu.currentLetter == 0) ActOnFunctionKey(key.scan);
-  if (menu.currentLetter >= 'A' && menu.currentLetter <= 'Z' && !IsBlankSlot(SlotOf(menu.currentLetter)) &&
-      menu.launchAllowed) {
-    LaunchItem();
+  // A function key opens its dialogue and the turn ends with it, whatever slot the dialogue
+  // worked on and whatever key ended it: only a letter launches, the entry of a defined slot.
+  if (key.code == 0) {
+    ActOnFunctionKey(key.scan);
+    return;
   }
-  menu.launchAllowed = true;
+  const uint8_t currentLetter = AsciiUpper(key.code);
+  if (currentLetter >= 'A' && currentLetter <= 'Z' && !IsBlankSlot(SlotOf(currentLetter))) LaunchItem(currentLetter);
 }
 
 // The end of the menu, as F10 leaves the terminal: cleared to light grey on black.
@@ -152,7 +153,6 @@ void RunMenuProgram() {
   DrawMainScreen();
   ActivateMenuWindow();
   LoadItems();
-  menu.launchAllowed = true;
   if (menu.configMissing) SetupNotice();
   menu.clockMinute = kNoClockMinute;  // the clock at once, also in minute 0
   for (bool firstTurn = true; !menu.quitRequested; firstTurn = false) MainLoopTurn(firstTurn);

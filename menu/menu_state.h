@@ -42,10 +42,7 @@ struct MenuState {
   std::string itemFileVersion;
   std::string configFileVersion;
   bool configMissing = false;
-  uint8_t currentLetter = 0;
-  bool launchAllowed = true;
   bool quitRequested = false;
-  uint8_t lastKey = 0;
   uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
   uint8_t idleDeadline = 0;
   bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu

@@ -82,10 +82,12 @@ void ShowChoices() {
   }
 }
 
-void SendConfiguredString() { SendControlString(menu.config.printerString, false, MenuControlStringTexts(), menu.lastKey); }
+void SendConfiguredString(uint8_t& lastKey) {
+  SendControlString(menu.config.printerString, false, MenuControlStringTexts(), lastKey);
+}
 
 // The string is used this once; the stored one is the setup program's to change.
-void SendTypedString() {
+void SendTypedString(uint8_t& lastKey) {
   ClearWindow();
   NewLine();
   for (const TextPair& row : kTypedStringRows) {
@@ -96,10 +98,10 @@ void SendTypedString() {
   std::string typed = ReadLine(kControlStringMax);
   typed.push_back(',');
   if (typed.size() > kControlStringMax) typed.resize(kControlStringMax);
-  SendControlString(typed, true, MenuControlStringTexts(), menu.lastKey);
+  SendControlString(typed, true, MenuControlStringTexts(), lastKey);
 }
 
-void FormFeed() { SendControlString("12,", false, MenuControlStringTexts(), menu.lastKey); }
+void FormFeed(uint8_t& lastKey) { SendControlString("12,", false, MenuControlStringTexts(), lastKey); }
 
 // A setup program that could not be found or started: the utilities window as it stood comes
 // back with the reason on one line, until a key. Nothing else changes: the configuration is not
@@ -119,18 +121,26 @@ void SaySetupNotStarted(const ScreenSnapshot& window, const CommandOutcome& outc
   ReadWholeKey();
 }
 
-// Whether the utility drew the main screen anew.
-bool RunUtility(char choice) {
+// Utilities 5 to 8 end the utilities menu once they ran, as Esc at a pause does.
+bool RunAndLeave(bool (*utility)(), uint8_t& lastKey) {
+  lastKey = pc::kEsc;
+  return utility();
+}
+
+// Runs the utility of `choice`; `lastKey` is then the last key read, at the utility's pause or
+// the notice of a locked menu, or Esc after utilities 5 to 8 (it stays the choice where nothing
+// was read). Gives whether the utility drew the main screen anew.
+bool RunUtility(char choice, uint8_t& lastKey) {
   switch (choice) {
-    case '1': SendConfiguredString(); break;
-    case '2': SendTypedString(); break;
-    case '3': FormFeed(); break;
-    case '4': CountBackupFiles(); break;
-    case '5': return !UtilityRefusedByLock("setup") && RunSetup();
-    case '6': return !UtilityRefusedByLock("sort") && SortItems();
-    case '7': return !UtilityRefusedByLock("shell") && DosShell();
+    case '1': SendConfiguredString(lastKey); break;
+    case '2': SendTypedString(lastKey); break;
+    case '3': FormFeed(lastKey); break;
+    case '4': CountBackupFiles(lastKey); break;
+    case '5': return !UtilityRefusedByLock("setup", lastKey) && RunAndLeave(RunSetup, lastKey);
+    case '6': return !UtilityRefusedByLock("sort", lastKey) && RunAndLeave(SortItems, lastKey);
+    case '7': return !UtilityRefusedByLock("shell", lastKey) && RunAndLeave(DosShell, lastKey);
     case '8':
-      if constexpr (kBilingual) return SwitchLanguage();
+      if constexpr (kBilingual) return RunAndLeave(SwitchLanguage, lastKey);
       break;
     default: break;
   }
@@ -145,11 +155,12 @@ void UtilitiesMenu() {
   const ScreenSnapshot snapshot = OpenMenuDialogue(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom,
                                                    EN_FR("Utilities - ESC to quit", "Utilitaires - ESC pour terminer"));
   bool redrawn = false;
+  uint8_t lastKey = 0;
   do {
     ShowChoices();
-    menu.lastKey = ReadWholeKey().code;
-    if (menu.lastKey >= '1' && menu.lastKey <= kLastChoice && RunUtility(static_cast<char>(menu.lastKey))) redrawn = true;
-  } while (menu.lastKey != pc::kEsc);
+    lastKey = ReadWholeKey().code;
+    if (lastKey >= '1' && lastKey <= kLastChoice && RunUtility(static_cast<char>(lastKey), lastKey)) redrawn = true;
+  } while (lastKey != pc::kEsc);
   if (redrawn) {
     ActiveAttribute() = static_cast<uint8_t>(menu.config.mainColor);
     ActivateMenuWindow();
@@ -166,7 +177,6 @@ char SetupLanguageLetter() {
 }
 
 bool RunSetup() {
-  menu.lastKey = pc::kEsc;
   const std::string menuDirectory = CurrentDirectory(0, kWholeDirectory);
   const ScreenSnapshot window = SaveScreen();
   // The setup program gets a cleared screen, as every program the menu starts.
@@ -181,14 +191,11 @@ bool RunSetup() {
   const bool moved = ReturnToMenuDirectory(menuDirectory);
   // A setup program that failed (a save refused) leaves its report standing until a key.
   if (moved || (outcome.result == CommandResult::Ran && outcome.status != 0)) ReturnPrompt(outcome);
-  menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
 }
 
 bool SortItems() {
-  menu.lastKey = pc::kEsc;
-  menu.launchAllowed = false;
   SaveItems(SortChange());
   LogSort();
   RedrawMainScreen();
@@ -196,7 +203,6 @@ bool SortItems() {
 }
 
 bool DosShell() {
-  menu.lastKey = pc::kEsc;
   // Kept whole: a cut directory could not be entered again.
   const std::string keptDirectory = CurrentDirectory(0, kWholeDirectory);
   SetWindow(1, 1, 80, 25);
@@ -212,7 +218,6 @@ bool DosShell() {
   const CommandOutcome outcome = RunProgram(EnvironmentValue("COMSPEC"), " /E  ");
   if (!ReturnToMenuDirectory(keptDirectory)) return false;
   ReturnPrompt(outcome);
-  menu.launchAllowed = false;
   ReloadMenuFiles();
   return true;
 }
@@ -220,7 +225,5 @@ bool DosShell() {
 bool SwitchLanguage() {
   menu.config.language = menu.config.language == 'E' ? 'F' : 'E';
   RedrawMainScreen();
-  menu.lastKey = pc::kEsc;
-  menu.launchAllowed = false;
   return true;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 // The window with its choices, until Esc is the last key read (at the prompt, in a pause of
-// utilities 1 to 4, or set by utilities 5 to 8).
+// utilities 1 to 4 or at a locked menu's notice), or one of utilities 5 to 8 has run.
 void UtilitiesMenu();
 
 // Each of utilities 5 to 8 gives whether it drew the main screen anew.

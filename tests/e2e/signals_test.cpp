@@ -173,8 +173,9 @@ TEST_F(Signals, ATerminationWhileASaveWaitsForTheLockEndsTheProgram) {
   ASSERT_EQ(flock(held, LOCK_SH), 0);
   auto session = OpenDialogue(kDialogues[2]);
   session->Send("a");  // deletes entry A: the save waits for the lock
-  session->Pump(300ms);
-  ASSERT_TRUE(session->Running()) << "the save did not wait";
+  ASSERT_TRUE(session->WaitForText("Another program is saving the menu")) << "the save did not wait\n"
+                                                                          << session->ScreenText();
+  ASSERT_TRUE(session->Running());
   ASSERT_EQ(kill(session->Pid(), SIGTERM), 0);
   const std::optional<ExitStatus> status = session->WaitForExit();
   const bool stillHeld = flock(held, LOCK_SH | LOCK_NB) == 0;

@@ -147,8 +147,8 @@ TEST_P(KeyBytes, ReachTheProgramAsAnXtermSendsThem) {
                        (key.applicationCursor ? "printf '\\033[?1h'; " : "") + "printf go; od -An -tx1 -N" +
                        std::to_string(count) + "; sleep 5";
   TerminalSession session(Shell(script));
+  // "go" comes after stty: the terminal is raw by then, and keeps the key for od.
   ASSERT_TRUE(session.WaitForText("go")) << session.ScreenText();
-  session.Pump(100ms);  // od has started reading
   key.type(session);
   EXPECT_TRUE(session.WaitForText(" " + expected)) << key.name << "\n" << session.ScreenText();
 }

@@ -99,10 +99,7 @@ void RequireMainScreen(const std::string& where, bool dayChanged) {
   const RunOutcome drawn = RunToItsEnd([] {
     DrawMainScreen();
     ActivateMenuWindow();
-    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-      menu.currentLetter = letter;
-      ShowSlot(true);
-    }
+    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) ShowSlot(letter, true);
     menu.clockMinute = 255;  // no minute: the clock is written whatever it showed
     ShowClock(MenuIsEnglish());
   });

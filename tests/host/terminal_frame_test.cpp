@@ -1,5 +1,6 @@
 // A frame holds only the cells that changed, reached with as few cursor moves and changes of
-// look as it takes, in the terminal's own sequences.
+// look as it takes, in the terminal's own sequences: the bytes expected are xterm-256color's,
+// written out (cup "\x1b[row;columnH" from 1, cuf "\x1b[nC", sgr0 "\x1b(B\x1b[m").
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -59,16 +60,15 @@ TEST_F(TerminalFrame, OnlyTheChangedCellsGoOutWithOneMoveForARun) {
   Put(cells, 5, 10, 'A', 0x17);
   Put(cells, 5, 11, 'B', 0x17);
   Put(cells, 9, 1, 0xCD, 0x17);
-  EXPECT_EQ(Next(cells), CapParam("cup", 4, 9) + "AB" + CapParam("cup", 8, 0) + "═" + CapParam("cup", 0, 0));
+  EXPECT_EQ(Next(cells), "\x1b[5;10HAB\x1b[9;1H═\x1b[1;1H");
   // A cell or two between changed ones are written again rather than moved over; a longer
   // gap is moved over forwards.
   Put(cells, 7, 10, 'C', 0x17);
   Put(cells, 7, 12, 'D', 0x17);
   Put(cells, 7, 30, 'E', 0x17);
-  EXPECT_EQ(Next(cells), CapParam("cup", 6, 9) + "C D" + CapParam("cuf", 17) + "E" + CapParam("cup", 0, 0));
+  EXPECT_EQ(Next(cells), "\x1b[7;10HC D\x1b[17CE\x1b[1;1H");
 }
 
-// The bytes are xterm's: "\x1b(B\x1b[m" is its sgr0.
 TEST_F(TerminalFrame, ALookChangesOnlyWhatDiffersAndTurnsAttributesOffWithSgr0) {
   Cells cells = Blank(0x17);
   Put(cells, 2, 1, 'x', 0x1F);  // bright white on blue: only the foreground changes
@@ -111,7 +111,7 @@ TEST_F(TerminalFrame, WhereTheLastCellWouldScrollItIsLeftAlone) {
   Cells cells = Blank(0x17);
   Put(cells, 25, 80, 'E', 0x17);
   Put(cells, 25, 79, 'D', 0x17);
-  EXPECT_EQ(Next(cells), CapParam("cup", 24, 78) + "D" + CapParam("cup", 0, 0));
+  EXPECT_EQ(Next(cells), "\x1b[25;79HD\x1b[1;1H");
 }
 
 TEST_F(TerminalFrame, OnTwentyFourRowsTheRowsBelowTheOneLeftOutMoveUp) {
@@ -123,7 +123,7 @@ TEST_F(TerminalFrame, OnTwentyFourRowsTheRowsBelowTheOneLeftOutMoveUp) {
   Next(cells);
   Put(cells, 25, 1, 'L', 0x17);
   Put(cells, 24, 1, 'H', 0x17);  // on the row left out: not drawn
-  EXPECT_EQ(Next(cells, 2, 25), CapParam("cup", 23, 0) + "L");
+  EXPECT_EQ(Next(cells, 2, 25), "\x1b[24;1HL");
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,10 +21,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+// The locks' clock in these tests: it stands still until a test moves it on.
+long clockMs = 0;
+long ClockMs() { return clockMs; }
 
-// Short enough for a test; the program's own is 10 s.
-constexpr host::SaveLockRules kQuickRules{300};
+// Another host's lock is stale after 300 ms of that clock; the program's own is 10 s.
+constexpr host::SaveLockRules kQuickRules{300, ClockMs};
 
 class SaveLockTest : public ::testing::Test {
  protected:
@@ -74,7 +74,7 @@ TEST_F(SaveLockTest, AHolderOfThisHostThatRunsIsWaitedFor) {
   {
     host::SaveLock lock(dir.Path(), kQuickRules);
     EXPECT_FALSE(lock.TryTake());
-    std::this_thread::sleep_for(400ms);
+    clockMs += 400;
     EXPECT_FALSE(lock.TryTake()) << "a running holder of this host is never taken over";
   }
   ASSERT_EQ(write(done[1], "x", 1), 1);
@@ -101,12 +101,14 @@ TEST_F(SaveLockTest, AnotherHostsLockIsTakenOverOnlyAfterStandingUnchanged) {
   dir.Write(".vldlock", LockOfAnotherHost("aaaa"));
   host::SaveLock lock(dir.Path(), kQuickRules);
   EXPECT_FALSE(lock.TryTake());
-  std::this_thread::sleep_for(150ms);
+  clockMs += 250;
   // That host's holder is still there: it took the lock again, so the lock changed.
   dir.Write(".vldlock", LockOfAnotherHost("bbbb"));
-  std::this_thread::sleep_for(200ms);
+  clockMs += 100;
   EXPECT_FALSE(lock.TryTake()) << "the time counts from the last change";
-  std::this_thread::sleep_for(350ms);
+  clockMs += 299;
+  EXPECT_FALSE(lock.TryTake()) << "not yet its whole time";
+  clockMs += 1;
   EXPECT_TRUE(lock.TryTake());
   host::SaveLockHolder holder;
   ASSERT_TRUE(host::ParseSaveLockFile(Lock(), holder));
@@ -121,7 +123,7 @@ TEST_F(SaveLockTest, TheTimeAnotherHostsLockStoodAddsUpAcrossSaves) {
     EXPECT_FALSE(first.TryTake());
   }
   EXPECT_EQ(Lock(), LockOfAnotherHost()) << "a save that gave up leaves another's lock alone";
-  std::this_thread::sleep_for(400ms);
+  clockMs += 400;
   host::SaveLock second(dir.Path(), kQuickRules);
   EXPECT_TRUE(second.TryTake());
 }
@@ -131,7 +133,7 @@ TEST_F(SaveLockTest, TheTimeAnotherHostsLockStoodAddsUpAcrossSaves) {
 TEST_F(SaveLockTest, ALockIsRemovedOnlyByItsOwnHolder) {
   host::SaveLock lock(dir.Path(), kQuickRules);
   ASSERT_TRUE(lock.TryTake());
-  std::this_thread::sleep_for(200ms);
+  clockMs += 200;
   // Thought gone, it was taken over meanwhile by another program.
   dir.Write(".vldlock", LockOfAnotherHost());
   lock.Release();
@@ -157,7 +159,7 @@ TEST_F(SaveLockTest, SomethingElseInTheLockFilesPlaceIsNeverFollowed) {
   ASSERT_EQ(symlink(dir.PathOf("target").c_str(), dir.PathOf(".vldlock").c_str()), 0);
   host::SaveLock lock(dir.Path(), kQuickRules);
   EXPECT_FALSE(lock.TryTake());
-  std::this_thread::sleep_for(400ms);
+  clockMs += 400;
   EXPECT_TRUE(lock.TryTake());
   EXPECT_EQ(dir.Read("target"), "kept");
   struct stat st {};

@@ -41,7 +41,6 @@ struct AddCase {
   std::vector<std::string> form;
   // The entry the dialogue stored; none when it left without writing ARRAY.VLD.
   std::optional<Entry> added;
-  int lastKey = -1;  // checked when not -1
 };
 
 TEST_F(AddItemTest, KeyScripts) {
@@ -51,11 +50,10 @@ TEST_F(AddItemTest, KeyScripts) {
        [](FakeMachine& m) { m.Type("b"); },
        {" ITEM       : This item already used. Press a key...", "", "", "", ""},
        std::nullopt},
-      {"the key that dismisses the message goes to lastKey and the letter is asked again",
+      {"the key that dismisses the message is not taken as the letter, which is asked again",
        [](FakeMachine& m) { m.Type("bx"); },
        {" ITEM       :", "", "", "", ""},
-       std::nullopt,
-       'x'},
+       std::nullopt},
       {"a used letter, then a free one",
        [](FakeMachine& m) { m.Type("b").Type(" ").Type("c").Type("Editor\r").Type("c").Type("\\ED\r").Type("ED\r"); },
        {},
@@ -75,8 +73,7 @@ TEST_F(AddItemTest, KeyScripts) {
       {"an extended key dismisses the message whole and the letter is asked again",
        [](FakeMachine& m) { m.Press("F1").Press("Down"); },
        {" ITEM       :", "", "", "", ""},
-       std::nullopt,
-       0},
+       std::nullopt},
       {"an extended key brings the message; a key dismisses it, then a free letter",
        [](FakeMachine& m) { m.Press("Up").Type(" ").Type("d").Type("Editor\r").Type("c").Type("\\ED\r").Type("ED\r"); },
        {},
@@ -93,11 +90,10 @@ TEST_F(AddItemTest, KeyScripts) {
        [](FakeMachine& m) { m.Type("c").Type(kThirty + "s\r"); },
        {" ITEM       : C", " DEFINITION : Exceeds 30 characters. Press a key...", "", "", ""},
        std::nullopt},
-      {"after the message the definition is asked again on a clean row",
-       [](FakeMachine& m) { m.Type("c").Type(kThirty + "s\r").Type(" "); },
-       {" ITEM       : C", " DEFINITION :", "", "", ""},
-       std::nullopt,
-       ' '},
+      {"after the message the definition is asked again on a clean row; the key that dismissed it is not typed",
+       [](FakeMachine& m) { m.Type("c").Type(kThirty + "s\r").Type(" ").Type("x"); },
+       {" ITEM       : C", " DEFINITION : x", "", "", ""},
+       std::nullopt},
       {"a long line twice, then a short one",
        [](FakeMachine& m) {
          m.Type("c").Type(kThirty + "s\r").Type(" ").Type(std::string(60, 'x') + "\r").Type(" ").Type("Letters\r");
@@ -154,13 +150,9 @@ TEST_F(AddItemTest, KeyScripts) {
     MoveCursor(28, 20);
     c.keys(machine);
     const Buffer before = ScreenBuffer();
-    menu.launchAllowed = true;
 
     const RunOutcome outcome = Run(AddItem);
 
-    if (c.lastKey != -1) {
-      EXPECT_EQ(menu.lastKey, c.lastKey);
-    }
     if (!c.form.empty()) {
       ASSERT_TRUE(outcome.scriptEnded.has_value());
       std::vector<std::string> expected;
@@ -170,7 +162,6 @@ TEST_F(AddItemTest, KeyScripts) {
       continue;
     }
     ASSERT_TRUE(outcome.returned);
-    EXPECT_FALSE(menu.launchAllowed);
     EXPECT_EQ(ActiveAttribute(), menu.config.mainColor);
     if (!c.added) {
       ExpectScreenAsBefore(before);
@@ -181,7 +172,6 @@ TEST_F(AddItemTest, KeyScripts) {
       continue;
     }
     const Entry& added = *c.added;
-    EXPECT_EQ(menu.currentLetter, 'Z') << "SaveItems steps through the letters";
     EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, added}));
     EXPECT_EQ(SlotText(added.letter), Trimmed(Utf8(added.definition)));
     ExpectScreenAsBefore(before, added.letter);

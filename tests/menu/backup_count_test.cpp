@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/pc_keys.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
 #include "tests/menu/menu_test.h"
@@ -89,10 +90,12 @@ class BackupCountTest : public MenuTest {
     SetWindow(12, 8, 68, 19);
     keys.Type("k");
     long counted = -1;
-    const RunOutcome outcome = Run([&counted] { counted = CountBackupFiles(); });
+    uint8_t lastKey = 0;
+    const RunOutcome outcome = Run([&counted, &lastKey] { counted = CountBackupFiles(lastKey); });
     InstallMachine(&machine);
     EXPECT_TRUE(outcome.returned);
-    EXPECT_EQ(menu.lastKey, 'k');
+    EXPECT_EQ(keys.KeysLeft(), 0u) << "the key that answers the result is read";
+    EXPECT_EQ(lastKey, 'k') << "and given back";
     EXPECT_EQ(CurrentDirectory(0, 255), start) << "the current directory is the same afterwards";
     return counted;
   }
@@ -511,12 +514,14 @@ class BackupProgressTest : public BackupCountTest {
     ResetConsole();
     SetWindow(12, 8, 68, 19);
     counted = -1;
-    const RunOutcome outcome = Run([this] { counted = CountBackupFiles(); });
+    lastKey = 0;
+    const RunOutcome outcome = Run([this] { counted = CountBackupFiles(lastKey); });
     InstallMachine(&machine);
     return outcome;
   }
   static constexpr int kProgressRow = 12;  // the fifth row of the utilities window
   long counted = -1;  // what the last count gave
+  uint8_t lastKey = 0;  // and the key it gave
 };
 
 TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
@@ -526,7 +531,7 @@ TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
   busy.After(60000).Type("k");
   const RunOutcome outcome = CountOn(busy, root);
   ASSERT_TRUE(outcome.returned);
-  EXPECT_EQ(menu.lastKey, 'k');
+  EXPECT_EQ(busy.KeysLeft(), 0u) << "the key that answers the result is read";
   EXPECT_EQ(counted, 400);
 
   std::vector<long> shown;
@@ -569,9 +574,9 @@ TEST_F(BackupProgressTest, EscDuringTheCountStopsItAsEscAfterItWould) {
   BusyMachine busy(100);
   busy.After(1500).Press("Esc");
   ASSERT_TRUE(CountOn(busy, root).returned);
-  EXPECT_EQ(menu.lastKey, 27);
   EXPECT_EQ(busy.KeysLeft(), 0u);
   EXPECT_LT(counted, 400) << "the walk stopped part of the way";
+  EXPECT_EQ(lastKey, pc::kEsc) << "as Esc at the result";
   EXPECT_LT(busy.ElapsedMs(), 2000);
   EXPECT_EQ(CurrentDirectory(0, 255), before);
   EXPECT_EQ(ScreenCells(12, 12, 43).find("There are"), std::string::npos) << "no result is shown";
@@ -583,8 +588,9 @@ TEST_F(BackupProgressTest, AKeyTypedDuringTheCountAnswersItsResult) {
   BusyMachine busy(10);
   busy.After(100).Type("x");
   ASSERT_TRUE(CountOn(busy, root).returned);
-  EXPECT_EQ(menu.lastKey, 'x');
+  EXPECT_EQ(busy.KeysLeft(), 0u) << "no other key was waited for";
   EXPECT_EQ(counted, 400) << "the walk went on to its end";
+  EXPECT_EQ(lastKey, 'x') << "the key typed answers the result";
   EXPECT_EQ(ScreenCells(12, 12, 41), "There are 400 files to backup.");
 }
 
@@ -597,6 +603,22 @@ TEST_F(BackupCountTest, EscDuringTheCountClosesTheUtilitiesWindow) {
   RunMenu();
   EXPECT_EQ(ScreenRow(7).find("Utilities"), std::string::npos) << "Esc closed the window";
   EXPECT_NE(ScreenRow(21).find("Your choice <A - Z>"), std::string::npos);
+  InstallMachine(&machine);
+}
+
+// Another key typed during the count answers its result as a key after it would: the choices
+// are offered again.
+TEST_F(BackupCountTest, AKeyTypedDuringTheCountKeepsTheUtilitiesWindow) {
+  WriteConfig();
+  BuildFortyDirectories(directory);
+  BusyMachine busy(100);
+  UseMachine(busy);
+  busy.Press("F5").Type("4").After(1500).Type("x").After(5000);  // the walk goes on to its end
+  const RunOutcome outcome = RunMenu();
+  ASSERT_TRUE(outcome.scriptEnded.has_value());
+  EXPECT_EQ(busy.KeysLeft(), 0u);
+  EXPECT_EQ(ScreenCells(19, 12, 34), " Your choice <1 - 8> : ") << "the choices again";
+  EXPECT_EQ(ScreenCells(12, 12, 43).find("There are"), std::string::npos) << "the result is answered";
   InstallMachine(&machine);
 }
 

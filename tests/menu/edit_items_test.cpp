@@ -28,8 +28,7 @@ struct EditCase {
   std::vector<std::string> window;
   // The table ARRAY.VLD holds afterwards; none when the file is not written.
   std::optional<std::string> file = std::nullopt;
-  char slotShown = 0;     // the slot whose 30 cells may differ from the screen before
-  bool launchAllowed = false;  // after the dialogue has returned
+  char slotShown = 0;  // the slot whose 30 cells may differ from the screen before
 };
 
 class EditItemsTest : public EntryDialogueTest {
@@ -53,7 +52,6 @@ class EditItemsTest : public EntryDialogueTest {
     menu.itemsAsRead = menu.items;
     menu.itemFileVersion = FileVersion("ARRAY.VLD");
     inodeBefore_ = ItemFileInode();
-    menu.launchAllowed = true;
   }
 
   // The one row of the letter prompt window (absolute 12,22 to 68,22).
@@ -77,7 +75,6 @@ class EditItemsTest : public EntryDialogueTest {
       return;
     }
     ASSERT_TRUE(outcome.returned);
-    EXPECT_EQ(menu.launchAllowed, c.launchAllowed);
     EXPECT_EQ(ActiveAttribute(), menu.config.mainColor);
     EXPECT_EQ(written, c.file.has_value());
     if (c.file) {
@@ -109,7 +106,7 @@ TEST_F(DeleteItemTest, KeyScripts) {
        ArrayFile({kSpreadsheet, kWords})},
       {"an extended key names no slot", [](FakeMachine& m) { m.Press("Up"); }, {},
        ArrayFile({kSpreadsheet, kWords})},
-      {"Esc changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt, 0, true},
+      {"Esc changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -245,9 +242,8 @@ TEST_F(ModifyItemTest, KeyScripts) {
        ArrayFile({kSpreadsheet, {'C', "Games", "D", "\\GAMES", "PLAY"}, kWords}), 'C'},
       {"Esc at the field menu writes the table once, unchanged", [](FakeMachine& m) { m.Type("b").Press("Esc"); },
        {}, ArrayFile({kSpreadsheet, kWords}), 'B'},
-      {"Esc at the letter prompt changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt, 0,
-       true},
-      {"a non-letter ends as Esc does", [](FakeMachine& m) { m.Type("5"); }, {}, std::nullopt, 0, true},
+      {"Esc at the letter prompt changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt},
+      {"a non-letter ends as Esc does", [](FakeMachine& m) { m.Type("5"); }, {}, std::nullopt},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.label);

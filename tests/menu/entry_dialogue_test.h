@@ -28,10 +28,10 @@ class EntryDialogueTest : public MenuTest {
   // Puts an entry in its slot and beside its letter, as LoadItems would, and in ARRAY.VLD: the
   // menu holds what the file holds, as after a load.
   void Put(const Entry& entry) {
-    menu.currentLetter = static_cast<uint8_t>(entry.letter);
-    SlotOf(menu.currentLetter) = MenuItem{static_cast<uint8_t>(entry.letter), entry.definition,
-                                          static_cast<uint8_t>(entry.drive.at(0)), entry.directory, entry.program};
-    ShowSlot(true);
+    const auto letter = static_cast<uint8_t>(entry.letter);
+    SlotOf(letter) = MenuItem{letter, entry.definition, static_cast<uint8_t>(entry.drive.at(0)), entry.directory,
+                              entry.program};
+    ShowSlot(letter, true);
     std::vector<Entry> entries;
     for (const MenuItem& item : menu.items) {
       if (IsBlankSlot(item)) continue;

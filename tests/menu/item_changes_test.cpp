@@ -262,7 +262,6 @@ TEST_F(ChangeDialoguesTest, AnAddWhoseLetterASortFilledSaysWhereItWentUntilAWhol
   EXPECT_EQ(machine.KeysLeft(), 0u);
   EXPECT_FALSE(Console().pendingScan.has_value()) << "the scan code of F3 must not reach the main loop";
   EXPECT_EQ(ScreenRow(25), bottomRow) << "the bottom row is back";
-  EXPECT_FALSE(menu.launchAllowed);
 }
 
 TEST_F(ChangeDialoguesTest, TheNoticesInFrench) {
@@ -284,13 +283,15 @@ TEST_F(ChangeDialoguesTest, TheNoticesInFrench) {
 
 TEST_F(ChangeDialoguesTest, NoFreeLetterInEnglishAndTheAddIsNotSaved) {
   StartBoth(FullBut("Z"));
+  const std::string bottomRow = ScreenRow(25);
   machine.Type("z");
   Meanwhile(500, AddAt('Z', kMusic));
   machine.After(1000).Type("Notes\r").Type("c").Type("\r").Type("N\r").Type(" ");
   ASSERT_TRUE(Run(AddItem).returned);
   EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile(With(FullBut("Z"), {At('Z', kMusic)})));
   EXPECT_EQ(Trimmed(ScreenCells(19, 46, 75)), "Music") << "Z shows the other menu's entry";
-  EXPECT_EQ(menu.lastKey, ' ') << "the key that ends the notice only dismisses it";
+  EXPECT_EQ(machine.KeysLeft(), 0u) << "the key that ends the notice is read";
+  EXPECT_EQ(ScreenRow(25), bottomRow) << "and only dismisses it: the bottom row is back";
 }
 
 TEST_F(ChangeDialoguesTest, TheModifyDialogueSavesOnlyTheFieldsItReplaced) {

@@ -46,7 +46,6 @@ TEST_F(ItemTableTest, AFullFileFillsTheSlotsAndTheScreen) {
   EXPECT_EQ(ScreenCells(7, 10, 40), "Word processor                 ");
   EXPECT_EQ(ScreenCells(19, 10, 21), "Spreadsheet ");
   EXPECT_EQ(ScreenCells(16, 45, 76), " Exactly thirty characters long ");
-  EXPECT_EQ(menu.currentLetter, 'Z');
 }
 
 TEST_F(ItemTableTest, AMissingFileGivesBlankSlotsAndCreatesNothing) {

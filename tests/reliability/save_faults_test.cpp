@@ -5,6 +5,7 @@
 // temporary file is left once the next program has started.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -32,8 +33,6 @@
 #include "tests/support/file_faults.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 std::vector<std::string> NamesIn(const std::string& path) {
   std::vector<std::string> names;
@@ -125,6 +124,24 @@ class SaveFaultsTest : public DriveTest {
 
 class LockTest : public SaveFaultsTest, public ::testing::WithParamInterface<Saved> {};
 
+// The fake machine of a save that waits for another program: the first wait writes a byte to
+// `told`, so that the test knows the save is waiting for the lock.
+class TellingMachine : public FakeMachine {
+ public:
+  explicit TellingMachine(int told) : told_(told) {}
+  void WaitForOtherProgram(int ms) override {
+    if (told_ >= 0) {
+      [[maybe_unused]] const ssize_t written = write(told_, "w", 1);
+      close(told_);
+      told_ = -1;
+    }
+    FakeMachine::WaitForOtherProgram(ms);
+  }
+
+ private:
+  int told_;
+};
+
 TEST_P(LockTest, AReplacementWaitsWhileAnotherProgramHoldsTheDirectoryLock) {
   const Saved& saved = GetParam();
   const std::vector<std::string> bytes = VariantBytes(saved);
@@ -134,16 +151,27 @@ TEST_P(LockTest, AReplacementWaitsWhileAnotherProgramHoldsTheDirectoryLock) {
   const int lock = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  int waiting[2];
+  ASSERT_EQ(pipe(waiting), 0);
   std::fflush(nullptr);
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
+    close(waiting[0]);
+    TellingMachine telling(waiting[1]);
+    InstallMachine(&telling);
     const RunOutcome outcome = Run([&] { saved.save(1); });
     _exit(outcome.returned ? 0 : 1);
   }
-  std::this_thread::sleep_for(300ms);
+  close(waiting[1]);
+  // A save that does not wait ends without a word: the pipe then reads as closed.
+  pollfd told{waiting[0], POLLIN, 0};
+  char byte = 0;
+  const bool waits = poll(&told, 1, 10000) == 1 && read(waiting[0], &byte, 1) == 1;
+  close(waiting[0]);
+  EXPECT_TRUE(waits) << "the save did not wait for the lock";
   int status = 0;
-  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the save did not wait for the lock";
+  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the save went on without the lock";
   EXPECT_EQ(dir.Read(saved.file), bytes[0]);
   EXPECT_EQ(TemporariesIn(dir.Path()), 0) << "nothing is written before the lock is taken";
 
