@@ -18,8 +18,8 @@ void LoadMenuConfig() {
   MenuConfigRules rules;
   if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
   if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
-  // The version of the very bytes read: a change after them shows, and no second read is needed.
-  if (LoadConfig(menu.config, rules, &menu.configFileVersion)) menu.configMissing = true;
+  // The stamp of the very bytes read: a change after them shows, and no second read is needed.
+  if (LoadConfig(menu.config, rules, &menu.configFileStamp)) menu.configMissing = true;
 }
 
 MenuItem& SlotOf(uint8_t letter) { return menu.items[static_cast<size_t>(letter - 'A')]; }

@@ -37,10 +37,10 @@ struct MenuState {
   // The entries of ARRAY.VLD as this menu last read or wrote them: what its dialogues saw, by
   // which a save finds again the entries they changed in the file as it is then.
   ItemTable itemsAsRead;
-  // Which versions of ARRAY.VLD and VELDORIN.VLD the screen shows (FileVersion: made of the
+  // The stamps of ARRAY.VLD and VELDORIN.VLD as the screen shows them (FileStamp: made of the
   // files' bytes), so that the main screen can show another program's change.
-  std::string itemFileVersion;
-  std::string configFileVersion;
+  std::string itemFileStamp;
+  std::string configFileStamp;
   bool configMissing = false;
   uint8_t currentLetter = 0;
   bool launchAllowed = true;

@@ -17,7 +17,7 @@ constexpr uint8_t kNoMinute = 255;
 
 bool ShowFilesChangedElsewhere() {
   const bool watched = WatchCurrentDirectory();
-  const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
+  const bool configChanged = FileStamp(kConfigFileName) != menu.configFileStamp;
   if (!configChanged && !ItemFileChanged()) return watched;
   if (configChanged) LoadMenuConfig();
   RedrawMainScreen();
