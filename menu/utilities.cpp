@@ -16,7 +16,7 @@
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
-#include "menu/lock.h"
+#include "menu/locked_menu.h"
 #include "menu/main_screen.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
@@ -126,9 +126,9 @@ bool RunUtility(char choice) {
     case '2': SendTypedString(); break;
     case '3': FormFeed(); break;
     case '4': CountBackupFiles(); break;
-    case '5': return !UtilityRefusedByLock("setup") && RunSetup();
-    case '6': return !UtilityRefusedByLock("sort") && SortItems();
-    case '7': return !UtilityRefusedByLock("shell") && DosShell();
+    case '5': return !UtilityRefusedByLockedMenu("setup") && RunSetup();
+    case '6': return !UtilityRefusedByLockedMenu("sort") && SortItems();
+    case '7': return !UtilityRefusedByLockedMenu("shell") && DosShell();
     case '8':
       if constexpr (kBilingual) return SwitchLanguage();
       break;
