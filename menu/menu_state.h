@@ -61,9 +61,6 @@ inline constexpr uint8_t kNoClockMinute = 255;
 // A fresh state: blank slots, default configuration, flags as at start.
 void ResetMenuState();
 
-// Reads the configuration as this edition reads it; sets `configMissing` when there is none.
-void LoadMenuConfig();
-
 // The slot of a letter 'A' to 'Z'.
 MenuItem& SlotOf(uint8_t letter);
 bool IsBlankSlot(const MenuItem& item);

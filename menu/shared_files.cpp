@@ -4,6 +4,7 @@
 #include "foundations/config.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
