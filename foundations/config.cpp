@@ -100,10 +100,10 @@ MenuConfig ReadConfigLines(TextFile& file) {
   return config;
 }
 
-bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* version) {
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* stamp) {
   TextFile file;
   const bool opened = OpenWithText(file);
-  if (version != nullptr) *version = file.version;  // also of an empty file, and of none
+  if (stamp != nullptr) *stamp = file.stamp;  // also of an empty file, and of none
   if (!opened) {
     SetCommonDefaults(config);
     config.language = rules.forcedLanguage != 0 ? rules.forcedLanguage : rules.defaultLanguage;

@@ -37,10 +37,10 @@ struct MenuConfigRules {
 };
 
 // The menu program's reader. Gives true when the file could not be opened (the defaults are
-// then in `config`): the configuration is missing. `version`, when given, gets the version of
-// the bytes read (see FileVersion; "" when none were), so that no second read is needed to
+// then in `config`): the configuration is missing. `stamp`, when given, gets the stamp of
+// the bytes read (see FileStamp; "" when none were), so that no second read is needed to
 // tell later whether another program changed the file.
-bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* version = nullptr);
+bool LoadConfig(MenuConfig& config, const MenuConfigRules& rules, std::string* stamp = nullptr);
 // What the setup program's reader found besides the values: whether there was a file at all (an
 // empty one counts as none), and which colour lines (2 and 3) held no number, so that their
 // colours start from the default and the setup program can say so.
@@ -56,7 +56,7 @@ struct SetupConfigReading {
 // 7 and 112 whatever the file holds.
 SetupConfigReading LoadSetupConfig(MenuConfig& config, bool monochrome);
 // The six lines of an opened file as the setup program reads them, and the language letter of
-// line 1 besides (CR when that line is empty): for telling one version of the file from another.
+// line 1 besides (CR when that line is empty): for telling one state of the file from another.
 MenuConfig ReadConfigLines(TextFile& file);
 // The fields a save of the setup program takes from its run; the others keep what the file
 // holds at the moment of the save, which another program may have changed meanwhile. The

@@ -80,7 +80,7 @@ struct TextFile {
   // in it where that character begins, with one more for the end.
   std::string source;
   std::vector<uint32_t> sourceStarts;
-  std::string version;  // read: the FileVersion of what was read
+  std::string stamp;  // read: the FileStamp of what was read
   // Read: the Ctrl-Z that ended the text and every byte after it, as the file holds them.
   std::string afterText;
 };
@@ -128,10 +128,10 @@ void FinishWriting(TextFile& file);
 // Ends the program with the run-time error report of a file that could not be written.
 [[noreturn]] void WriteFailed(const TextFile& file, int code);
 
-// Which version of a file is there: a text made of its bytes, read through a fresh open, so
-// that another text means that what the file holds has changed, whatever the file system's own
-// stamps say; "" when there is none.
-std::string FileVersion(std::string_view name);
+// The stamp of a file: a text made of its bytes, read through a fresh open, so that another
+// text means that what the file holds has changed, whatever the file system's own times say;
+// "" when there is none.
+std::string FileStamp(std::string_view name);
 // From now on a wait for a key (WaitForKeyOrTimeout) comes back early when a file in the
 // current directory is created, written, replaced or removed. True when every change will be
 // reported so; false where some changes would go unseen (the directory is on a network or FUSE
@@ -150,7 +150,7 @@ inline constexpr int kFileLookMs = 1000;
 // ahead. Just before the rename the file's bytes are read again: when they changed since the
 // rewrite read them, the rewrite runs again on what is there. After the rename, with the lock
 // still held, the file is read back: when it no longer holds what was written (a program that
-// ignores the lock replaced it), the rewrite runs again too. Gives the FileVersion of the file
+// ignores the lock replaced it), the rewrite runs again too. Gives the FileStamp of the file
 // as the save left it. A file that is there but cannot be read refuses the save with run-time
 // error 5 and nothing is written; so does a file that keeps changing under the save, which
 // never writes over another program's change.

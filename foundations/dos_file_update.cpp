@@ -65,9 +65,9 @@ bool ReadsBackAs(const std::string& hostPath, const std::string& written) {
 
 }  // namespace
 
-std::string FileVersion(std::string_view name) {
+std::string FileStamp(std::string_view name) {
   const host::ResolvedPath resolved = host::ResolveDosPath(name);
-  return resolved.error == 0 ? host::FileVersion(resolved.hostPath) : std::string();
+  return resolved.error == 0 ? host::FileStamp(resolved.hostPath) : std::string();
 }
 
 bool WatchCurrentDirectory() { return Machine().WatchDirectory(host::CurrentHostDirectory()); }
@@ -99,11 +99,11 @@ std::string UpdateFile(std::string_view name, std::string_view waitNotice, const
     const bool replacing = current.open;
     const std::string replaced = replacing && keptVersions > 0 ? BytesAsRead(current) : std::string();
     if (current.open) CloseFile(current);
-    if (!write) return current.version;
+    if (!write) return current.stamp;
     if (!output.open || !output.writing) RunTimeError(kFileNotOpen, std::string(name) + ", not open for writing");
     FinishWriting(output);
     output.open = false;
-    const int code = host::ReplaceWholeFile(output.hostPath, output.bytes, &current.version);
+    const int code = host::ReplaceWholeFile(output.hostPath, output.bytes, &current.stamp);
     if (code == host::kFileChangedMeanwhile) continue;
     if (code == kAccessDenied) {
       // Say what stands in the file's place when that is what refused the save.
@@ -114,7 +114,7 @@ std::string UpdateFile(std::string_view name, std::string_view waitNotice, const
     }
     if (code != 0) WriteFailed(output, code);
     if (replacing) KeepReplaced(name, current.hostPath, replaced, output.bytes);
-    if (ReadsBackAs(output.hostPath, output.bytes)) return host::VersionOfBytes(output.bytes);
+    if (ReadsBackAs(output.hostPath, output.bytes)) return host::StampOfBytes(output.bytes);
     // Replaced right after the rename: this change goes into what is there now.
   }
   RunTimeError(kAccessDenied, std::string(name) + " in " + directory +

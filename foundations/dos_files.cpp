@@ -101,7 +101,7 @@ int OpenForReading(TextFile& file, std::string_view name) {
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error != 0) return resolved.error;
-  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.version);
+  int code = host::ReadWholeFile(resolved.hostPath, file.bytes, &file.stamp);
   if (code != 0) return code;
   DecodeText(file);
   file.hostPath = resolved.hostPath;
@@ -112,7 +112,7 @@ int OpenForReading(TextFile& file, std::string_view name) {
 void OpenBytesForReading(TextFile& file, std::string_view name, std::string bytes) {
   file = TextFile{};
   file.name = std::string(name);
-  file.version = host::VersionOfBytes(bytes);
+  file.stamp = host::StampOfBytes(bytes);
   file.bytes = std::move(bytes);
   DecodeText(file);
   file.open = true;

@@ -102,9 +102,7 @@ std::string LongDate(bool english) {
 }
 
 UnderNotice ShowBottomNotice(std::string_view notice) {
-  const ConsoleState& console = Console();
-  UnderNotice covered{console.buffer,  console.window.left, console.window.top, console.window.right,
-                      console.window.bottom, console.cursorX,   console.cursorY,  console.activeAttribute};
+  const UnderNotice covered{SaveScreen(), Console().window, ActiveAttribute()};
   SetWindow(1, kScreenRows, kScreenColumns, kScreenRows);
   ClearWindow();
   // One column short of the row's end, so that the cursor stays on the row.
@@ -114,11 +112,11 @@ UnderNotice ShowBottomNotice(std::string_view notice) {
 }
 
 void PutBackUnderNotice(const UnderNotice& covered) {
-  ConsoleState& console = Console();
-  console.buffer = covered.buffer;
-  console.window = ConsoleWindow{covered.windowLeft, covered.windowTop, covered.windowRight, covered.windowBottom};
-  console.cursorX = covered.cursorX;
-  console.cursorY = covered.cursorY;
-  console.activeAttribute = covered.attribute;
+  const ConsoleWindow& window = covered.window;
+  SetWindow(window.left, window.top, window.right, window.bottom);
+  // The cells alone: over a child program's output the terminal stays as the child left it.
+  Console().buffer = covered.screen.buffer;
+  MoveCursor(covered.screen.cursorColumn, covered.screen.cursorRow);
+  ActiveAttribute() = covered.attribute;
   PresentScreen();
 }

@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "foundations/console.h"
 #include "foundations/platform.h"
 
+// The screen as it stands: its cells and the cursor. SaveScreen takes one, RestoreScreen puts
+// it back in the active window; a notice on the bottom row keeps one too.
 struct ScreenSnapshot {
   std::array<uint8_t, kTextBufferBytes> buffer{};
   uint8_t cursorColumn = 1;  // relative to the window active when it was taken
@@ -30,9 +33,8 @@ std::string LongDate(bool english);
 // active attribute and presented at once. What it covered (the cells, the window, the cursor
 // and the attribute) comes back with PutBackUnderNotice.
 struct UnderNotice {
-  std::array<uint8_t, kTextBufferBytes> buffer{};
-  int windowLeft = 1, windowTop = 1, windowRight = kScreenColumns, windowBottom = kScreenRows;
-  int cursorX = 1, cursorY = 1;
+  ScreenSnapshot screen;  // the cursor relative to `window`
+  ConsoleWindow window;
   uint8_t attribute = 7;
 };
 UnderNotice ShowBottomNotice(std::string_view notice);

@@ -18,10 +18,6 @@
 
 extern char** environ;
 
-namespace {
-
-}  // namespace
-
 KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "basics/dos_errors.h"
 #include "host/child.h"
 #include "host/clock.h"
 #include "host/terminal_charset.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kNoPrinter = 0x09;
-constexpr PrinterResult kWriteFault = 160;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void CommandLineMachine::Sleep(int ms) {
 
 uint8_t CommandLineMachine::PrinterStatus() { return kNoPrinter; }
 
-PrinterResult CommandLineMachine::PrinterWrite(uint8_t) { return kWriteFault; }
+PrinterResult CommandLineMachine::PrinterWrite(uint8_t) { return kDeviceWriteFault; }
 
 int CommandLineMachine::RunChild(const ChildRequest&) { return -ENOSYS; }
 

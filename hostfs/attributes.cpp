@@ -149,90 +149,152 @@ bool MaskAdmits(uint8_t mask, uint8_t attribute) {
   return (attribute & kSpecial & ~mask) == 0;
 }
 
-bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<bool(std::string_view)>& nameMatches,
-                   uint8_t mask, std::vector<ListedEntry>& entries, FileDetail detail) {
-  entries.clear();
-  struct stat self {};
-  if (fstat(directoryFd, &self) != 0) return false;
+namespace {
+
+// What a listing keeps: the names that match, the attributes the mask admits, and how much it
+// tells of each file.
+struct ListingFilter {
+  const std::function<bool(std::string_view)>& nameMatches;
+  uint8_t mask;
+  FileDetail detail;
+};
+
+// Where the filesystem of the directory keeps its entries' DOS attributes: the FAT byte on
+// vfat and msdos, else user.DOSATTRIB until the filesystem says it has none.
+StoredSource StoredSourceOf(int directoryFd) {
   StoredSource source;
   struct statfs filesystem {};
   source.fat = fstatfs(directoryFd, &filesystem) == 0 && filesystem.f_type == MSDOS_SUPER_MAGIC;
+  return source;
+}
 
-  // The directory stream reads through a descriptor of its own, so that the caller's stays
-  // where it is and open.
+// A directory stream at the first entry, reading through a descriptor of its own, so that the
+// caller's stays where it is and open; nullptr when none can be made.
+DIR* OpenStream(int directoryFd) {
   const int streamFd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
-  if (streamFd < 0) return false;
+  if (streamFd < 0) return nullptr;
   DIR* directory = fdopendir(streamFd);
   if (directory == nullptr) {
     close(streamFd);
-    return false;
+    return nullptr;
   }
   rewinddir(directory);
-  if (withDotEntries && MaskAdmits(mask, kAttributeDirectory)) {
-    for (const char* dot : {".", ".."})
-      if (nameMatches(dot)) entries.push_back({dot, kAttributeDirectory});
-  }
-  const size_t dotEntries = entries.size();
-  std::vector<EntryFacts> facts(dotEntries);
-  while (dirent* entry = readdir(directory)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !nameMatches(name)) continue;
-    const uint8_t hidden = name[0] == '.' ? kAttributeHidden : 0;
-    EntryFacts fact;
-    if (entry->d_type == DT_REG && detail == FileDetail::WithoutReadOnly) {
-      // The entry type is all there is to know of the file but what the filesystem keeps.
-      fact.defaults = hidden | kAttributeArchive;
-      fact.mayBeStored = true;
-    } else if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
-               entry->d_type != DT_UNKNOWN) {
-      // A pipe, device or socket: the filesystem keeps no attributes for it, so the mask can
-      // refuse it without a question more.
-      fact.defaults = hidden | kAttributeSystem;
-    } else {
-      struct stat st {};
-      if (fstatat(directoryFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      const bool linked = S_ISLNK(st.st_mode);
-      if (linked && fstatat(directoryFd, entry->d_name, &st, 0) != 0) continue;  // dangling
-      fact.defaults = hidden;
-      if ((st.st_mode & 0222) == 0) fact.defaults |= kAttributeReadOnly;
-      if (S_ISDIR(st.st_mode)) {
-        fact.host = kAttributeDirectory;
-        if (linked || st.st_dev != self.st_dev) fact.host |= kAttributeSystem;
-        fact.mayBeStored = true;
-      } else if (S_ISREG(st.st_mode)) {
-        fact.defaults |= kAttributeArchive;
-        fact.mayBeStored = true;
-      } else {
-        fact.defaults |= kAttributeSystem;
-      }
-    }
-    if (!MaskAdmits(mask, fact.host) || (!fact.mayBeStored && !MaskAdmits(mask, fact.defaults))) continue;
-    entries.push_back({std::string(name), static_cast<uint8_t>(fact.host | fact.defaults)});
-    facts.push_back(fact);
-  }
-  closedir(directory);
+  return directory;
+}
 
-  // One question an entry for what the filesystem keeps; in a large directory these are what
-  // the listing waits for, so they are shared out over the processors.
-  ShareOut(entries.size() - dotEntries, source.fat ? 1 : UsefulThreads(), [&](size_t begin, size_t end) {
+void AddDotEntries(const ListingFilter& filter, std::vector<ListedEntry>& entries) {
+  if (!MaskAdmits(filter.mask, kAttributeDirectory)) return;
+  for (const char* dot : {".", ".."})
+    if (filter.nameMatches(dot)) entries.push_back({dot, kAttributeDirectory});
+}
+
+// What the entry's mode tells (after a link): a directory reached through a link or on another
+// filesystem than the listed one (`listedDevice`) is a system directory.
+EntryFacts FactsOfMode(const struct stat& st, bool linked, dev_t listedDevice, uint8_t hidden) {
+  EntryFacts fact;
+  fact.defaults = hidden;
+  if ((st.st_mode & 0222) == 0) fact.defaults |= kAttributeReadOnly;
+  if (S_ISDIR(st.st_mode)) {
+    fact.host = kAttributeDirectory;
+    if (linked || st.st_dev != listedDevice) fact.host |= kAttributeSystem;
+    fact.mayBeStored = true;
+  } else if (S_ISREG(st.st_mode)) {
+    fact.defaults |= kAttributeArchive;
+    fact.mayBeStored = true;
+  } else {
+    fact.defaults |= kAttributeSystem;
+  }
+  return fact;
+}
+
+// What is known of an entry before the filesystem is asked what it keeps: from the entry's
+// type where that is enough, else from its mode. None for an entry gone meanwhile and for a
+// dangling link.
+std::optional<EntryFacts> FactsOf(int directoryFd, const dirent& entry, FileDetail detail, dev_t listedDevice) {
+  const uint8_t hidden = entry.d_name[0] == '.' ? kAttributeHidden : 0;
+  EntryFacts fact;
+  if (entry.d_type == DT_REG && detail == FileDetail::WithoutReadOnly) {
+    // The entry type is all there is to know of the file but what the filesystem keeps.
+    fact.defaults = hidden | kAttributeArchive;
+    fact.mayBeStored = true;
+    return fact;
+  }
+  if (entry.d_type != DT_REG && entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+    // A pipe, device or socket: the filesystem keeps no attributes for it, so the mask can
+    // refuse it without a question more.
+    fact.defaults = hidden | kAttributeSystem;
+    return fact;
+  }
+  struct stat st {};
+  if (fstatat(directoryFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  const bool linked = S_ISLNK(st.st_mode);
+  if (linked && fstatat(directoryFd, entry.d_name, &st, 0) != 0) return std::nullopt;  // dangling
+  return FactsOfMode(st, linked, listedDevice, hidden);
+}
+
+// Reads the directory once: each entry whose name matches and that the mask may admit, with
+// what is known of it so far in `facts`, in the order the filesystem gives.
+void ReadEntries(DIR* directory, int directoryFd, dev_t listedDevice, const ListingFilter& filter,
+                 std::vector<ListedEntry>& entries, std::vector<EntryFacts>& facts) {
+  while (dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !filter.nameMatches(name)) continue;
+    const std::optional<EntryFacts> fact = FactsOf(directoryFd, *entry, filter.detail, listedDevice);
+    if (!fact) continue;
+    if (!MaskAdmits(filter.mask, fact->host) || (!fact->mayBeStored && !MaskAdmits(filter.mask, fact->defaults)))
+      continue;
+    entries.push_back({std::string(name), static_cast<uint8_t>(fact->host | fact->defaults)});
+    facts.push_back(*fact);
+  }
+}
+
+// One question an entry from `first` on for what the filesystem keeps; in a large directory
+// these are what the listing waits for, so they are shared out over the processors.
+void ReadStoredAttributes(const StoredSource& source, int directoryFd, const std::vector<EntryFacts>& facts,
+                          size_t first, std::vector<ListedEntry>& entries) {
+  ShareOut(entries.size() - first, source.fat ? 1 : UsefulThreads(), [&](size_t begin, size_t end) {
     StoredSource own = source;
-    for (size_t i = dotEntries + begin; i < dotEntries + end; ++i) {
+    for (size_t i = first + begin; i < first + end; ++i) {
       if (!facts[i].mayBeStored) continue;
       if (const std::optional<uint8_t> stored = StoredAttribute(own, directoryFd, entries[i].name.c_str()))
         entries[i].attribute = static_cast<uint8_t>(facts[i].host | (*stored & kStoredBits));
     }
   });
-  // What is now known may be what the mask refuses: a file stored as hidden or system.
-  size_t kept = dotEntries;
-  for (size_t i = dotEntries; i < entries.size(); ++i) {
+}
+
+// Leaves out, from `first` on, what the mask refuses now that the stored bits are known (a file
+// stored as hidden or system), the read-only bit of files gone where the listing does not tell it.
+void KeepWhatTheMaskAdmits(const ListingFilter& filter, size_t first, std::vector<ListedEntry>& entries) {
+  size_t kept = first;
+  for (size_t i = first; i < entries.size(); ++i) {
     ListedEntry& entry = entries[i];
-    if (detail == FileDetail::WithoutReadOnly && (entry.attribute & kAttributeDirectory) == 0)
+    if (filter.detail == FileDetail::WithoutReadOnly && (entry.attribute & kAttributeDirectory) == 0)
       entry.attribute &= static_cast<uint8_t>(~kAttributeReadOnly);
-    if (!MaskAdmits(mask, entry.attribute)) continue;
+    if (!MaskAdmits(filter.mask, entry.attribute)) continue;
     if (kept != i) entries[kept] = std::move(entry);
     ++kept;
   }
   entries.resize(kept);
+}
+
+}  // namespace
+
+bool ListDirectory(int directoryFd, bool withDotEntries, const std::function<bool(std::string_view)>& nameMatches,
+                   uint8_t mask, std::vector<ListedEntry>& entries, FileDetail detail) {
+  entries.clear();
+  struct stat self {};
+  if (fstat(directoryFd, &self) != 0) return false;
+  const StoredSource source = StoredSourceOf(directoryFd);
+  DIR* directory = OpenStream(directoryFd);
+  if (directory == nullptr) return false;
+  const ListingFilter filter{nameMatches, mask, detail};
+  if (withDotEntries) AddDotEntries(filter, entries);
+  const size_t dotEntries = entries.size();
+  std::vector<EntryFacts> facts(dotEntries);
+  ReadEntries(directory, directoryFd, self.st_dev, filter, entries, facts);
+  closedir(directory);
+  ReadStoredAttributes(source, directoryFd, facts, dotEntries, entries);
+  KeepWhatTheMaskAdmits(filter, dotEntries, entries);
   return true;
 }
 

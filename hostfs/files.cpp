@@ -173,15 +173,15 @@ int DosErrorOfErrno(int error, bool writing) {
   }
 }
 
-std::string VersionOfBytes(std::string_view bytes) {
+std::string StampOfBytes(std::string_view bytes) {
   return std::to_string(bytes.size()) + ":" + HexDigits(HashOfBytes(bytes), 16);
 }
 
-std::string FileVersion(const std::string& hostPath) {
+std::string FileStamp(const std::string& hostPath) {
   std::string bytes;
-  std::string version;
-  ReadWholeFile(hostPath, bytes, &version);
-  return version;
+  std::string stamp;
+  ReadWholeFile(hostPath, bytes, &stamp);
+  return stamp;
 }
 
 std::string WhyNotAFile(const std::string& hostPath) {
@@ -229,19 +229,19 @@ int ReadFileBytes(const std::string& hostPath, std::string& bytes) {
 
 }  // namespace
 
-int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version) {
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* stamp) {
   const int code = ReadFileBytes(hostPath, bytes);
-  if (version != nullptr) {
+  if (stamp != nullptr) {
     // A file there that cannot be read: nothing to compare, but not the same as no file.
-    *version = code == 0                                       ? VersionOfBytes(bytes)
-               : code == kFileNotFound || code == kPathNotFound ? std::string()
-                                                               : "unreadable " + std::to_string(code);
+    *stamp = code == 0                                        ? StampOfBytes(bytes)
+             : code == kFileNotFound || code == kPathNotFound ? std::string()
+                                                             : "unreadable " + std::to_string(code);
   }
   return code;
 }
 
 
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion,
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp,
                      const unsigned* newFileMode) {
   const LinkEnd old = FollowPermittedLinks(hostPath);
   if (old.refusedLink) return kAccessDenied;
@@ -268,7 +268,7 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
   if (fsync(fd) != 0) return fail(DosErrorOfErrno(errno, true), true);
   if (int error = CloseKeepingError(fd); error != 0) return fail(DosErrorOfErrno(error, true), false);
   // The bytes, read again through a fresh open: the last look before the rename.
-  if (expectedVersion != nullptr && FileVersion(hostPath) != *expectedVersion) return fail(kFileChangedMeanwhile, false);
+  if (expectedStamp != nullptr && FileStamp(hostPath) != *expectedStamp) return fail(kFileChangedMeanwhile, false);
   if (rename(temporary.c_str(), target.c_str()) != 0) return fail(DosErrorOfErrno(errno, true), false);
   ClearPendingTemporary();
   if (afterReplace) afterReplace(target);

@@ -29,14 +29,14 @@ int DosErrorOfErrno(int error, bool writing);
 // so that a huge or endless file costs no more than a large one.
 inline constexpr size_t kReadLimit = 1 << 20;
 
-// Which version of a file is there: a text made of its bytes (at most kReadLimit of them, read
-// through a fresh open, as ReadWholeFile reads them), so that any change of what it holds gives
-// another text, also where the file system's own stamps would not show it (a rename of a file
+// The stamp of a file: a text made of its bytes (at most kReadLimit of them, read through a
+// fresh open, as ReadWholeFile reads them), so that any change of what it holds gives another
+// text, also where the file system's own times would not show it (a rename of a file
 // of the same size over sshfs keeps its size, its times to the second and, there, its inode
 // number). "" when there is no file to read; a file that cannot be read has a text of its own.
-std::string FileVersion(const std::string& hostPath);
-// The version text of bytes read from a file (what FileVersion gives for a file holding them).
-std::string VersionOfBytes(std::string_view bytes);
+std::string FileStamp(const std::string& hostPath);
+// The stamp of bytes read from a file (what FileStamp gives for a file holding them).
+std::string StampOfBytes(std::string_view bytes);
 
 // Why a name is not read as a file although something is there: "a FIFO", "a directory",
 // "a symbolic link that this user may not follow here", ...; "" when it is read as a file
@@ -47,11 +47,11 @@ std::string WhyNotAFile(const std::string& hostPath);
 // Only a regular file is read: a FIFO, a device, a socket or a directory in its place is a
 // missing file (2), and is never opened. A symbolic link is followed only where the kernel's
 // protected_symlinks rule would let this user follow it, whatever the kernel's own setting;
-// a link that the rule refuses is a missing file too. `version`, when given, gets the
-// FileVersion of the file: of the bytes read, or of the failure to read them.
-int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* version = nullptr);
+// a link that the rule refuses is a missing file too. `stamp`, when given, gets the
+// FileStamp of the file: of the bytes read, or of the failure to read them.
+int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* stamp = nullptr);
 
-// What ReplaceWholeFile gives when `expectedVersion` no longer matches the file.
+// What ReplaceWholeFile gives when `expectedStamp` no longer matches the file.
 inline constexpr int kFileChangedMeanwhile = -1;
 
 // Puts `bytes` in place of the file at hostPath (which need not exist yet); 0, a DOS error
@@ -59,10 +59,10 @@ inline constexpr int kFileChangedMeanwhile = -1;
 // file is left. The new file keeps the old one's mode, and its owner and group where this
 // process may set them. A permitted symbolic link (the rule of ReadWholeFile) has its target
 // replaced, in the target's directory; a refused link, or anything but a regular file in the
-// file's place, is error 5 and nothing is written. With `expectedVersion`, the file must still
-// have that FileVersion just before the rename, else nothing is replaced.
+// file's place, is error 5 and nothing is written. With `expectedStamp`, the file must still
+// have that FileStamp just before the rename, else nothing is replaced.
 // `newFileMode`, when given, is the mode of a file that is not there yet (else the umask's).
-int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedVersion = nullptr,
+int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp = nullptr,
                      const unsigned* newFileMode = nullptr);
 
 // For tests: `hook` is called right after each rename that puts a replacement in place, with

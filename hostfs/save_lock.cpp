@@ -60,8 +60,8 @@ std::string LockFileText() {
          "\nhost=" + self.hostName + "\n";
 }
 
-// A lock file as it is read: `gone` when there is none any more; `key` tells one version of it
-// from another, also where it cannot be read.
+// A lock file as it is read: `gone` when there is none any more; `key` tells one such file from
+// another, also where it cannot be read.
 struct LockFileSeen {
   bool gone = false;
   bool readable = false;
@@ -130,7 +130,7 @@ HolderState HolderHere(const LockFileSeen& seen) {
 }
 
 // Whether the holder of the lock file as seen is gone. Another host's lock counts as gone once
-// it has stood unchanged for `foreignStaleMs`: the first sighting of each version is kept
+// it has stood unchanged for `foreignStaleMs`: the first sighting of each such file is kept
 // across saves, so that the time adds up over several short waits.
 bool HolderIsGone(const std::string& lockPath, const LockFileSeen& seen, const SaveLockRules& rules) {
   const HolderState here = HolderHere(seen);
@@ -149,7 +149,7 @@ std::string AsideName(const std::string& directory) {
 
 // Takes a lock file whose holder is gone out of the way: renamed aside (one rename, so that of
 // two programs doing this at once only one gets it), and removed there when it is still the
-// version that was judged; a newer one, made meanwhile by a program that took over first, is
+// file that was judged; a newer one, made meanwhile by a program that took over first, is
 // put back.
 bool TakeAway(const std::string& directory, const std::string& lockPath, const LockFileSeen& judged) {
   const std::string aside = AsideName(directory);

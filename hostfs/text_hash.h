@@ -1,4 +1,4 @@
-// A 64-bit hash of bytes (FNV-1a) and its hexadecimal text: versions of files compared within
+// A 64-bit hash of bytes (FNV-1a) and its hexadecimal text: stamps of files compared within
 // one run, and short names made of longer texts. Not for anything an adversary may choose to
 // collide with.
 #pragma once

@@ -18,6 +18,10 @@ inline constexpr bool kBilingual = kEdition == 'B';
 // one, and in the bilingual edition when `language` is 'E'.
 bool MenuIsEnglish();
 
+// Reads the configuration as this edition reads it (a single-language edition keeps its own
+// language whatever the file says); sets `configMissing` when there is none.
+void LoadMenuConfig();
+
 // A text in both languages, for tables; TEXT_PAIR builds one, Say chooses its form.
 struct TextPair {
   std::string_view english;

@@ -85,28 +85,28 @@ void LoadItems() {
   if (OpenForReading(file, kItemFileName) == 0) {
     menu.items = ReadItemTable(file);
     menu.itemFileFormat = file.format;
-    menu.itemFileVersion = file.version;
+    menu.itemFileStamp = file.stamp;
     ShowAllSlots();
     CloseFile(file);
   } else {
     menu.itemFileFormat = file.format;  // the format a first save makes the file in
-    menu.itemFileVersion.clear();
+    menu.itemFileStamp.clear();
   }
   menu.itemsAsRead = menu.items;
 }
 
 ItemChangeOutcome SaveItems(const ItemChange& change) {
   const ItemTable read = menu.itemsAsRead;
-  const std::string shown = menu.itemFileVersion;
+  const std::string shown = menu.itemFileStamp;
   ItemTable saved;
   bool otherChanges = false;
   ItemChangeOutcome outcome;
-  menu.itemFileVersion = UpdateFile(
+  menu.itemFileStamp = UpdateFile(
       kItemFileName,
       EN_FR("Another program is saving the menu: waiting for it...", "Un autre programme enregistre le menu: attente..."),
       [&](TextFile& current, TextFile& output) {
         saved = current.open ? ReadItemTable(current) : BlankTable();
-        otherChanges = current.version != shown;
+        otherChanges = current.stamp != shown;
         outcome = ApplyItemChange(change, saved, read);
         menu.itemFileFormat = current.format;
         if (outcome.result == ItemChangeResult::NoFreeLetter) return false;
@@ -121,7 +121,7 @@ ItemChangeOutcome SaveItems(const ItemChange& change) {
   return outcome;
 }
 
-bool ItemFileChanged() { return FileVersion(kItemFileName) != menu.itemFileVersion; }
+bool ItemFileChanged() { return FileStamp(kItemFileName) != menu.itemFileStamp; }
 
 void ShowSlot(uint8_t letter, bool show) {
   // The place is the slot's own, whatever its letter line holds: a damaged file must not draw

@@ -21,7 +21,7 @@ void LoadItems();
 // meanwhile stays; the table, and the screen where the file held another change, then show the
 // file. An add that finds no free letter writes nothing. Gives what the change came to.
 ItemChangeOutcome SaveItems(const ItemChange& change);
-// Whether ARRAY.VLD is no longer the version this menu last read or wrote.
+// Whether ARRAY.VLD no longer holds what this menu last read or wrote (its stamp has changed).
 bool ItemFileChanged();
 // Blanks the 30 columns of the slot of `letter` ('A' to 'Z') and, with `show`, writes its
 // definition.

@@ -20,7 +20,7 @@
 #include "menu/help.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
-#include "menu/lock.h"
+#include "menu/locked_menu.h"
 #include "menu/main_screen.h"
 #include "menu/main_screen_clicks.h"
 #include "menu/menu_state.h"
@@ -96,9 +96,9 @@ void ActOnFunctionKey(uint8_t scan) {
   if (scan >= pc::kAlt1 && scan <= pc::kAlt0) scan = FunctionKeyAtPlace(scan - pc::kAlt1);  // Alt+digit
   switch (scan) {
     case pc::kF1: ShowHelp(); break;
-    case pc::kF2: if (!KeyRefusedByLock("add")) AddItem(); break;
-    case pc::kF3: if (!KeyRefusedByLock("delete")) DeleteItem(); break;
-    case pc::kF4: if (!KeyRefusedByLock("modify")) ModifyItem(); break;
+    case pc::kF2: if (!KeyRefusedByLockedMenu("add")) AddItem(); break;
+    case pc::kF3: if (!KeyRefusedByLockedMenu("delete")) DeleteItem(); break;
+    case pc::kF4: if (!KeyRefusedByLockedMenu("modify")) ModifyItem(); break;
     case pc::kF5: UtilitiesMenu(); break;
     case pc::kF10: menu.quitRequested = true; break;
     default: break;

@@ -2,7 +2,6 @@
 #include "menu/menu_state.h"
 
 #include "foundations/console.h"
-#include "menu/edition.h"
 
 MenuState menu;
 
@@ -12,14 +11,6 @@ void ResetMenuState() {
   menu = MenuState{};
   for (uint8_t i = 0; i < menu.items.size(); ++i) menu.items[i] = BlankItem(static_cast<uint8_t>('A' + i));
   menu.itemsAsRead = menu.items;
-}
-
-void LoadMenuConfig() {
-  MenuConfigRules rules;
-  if constexpr (kEdition == 'F') rules = MenuConfigRules{'F', 'F', "MENU PRINCIPAL"};
-  if constexpr (kEdition == 'E') rules = MenuConfigRules{'E', 'E', "MAIN MENU"};
-  // The version of the very bytes read: a change after them shows, and no second read is needed.
-  if (LoadConfig(menu.config, rules, &menu.configFileVersion)) menu.configMissing = true;
 }
 
 MenuItem& SlotOf(uint8_t letter) { return menu.items[static_cast<size_t>(letter - 'A')]; }

@@ -37,10 +37,10 @@ struct MenuState {
   // The entries of ARRAY.VLD as this menu last read or wrote them: what its dialogues saw, by
   // which a save finds again the entries they changed in the file as it is then.
   ItemTable itemsAsRead;
-  // Which versions of ARRAY.VLD and VELDORIN.VLD the screen shows (FileVersion: made of the
+  // The stamps of ARRAY.VLD and VELDORIN.VLD as the screen shows them (FileStamp: made of the
   // files' bytes), so that the main screen can show another program's change.
-  std::string itemFileVersion;
-  std::string configFileVersion;
+  std::string itemFileStamp;
+  std::string configFileStamp;
   bool configMissing = false;
   bool quitRequested = false;
   uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
@@ -57,9 +57,6 @@ inline constexpr uint8_t kNoClockMinute = 255;
 
 // A fresh state: blank slots, default configuration, flags as at start.
 void ResetMenuState();
-
-// Reads the configuration as this edition reads it; sets `configMissing` when there is none.
-void LoadMenuConfig();
 
 // The slot of a letter 'A' to 'Z'.
 MenuItem& SlotOf(uint8_t letter);

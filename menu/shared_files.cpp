@@ -4,6 +4,7 @@
 #include "foundations/config.h"
 #include "foundations/console.h"
 #include "foundations/dos.h"
+#include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/main_screen.h"
 #include "menu/menu_state.h"
@@ -17,7 +18,7 @@ constexpr uint8_t kNoMinute = 255;
 
 bool ShowFilesChangedElsewhere() {
   const bool watched = WatchCurrentDirectory();
-  const bool configChanged = FileVersion(kConfigFileName) != menu.configFileVersion;
+  const bool configChanged = FileStamp(kConfigFileName) != menu.configFileStamp;
   if (!configChanged && !ItemFileChanged()) return watched;
   if (configChanged) LoadMenuConfig();
   RedrawMainScreen();

@@ -16,7 +16,7 @@
 #include "menu/edition.h"
 #include "menu/item_table.h"
 #include "menu/launch.h"
-#include "menu/lock.h"
+#include "menu/locked_menu.h"
 #include "menu/main_screen.h"
 #include "menu/menu_directory.h"
 #include "menu/menu_state.h"
@@ -136,9 +136,9 @@ bool RunUtility(char choice, uint8_t& lastKey) {
     case '2': SendTypedString(lastKey); break;
     case '3': FormFeed(lastKey); break;
     case '4': CountBackupFiles(lastKey); break;
-    case '5': return !UtilityRefusedByLock("setup", lastKey) && RunAndLeave(RunSetup, lastKey);
-    case '6': return !UtilityRefusedByLock("sort", lastKey) && RunAndLeave(SortItems, lastKey);
-    case '7': return !UtilityRefusedByLock("shell", lastKey) && RunAndLeave(DosShell, lastKey);
+    case '5': return !UtilityRefusedByLockedMenu("setup", lastKey) && RunAndLeave(RunSetup, lastKey);
+    case '6': return !UtilityRefusedByLockedMenu("sort", lastKey) && RunAndLeave(SortItems, lastKey);
+    case '7': return !UtilityRefusedByLockedMenu("shell", lastKey) && RunAndLeave(DosShell, lastKey);
     case '8':
       if constexpr (kBilingual) return RunAndLeave(SwitchLanguage, lastKey);
       break;

@@ -23,8 +23,8 @@
 
 #include "bench/shared_directory/two_hosts.h"
 #include "bench/terminal/proc_stats.h"
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s --menu PATH [--menus N] [--changers K] [--rounds R] [--rest-seconds S]\n", argv[0]);
     return 2;
   }
-  e2e::ScratchDirectory directory;
+  TempDir directory;
   directory.Write("VELDORIN.VLD", "E\r\n113\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
   directory.Write("ARRAY.VLD", BlankArrayFile());
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     e2e::SessionOptions options;
     options.argv = {settings.menu};
     options.workingDirectory = directory.Path();
-    options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
+    options.setEnvironment["VELDORIN_LPT1"] = directory.PathOf("printer.out");
     sessions.push_back(std::make_unique<e2e::TerminalSession>(options));
     if (!sessions.back()->Started()) {
       std::fprintf(stderr, "menu %d did not start: %s\n", i, sessions.back()->StartError().c_str());

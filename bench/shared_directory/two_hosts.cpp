@@ -22,9 +22,9 @@
 
 #include "bench/terminal/proc_stats.h"
 #include "tests/e2e/menu_slots.h"
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_session.h"
 #include "tests/e2e/two_mounts.h"
+#include "tests/support/temp_dir.h"
 
 namespace bench {
 namespace {
@@ -216,13 +216,13 @@ bool AllOnMainScreen(const std::vector<e2e::TerminalSession*>& sessions) {
 
 // A menu in `directory`, its settings and printer in `local`: C: is the host's root, no
 // settings file of the user's is read, nothing reaches a printer.
-e2e::SessionOptions MenuOptions(const e2e::ScratchDirectory& local, const std::string& menu, const fs::path& directory) {
+e2e::SessionOptions MenuOptions(const TempDir& local, const std::string& menu, const fs::path& directory) {
   e2e::SessionOptions options;
   options.argv = {menu};
   options.workingDirectory = directory;
   for (char drive = 'A'; drive <= 'Z'; ++drive) options.unsetEnvironment.push_back(std::string("VELDORIN_DRIVE_") + drive);
-  options.setEnvironment["XDG_CONFIG_HOME"] = (local.Path() / ".config").string();
-  options.setEnvironment["VELDORIN_LPT1"] = (local.Path() / "printer.out").string();
+  options.setEnvironment["XDG_CONFIG_HOME"] = local.PathOf(".config");
+  options.setEnvironment["VELDORIN_LPT1"] = local.PathOf("printer.out");
   return options;
 }
 
@@ -234,8 +234,8 @@ std::string BlankItemFile() {
   return text;
 }
 
-RestFigures LocalRest(const TwoHostSettings& settings, const e2e::ScratchDirectory& local) {
-  e2e::ScratchDirectory directory;
+RestFigures LocalRest(const TwoHostSettings& settings, const TempDir& local) {
+  TempDir directory;
   directory.Write("VELDORIN.VLD", kConfigFile);
   directory.Write("ARRAY.VLD", BlankItemFile());
   std::vector<std::unique_ptr<e2e::TerminalSession>> sessions;
@@ -264,7 +264,7 @@ int RunTwoHosts(const TwoHostSettings& settings) {
               settings.menusPerHost);
   mounts.Write("VELDORIN.VLD", kConfigFile);
   mounts.Write("ARRAY.VLD", BlankItemFile());
-  e2e::ScratchDirectory local;
+  TempDir local;
 
   std::vector<Changer> changers(static_cast<size_t>(2 * settings.menusPerHost));
   std::vector<e2e::TerminalSession*> sessions;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bench::Notes notes;
-  e2e::ScratchDirectory menuDirectory;
+  TempDir menuDirectory;
   bench::WriteMenuFiles(menuDirectory);
 
   std::vector<bench::Subject> subjects;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   } else {
     notes.push_back("whiptail: not measured (" + flags.whiptail + " is not there)");
   }
-  e2e::ScratchDirectory pdmenuDirectory;
+  TempDir pdmenuDirectory;
   if (Executable(flags.pdmenu)) {
     subjects.push_back(bench::PdmenuSubject(flags.pdmenu, pdmenuDirectory));
   } else {

@@ -176,7 +176,7 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void WriteMenuFiles(const e2e::ScratchDirectory& directory) {
+void WriteMenuFiles(const TempDir& directory) {
   directory.Write("VELDORIN.VLD", CrLfLines({"E", "113", "27", "MAIN MENU", "", "0,"}));
   std::vector<std::string> items;
   for (const Entry& entry : kEntries) {
@@ -187,14 +187,14 @@ void WriteMenuFiles(const e2e::ScratchDirectory& directory) {
   directory.Write("HELP.VLD", CrLfLines(std::vector<std::string>(kHelpLines.begin(), kHelpLines.end())));
 }
 
-Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory,
+Subject MenuSubject(const std::string& program, const TempDir& directory,
                     const std::string& name) {
   Subject subject;
   subject.name = name;
   subject.options = BaseOptions();
   subject.options.argv = {program};
   subject.options.workingDirectory = directory.Path();
-  subject.options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
+  subject.options.setEnvironment["VELDORIN_LPT1"] = directory.PathOf("printer.out");
   subject.ready = MenuMainScreen;
   subject.interactions = {
       {"F1: help opens", Keys(std::string(e2e::keys::kF1)), MenuHelpOpen, true, false, true},
@@ -223,7 +223,7 @@ Subject WhiptailSubject(const std::string& program) {
   return PeerSubject("whiptail", program, "<Cancel>");
 }
 
-Subject PdmenuSubject(const std::string& program, const e2e::ScratchDirectory& directory) {
+Subject PdmenuSubject(const std::string& program, const TempDir& directory) {
   // The same 26 entries as a pdmenu menu file: each runs its program.
   std::string rc = "title:MAIN MENU\nmenu:main:MAIN MENU:Your choice <A - Z>\n";
   for (const Entry& entry : kEntries) rc += std::string("exec:") + entry.definition + "::" + entry.program + "\n";
@@ -231,7 +231,7 @@ Subject PdmenuSubject(const std::string& program, const e2e::ScratchDirectory& d
   Subject subject;
   subject.name = "pdmenu";
   subject.options = BaseOptions();
-  subject.options.argv = {program, (directory.Path() / "pdmenurc").string()};
+  subject.options.argv = {program, directory.PathOf("pdmenurc")};
   subject.ready = [](const e2e::TerminalSession& session) {
     return session.Find(kEntries[0].definition).has_value() && session.Find(kEntries[16].definition).has_value();
   };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace bench {
 
@@ -49,15 +49,15 @@ struct Subject {
 };
 
 // The files the menu program reads (configuration, 26 entries, help) in `directory`.
-void WriteMenuFiles(const e2e::ScratchDirectory& directory);
+void WriteMenuFiles(const TempDir& directory);
 
 // `name` tells two builds of the menu program apart in the table.
-Subject MenuSubject(const std::string& program, const e2e::ScratchDirectory& directory,
+Subject MenuSubject(const std::string& program, const TempDir& directory,
                     const std::string& name = "veldorin");
 Subject DialogSubject(const std::string& program);
 Subject WhiptailSubject(const std::string& program);
 // pdmenu with the same 26 entries, its menu file written in `directory`.
-Subject PdmenuSubject(const std::string& program, const e2e::ScratchDirectory& directory);
+Subject PdmenuSubject(const std::string& program, const TempDir& directory);
 Subject FloorSubject();
 
 }  // namespace bench

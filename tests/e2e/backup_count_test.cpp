@@ -31,7 +31,7 @@ class BackupCountSession : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(BackupCountSession, ALongCountShowsItsProgressAndEndsAtOnceOnTheSignal) {
   const Interruption& interruption = GetParam();
-  ScratchDirectory directory;
+  TempDir directory;
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   SessionOptions options = ProgramOptions(directory, kVeldorin);
   options.setEnvironment["VELDORIN_DRIVE_C"] = "/";

@@ -49,7 +49,7 @@ class Colours : public ::testing::Test {
     EXPECT_EQ(session.Received().find(kResetPalette), std::string::npos);
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(Colours, SixteenColourTerminalsGetTheirPaletteEntries) {
@@ -97,9 +97,9 @@ TEST_F(Colours, TheMainScreensSgrBytesForEachKindOfTerminal) {
        "colours = terminal\n", "\x1b[34;47m", "\x1b[97m", {"\x1b[38;5;", "\x1b[38;2;"}},
   };
   for (const Kind& kind : kinds) {
-    ScratchDirectory own;
+    TempDir own;
     own.Write("VELDORIN.VLD", DefaultConfigFile());
-    std::filesystem::create_directories(own.Path() / ".config/veldorin");
+    std::filesystem::create_directories(own.PathOf(".config/veldorin"));
     own.Write(".config/veldorin/veldorin.conf", kind.settings);
     SessionOptions options = ProgramOptions(own, kVeldorin);
     options.term = kind.term;

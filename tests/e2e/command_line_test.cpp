@@ -44,7 +44,7 @@ std::vector<Program> Programs() {
 
 class CommandLine : public ::testing::Test {
  protected:
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
@@ -191,7 +191,7 @@ TEST_F(CommandLine, AnyOtherWordIsAUsageErrorOfTheMenuProgram) {
 
 TEST_F(CommandLine, AMenuDirectoryThatCannotBeEnteredEndsTheProgramBeforeTheTerminal) {
   directory.Write(kLeftover, "half written");
-  const Captured captured = RunCaptured({kVeldorin, (directory.Path() / "missing").string()}, directory.Path());
+  const Captured captured = RunCaptured({kVeldorin, directory.PathOf("missing")}, directory.Path());
   EXPECT_EQ(captured.exitCode, 2);
   EXPECT_EQ(captured.out, "");
   EXPECT_NE(captured.err.find("veldorin: cannot change to the menu directory"), std::string::npos) << captured.err;
@@ -215,17 +215,17 @@ TEST_F(CommandLine, CheckReportsOnTheFilesInTheCurrentDirectory) {
 }
 
 TEST_F(CommandLine, ALoginShellStartsInTheHomeDirectory) {
-  std::filesystem::create_directories(directory.Path() / "home");
-  std::filesystem::create_directories(directory.Path() / "bin");
+  std::filesystem::create_directories(directory.PathOf("home"));
+  std::filesystem::create_directories(directory.PathOf("bin"));
   directory.Write("home/VELDORIN.VLD", ConfigFile({"E", "113", "27", "HOME MENU", "", "0,"}));
   directory.Write("bin/VELDORIN.VLD", ConfigFile({"E", "113", "27", "BIN MENU", "", "0,"}));
-  const std::filesystem::path bin = directory.Path() / "bin";
+  const std::filesystem::path bin = directory.PathOf("bin");
   std::filesystem::create_symlink(kVeldorin, bin / "-veldorin");
 
   // As login(1) starts a shell: its name with a "-" before it, relative to where it starts.
   SessionOptions options = ProgramOptions(directory, "-veldorin");
   options.workingDirectory = bin;
-  options.setEnvironment["HOME"] = (directory.Path() / "home").string();
+  options.setEnvironment["HOME"] = directory.PathOf("home");
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(session.WaitForTextAt(21, 3, "   Your choice <A - Z> : ")) << session.ScreenText();

@@ -81,7 +81,7 @@ std::string ClockText(const LanguageTexts& texts, const std::tm& time) {
 // The row of a centred text of `length` characters starts here.
 int CentredColumn(int length) { return 2 + (78 - length) / 2; }
 
-std::unique_ptr<TerminalSession> Start(const ScratchDirectory& directory, const char* program) {
+std::unique_ptr<TerminalSession> Start(const TempDir& directory, const char* program) {
   auto session = std::make_unique<TerminalSession>(ProgramOptions(directory, program));
   EXPECT_TRUE(session->Started()) << session->StartError();
   return session;
@@ -100,7 +100,7 @@ enum class ConfigLine { None, English, French };
 
 class EditionMainScreen : public ::testing::TestWithParam<std::tuple<Edition, ConfigLine>> {
  protected:
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_P(EditionMainScreen, SpeaksTheEditionsLanguageOrTheFilesAndShowsItsTitle) {
@@ -202,7 +202,7 @@ class EditionUtilities : public ::testing::TestWithParam<UtilitiesCase> {
   void SetUp() override {
     directory.Write("VELDORIN.VLD", ConfigFile({GetParam().languageLine, "113", "27", "ACCOUNTS", "", "0,"}));
   }
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_P(EditionUtilities, OffersTheEditionsChoicesAndEightOnlyInTheBilingualEdition) {

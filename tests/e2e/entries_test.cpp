@@ -23,14 +23,14 @@ const std::string kFacadeCp437 = "Menu fa\x87" "ade";
 class Entries : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(directory.Path() / "work");
+    std::filesystem::create_directory(directory.PathOf("work"));
     directory.Write("work/showdir.sh", "pwd\nprintf 'The entry ran'\n");
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
   }
 
   std::unique_ptr<TerminalSession> Start() {
     SessionOptions options = ProgramOptions(directory, kVeldorin);
-    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
     auto session = std::make_unique<TerminalSession>(options);
     EXPECT_TRUE(session->Started()) << session->StartError();
     return session;
@@ -41,7 +41,7 @@ class Entries : public ::testing::Test {
     return session.WaitFor([&] { return directory.Read("ARRAY.VLD") == expected; });
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 // Every row of the screen's text but one.
@@ -97,7 +97,7 @@ TEST_F(Entries, AnEntryAddedThroughTheTerminalIsStoredInCodePage437RunsAndIsDele
 
   session->Send("e");
   ASSERT_TRUE(session->WaitForText(kReturnPrompt)) << session->ScreenText();
-  const std::string work = (directory.Path() / "work").string();
+  const std::string work = directory.PathOf("work");
   EXPECT_EQ(session->Text(1, 1, CellsOf(work) + 1), work + " ") << session->ScreenText();
   EXPECT_EQ(session->Text(2, 1, 14), "The entry ran ") << session->ScreenText();
   session->Send(" ");

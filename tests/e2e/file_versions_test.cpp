@@ -44,13 +44,13 @@ class FileVersions : public ::testing::Test {
   }
 
   void KeepVersions(const std::string& value) const {
-    std::filesystem::create_directories(directory.Path() / ".config/veldorin");
+    std::filesystem::create_directories(directory.PathOf(".config/veldorin"));
     directory.Write(".config/veldorin/veldorin.conf", "keep_versions = " + value + "\n");
   }
 
   Captured Run(std::vector<std::string> words) const {
     words.insert(words.begin(), kVeldorin);
-    return RunCaptured(words, directory.Path(), {{"XDG_CONFIG_HOME", (directory.Path() / ".config").string()}});
+    return RunCaptured(words, directory.Path(), {{"XDG_CONFIG_HOME", directory.PathOf(".config")}});
   }
 
   // The menu, with the keys of a delete of A and a sort, then F10.
@@ -70,7 +70,7 @@ class FileVersions : public ::testing::Test {
     ASSERT_TRUE(status.has_value() && status->exited && status->code == 0) << session.ScreenText();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
   const std::string kBefore =
       WithLineFeeds(ArrayFile({{'A', "Zeta", 'C', "\\Z", "Z"}, {'C', "Mid", 'C', "\\M", "M"}, {'D', "Alpha", 'C', "\\A", "A"}})) +
       "# kept by hand\n";
@@ -92,7 +92,7 @@ TEST_F(FileVersions, ADeleteAndASortAreListedAndARestoreUndoesThem) {
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(kVersionLine + "A 'Zeta' deleted"))) << lines[1];
 
   const std::string before = lines[1].substr(0, lines[1].find(' '));
-  const Captured restored = Run({"--restore", before, directory.Path().string()});
+  const Captured restored = Run({"--restore", before, directory.Path()});
   EXPECT_EQ(restored.exitCode, 0) << restored.err;
   EXPECT_EQ(restored.err, "");
   EXPECT_EQ(directory.Read("ARRAY.VLD"), kBefore) << "whole, as it was before the delete";
@@ -106,7 +106,7 @@ TEST_F(FileVersions, ADeleteAndASortAreListedAndARestoreUndoesThem) {
                           "as version " + kept[1].str() + ". The changes undone, newest first:\n" + listed.out);
 
   // The restore is a change like the others: the file it replaced is a version in turn.
-  const Captured after = Run({"--versions", directory.Path().string()});
+  const Captured after = Run({"--versions", directory.Path()});
   const std::vector<std::string> now = Lines(after.out);
   ASSERT_EQ(now.size(), 3u) << after.out;
   const auto restoreLine = std::find_if(now.begin(), now.end(), [&](const std::string& line) {

@@ -33,7 +33,7 @@ class FunctionKeys : public ::testing::Test {
     return session->WaitFor([&] { return !session->Find(kHelpText).has_value(); }) && session->WaitForQuiet();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
   std::unique_ptr<TerminalSession> session;
 };
 

@@ -32,7 +32,7 @@ class MenuScreens : public ::testing::Test {
     EXPECT_TRUE(session->Started()) << session->StartError();
     return session;
   }
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(MenuScreens, TenQuietMinutesBringTheIdleScreenAndAKeyBringsTheMenuBack) {

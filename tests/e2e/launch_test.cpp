@@ -24,7 +24,7 @@ const std::string kEnglishMenuPrompt = "   Your choice <A - Z> : ";
 class Launch : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(directory.Path() / "work");
+    std::filesystem::create_directory(directory.PathOf("work"));
     // The last line has no line end, so the prompt belongs on the very next row.
     directory.Write("work/showdir.sh", "pwd\nprintf 'Done in the work directory'\n");
     // Announces itself only once the shell has become the sleep: a Ctrl-C that came while
@@ -48,7 +48,7 @@ class Launch : public ::testing::Test {
   // The menu in the scratch directory, which is also the root of drive D: D:\ is current.
   std::unique_ptr<TerminalSession> Start() {
     SessionOptions options = ProgramOptions(directory, kVeldorin);
-    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
     auto session = std::make_unique<TerminalSession>(options);
     EXPECT_TRUE(session->Started()) << session->StartError();
     return session;
@@ -62,7 +62,7 @@ class Launch : public ::testing::Test {
     return session.Find(kReturnPrompt);
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(Launch, ShowsTheOutputThenTheYellowPromptAndBringsTheMainScreenBackExactly) {
@@ -74,7 +74,7 @@ TEST_F(Launch, ShowsTheOutputThenTheYellowPromptAndBringsTheMainScreenBackExactl
 
   std::optional<Position> prompt = LaunchAndWaitForPrompt(*session, 'a');
   ASSERT_TRUE(prompt.has_value()) << session->ScreenText();
-  const std::string work = (directory.Path() / "work").string();
+  const std::string work = directory.PathOf("work");
   EXPECT_EQ(session->Text(1, 1, CellsOf(work) + 1), work + " ") << session->ScreenText();
   EXPECT_EQ(session->Text(2, 1, 27), "Done in the work directory ") << session->ScreenText();
   EXPECT_EQ(*prompt, (Position{3, 1})) << session->ScreenText();
@@ -104,7 +104,7 @@ TEST_F(Launch, TheMenuKeepsItsOwnDirectoryWhileAnEntryRunsInItsOwn) {
   auto session = Start();
   ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
   ASSERT_TRUE(LaunchAndWaitForPrompt(*session, 'A').has_value()) << session->ScreenText();
-  const std::string work = (directory.Path() / "work").string();
+  const std::string work = directory.PathOf("work");
   ASSERT_EQ(session->Text(1, 1, CellsOf(work) + 1), work + " ") << session->ScreenText();
   session->Send(" ");
   ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
@@ -112,7 +112,7 @@ TEST_F(Launch, TheMenuKeepsItsOwnDirectoryWhileAnEntryRunsInItsOwn) {
   // Entry B names only drive D, so it runs wherever D's current directory is: the menu's
   // own directory, D:\, if the launch of A put it back.
   ASSERT_TRUE(LaunchAndWaitForPrompt(*session, 'B').has_value()) << session->ScreenText();
-  const std::string root = directory.Path().string();
+  const std::string root = directory.Path();
   EXPECT_EQ(session->Text(1, 1, CellsOf(root) + 1), root + " ") << session->ScreenText();
   EXPECT_EQ(session->Text(2, 1, 26), "Done in the work directory") << session->ScreenText();
   session->Send(" ");
@@ -219,7 +219,7 @@ class LaunchProgramField : public Launch, public ::testing::WithParamInterface<P
  protected:
   void Executable(const std::string& name, const std::string& text) {
     directory.Write(name, text);
-    chmod((directory.Path() / name).c_str(), 0755);
+    chmod(directory.PathOf(name).c_str(), 0755);
   }
 };
 
@@ -261,13 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ProgramFieldCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Launch, AMenuDirectoryRemovedByTheProgramIsLeftForItsParent) {
-  std::filesystem::create_directory(directory.Path() / "sub");
+  std::filesystem::create_directory(directory.PathOf("sub"));
   directory.Write("sub/VELDORIN.VLD", DefaultConfigFile());
   directory.Write("sub/ARRAY.VLD", ArrayFile({{'A', "Remove my menu", 'D', "\\work", "tidy"}}));
   directory.Write("work/tidy.sh", "rm -r ../sub && printf 'removed'\n");
   SessionOptions options = ProgramOptions(directory, kVeldorin);
-  options.workingDirectory = directory.Path() / "sub";
-  options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+  options.workingDirectory = directory.PathOf("sub");
+  options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
@@ -288,33 +288,33 @@ TEST_F(Launch, AMenuDirectoryRemovedByTheProgramIsLeftForItsParent) {
 // --- Starting in a directory that no drive holds -------------------------------------------------
 
 TEST_F(Launch, StartingOnNoDriveSaysSoAndEndsWithTwoTouchingNothing) {
-  std::filesystem::create_directory(directory.Path() / "elsewhere");
+  std::filesystem::create_directory(directory.PathOf("elsewhere"));
   SessionOptions options = ProgramOptions(directory, kVeldorin);
-  options.setEnvironment["VELDORIN_DRIVE_C"] = (directory.Path() / "elsewhere").string();
-  options.workingDirectory = directory.Path() / "work";
+  options.setEnvironment["VELDORIN_DRIVE_C"] = directory.PathOf("elsewhere");
+  options.workingDirectory = directory.PathOf("work");
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   std::optional<ExitStatus> status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.ScreenText();
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 2);
-  const std::string work = (directory.Path() / "work").string();
+  const std::string work = directory.PathOf("work");
   EXPECT_TRUE(session.Find("veldorin: the working directory " + work).has_value()) << session.ScreenText();
   EXPECT_TRUE(session.Find("VELDORIN_DRIVE_C").has_value()) << session.ScreenText();
-  EXPECT_TRUE(std::filesystem::is_empty(directory.Path() / "elsewhere")) << "nothing read or written there";
+  EXPECT_TRUE(std::filesystem::is_empty(directory.PathOf("elsewhere"))) << "nothing read or written there";
 }
 
 TEST_F(Launch, ALoginShellOnNoDriveSaysSoAndRunsWithCAtTheRoot) {
-  std::filesystem::create_directory(directory.Path() / "elsewhere");
-  std::filesystem::create_directory(directory.Path() / "home");
+  std::filesystem::create_directory(directory.PathOf("elsewhere"));
+  std::filesystem::create_directory(directory.PathOf("home"));
   directory.Write("home/VELDORIN.VLD", DefaultConfigFile());
   // A login shell's argv[0] is its name with a "-" in front (started from the scratch
   // directory, where the name is); it starts in the home directory.
-  std::filesystem::create_symlink(kVeldorin, directory.Path() / "-veldorin");
+  std::filesystem::create_symlink(kVeldorin, directory.PathOf("-veldorin"));
   SessionOptions options = ProgramOptions(directory, kVeldorin);
   options.argv[0] = "-veldorin";
-  options.setEnvironment["VELDORIN_DRIVE_C"] = (directory.Path() / "elsewhere").string();
-  options.setEnvironment["HOME"] = (directory.Path() / "home").string();
+  options.setEnvironment["VELDORIN_DRIVE_C"] = directory.PathOf("elsewhere");
+  options.setEnvironment["HOME"] = directory.PathOf("home");
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
@@ -326,12 +326,12 @@ TEST_F(Launch, ALoginShellOnNoDriveSaysSoAndRunsWithCAtTheRoot) {
   ASSERT_TRUE(session.WaitForText("Type EXIT to return to VELDORIN...")) << session.ScreenText();
   session.Send("pwd > where; exit\r");
   ASSERT_TRUE(WaitForMainScreen(session)) << session.ScreenText();
-  EXPECT_EQ(directory.Read("home/where"), std::filesystem::canonical(directory.Path() / "home").string() + "\n");
+  EXPECT_EQ(directory.Read("home/where"), std::filesystem::canonical(directory.PathOf("home")).string() + "\n");
   session.PressFunction(10);
   std::optional<ExitStatus> status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.ScreenText();
   EXPECT_EQ(status->code, 0);
-  EXPECT_TRUE(std::filesystem::is_empty(directory.Path() / "elsewhere"));
+  EXPECT_TRUE(std::filesystem::is_empty(directory.PathOf("elsewhere")));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class MainScreen : public ::testing::Test {
            session.WaitForQuiet();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 struct Placed {

@@ -38,7 +38,7 @@ class Mouse : public ::testing::Test {
 
   std::unique_ptr<TerminalSession> Start(const std::string& term = "xterm-256color") {
     SessionOptions options = ProgramOptions(directory, kVeldorin);
-    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
     options.term = term;
     auto session = std::make_unique<TerminalSession>(options);
     EXPECT_TRUE(session->Started()) << session->StartError();
@@ -49,7 +49,7 @@ class Mouse : public ::testing::Test {
     return session.WaitForTextAt(21, 3, "   Your choice <A - Z> : ") && session.WaitForQuiet();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(Mouse, AClickOnADefinitionOrALetterRunsThatEntry) {

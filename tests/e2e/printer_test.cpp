@@ -117,9 +117,9 @@ class PrinterUtilities : public ::testing::TestWithParam<EditionCase> {
     return status.has_value() && status->exited && status->code == 0;
   }
 
-  std::filesystem::path PrinterFile() const { return directory.Path() / "printer.out"; }
+  std::filesystem::path PrinterFile() const { return directory.PathOf("printer.out"); }
 
-  ScratchDirectory directory;
+  TempDir directory;
   std::string config;
 };
 
@@ -160,7 +160,7 @@ TEST_P(PrinterUtilities, UtilitiesOneToThreeSendTheConfiguredStringTheTypedOneAn
 
 TEST_P(PrinterUtilities, PrinterThatCannotBeOpenedBeepsListsTheReasonsAndWaitsForEscAlone) {
   // LPT1 names a file in a directory that does not exist: the port cannot be opened.
-  const std::filesystem::path offline = directory.Path() / "offline";
+  const std::filesystem::path offline = directory.PathOf("offline");
   auto session = Start("27,", offline / "printer.out");
   const std::string mainScreen = ScreenBesidesClock(*session);
   ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
@@ -190,7 +190,7 @@ TEST_P(PrinterUtilities, PrinterThatCannotBeOpenedBeepsListsTheReasonsAndWaitsFo
 }
 
 TEST_P(PrinterUtilities, PrinterMadeReadyWhileTheMessageWaitsGetsTheTestLineButNotTheString) {
-  const std::filesystem::path offline = directory.Path() / "offline";
+  const std::filesystem::path offline = directory.PathOf("offline");
   auto session = Start("0,", offline / "printer.out");
   ASSERT_TRUE(OpenUtilities(*session)) << session->ScreenText();
   ASSERT_TRUE(SendTyped(*session, "27,19,15")) << session->ScreenText();
@@ -217,7 +217,7 @@ class StuckPrinter : public PrinterUtilities {
   }
 
   std::filesystem::path MakeFifo() {
-    const std::filesystem::path fifo = directory.Path() / "lpt1.fifo";
+    const std::filesystem::path fifo = directory.PathOf("lpt1.fifo");
     EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     return fifo;
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 
@@ -91,7 +91,7 @@ inline void HoldTheClock(SessionOptions& options) {
 // Options for a program started in `directory`: the working directory is the scratch
 // directory, C: is the host's root, nothing reaches a real printer, colours are on (the PC's,
 // through the 256-colour table), no settings file of the user's is read, and the clock is held still.
-inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const std::string& program,
+inline SessionOptions ProgramOptions(const TempDir& directory, const std::string& program,
                                      std::vector<std::string> arguments = {}) {
   SessionOptions options;
   options.argv.push_back(program);
@@ -102,9 +102,9 @@ inline SessionOptions ProgramOptions(const ScratchDirectory& directory, const st
   }
   options.unsetEnvironment.push_back("NO_COLOR");
   // No settings file of the user running the tests: the menu's own directory is the scratch one.
-  options.setEnvironment["XDG_CONFIG_HOME"] = (directory.Path() / ".config").string();
+  options.setEnvironment["XDG_CONFIG_HOME"] = directory.PathOf(".config");
   options.unsetEnvironment.push_back("COLORTERM");  // palette colours unless a test asks for direct ones
-  options.setEnvironment["VELDORIN_LPT1"] = (directory.Path() / "printer.out").string();
+  options.setEnvironment["VELDORIN_LPT1"] = directory.PathOf("printer.out");
   HoldTheClock(options);
   return options;
 }

@@ -22,7 +22,7 @@ class Repaint : public ::testing::TestWithParam<int> {
         << session->ScreenText();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
   std::unique_ptr<TerminalSession> session;
 };
 

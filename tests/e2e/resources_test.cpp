@@ -50,7 +50,7 @@ bool UsesAddressSanitizer(pid_t pid) {
 }
 
 TEST(Resources, AThousandLaunchesLeaveDescriptorsAndMemoryWhereTheyWere) {
-  ScratchDirectory directory;
+  TempDir directory;
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   std::string items;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -60,7 +60,7 @@ TEST(Resources, AThousandLaunchesLeaveDescriptorsAndMemoryWhereTheyWere) {
   directory.Write("ARRAY.VLD", items);
   directory.Write("QUICK.sh", "exit 0\n");
   SessionOptions options = ProgramOptions(directory, kVeldorin);
-  options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+  options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(session.WaitForTextAt(21, 3, kPrompt) && session.WaitForQuiet()) << session.ScreenText();

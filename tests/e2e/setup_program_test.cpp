@@ -106,7 +106,7 @@ bool MainScreenShown(TerminalSession& session) {
   return session.WaitForTextAt(23, 6, "F1-") && session.WaitForQuiet();
 }
 
-std::unique_ptr<TerminalSession> Start(const ScratchDirectory& directory, const std::string& program,
+std::unique_ptr<TerminalSession> Start(const TempDir& directory, const std::string& program,
                                        std::vector<std::string> arguments = {}, bool monochrome = false) {
   SessionOptions options = ProgramOptions(directory, program, std::move(arguments));
   if (monochrome) options.setEnvironment["NO_COLOR"] = "1";
@@ -117,7 +117,7 @@ std::unique_ptr<TerminalSession> Start(const ScratchDirectory& directory, const 
 
 class SetupProgram : public ::testing::Test {
  protected:
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 // --- The help notice -------------------------------------------------------------------------
@@ -355,7 +355,7 @@ TEST_F(SetupProgram, ColoursTitlesAndPrinterStringSavedByHandAreWhatTheMenuShows
 }
 
 TEST_F(SetupProgram, TestPrinterWithAPrinterThatCannotBeOpenedListsTheReasonsAndTakesAnyKey) {
-  const std::filesystem::path offline = directory.Path() / "offline";
+  const std::filesystem::path offline = directory.PathOf("offline");
   SessionOptions options = ProgramOptions(directory, kSetupvld, {"f"});
   options.setEnvironment["VELDORIN_LPT1"] = (offline / "printer.out").string();
   TerminalSession setup(options);
@@ -410,13 +410,13 @@ TEST_P(UtilityFive, RunsTheSetupProgramInTheMenusLanguageAndTheMenuShowsWhatItSa
   std::string menuProgram = run.program;
   if (run.place == SetupPlace::BesideTheMenu) {
     // An installed pair: the menu finds setupvld beside its own executable.
-    const std::filesystem::path bin = directory.Path() / "bin";
+    const std::filesystem::path bin = directory.PathOf("bin");
     std::filesystem::create_directory(bin);
     std::filesystem::copy_file(run.program, bin / "veldorin");
     std::filesystem::copy_file(kSetupvld, bin / "setupvld");
     menuProgram = (bin / "veldorin").string();
   } else {
-    std::filesystem::create_symlink(kSetupvld, directory.Path() / "setupvld");
+    std::filesystem::create_symlink(kSetupvld, directory.PathOf("setupvld"));
   }
   auto menu = Start(directory, menuProgram);
   ASSERT_TRUE(MainScreenShown(*menu)) << menu->ScreenText();

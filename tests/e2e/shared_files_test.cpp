@@ -38,10 +38,10 @@ class SharedFiles : public ::testing::Test {
   // Puts a new ARRAY.VLD in place as another menu does: written aside, then renamed.
   void SaveAsAnotherProgram(const std::string& bytes) {
     directory.Write("other.tmp", bytes);
-    ASSERT_EQ(rename((directory.Path() / "other.tmp").c_str(), (directory.Path() / "ARRAY.VLD").c_str()), 0);
+    ASSERT_EQ(rename(directory.PathOf("other.tmp").c_str(), directory.PathOf("ARRAY.VLD").c_str()), 0);
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(SharedFiles, TheMainScreenShowsAnEntryThatAnotherProgramSaved) {
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(TermAndHangUp, SignalInLockWait, ::testing::Values(SIGT
                          });
 
 TEST_F(SharedFiles, AFifoOrATerminalInAFilesPlaceNeitherHangsTheMenuNorTakesItsKeys) {
-  ASSERT_EQ(mkfifo((directory.Path() / "ARRAY.VLD").c_str(), 0666), 0);
-  ASSERT_EQ(symlink("/dev/tty", (directory.Path() / "HELP.VLD").c_str()), 0);
+  ASSERT_EQ(mkfifo(directory.PathOf("ARRAY.VLD").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("/dev/tty", directory.PathOf("HELP.VLD").c_str()), 0);
   auto session = StartMenu();
   session->Send(keys::kF1);
   EXPECT_TRUE(session->WaitForText("File does not exist")) << session->ScreenText();
@@ -103,7 +103,7 @@ TEST_F(SharedFiles, AFifoOrATerminalInAFilesPlaceNeitherHangsTheMenuNorTakesItsK
   ASSERT_TRUE(status.has_value()) << "F10 did not end the program";
   EXPECT_EQ(status->code, 0);
   struct stat fifo {};
-  ASSERT_EQ(lstat((directory.Path() / "ARRAY.VLD").c_str(), &fifo), 0);
+  ASSERT_EQ(lstat(directory.PathOf("ARRAY.VLD").c_str(), &fifo), 0);
   EXPECT_TRUE(S_ISFIFO(fifo.st_mode)) << "nothing replaced it";
 }
 

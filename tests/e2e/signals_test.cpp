@@ -80,7 +80,7 @@ class Signals : public ::testing::Test {
     return session;
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 class SignalInDialogue : public Signals,

@@ -27,14 +27,14 @@ class TerminalFallback : public ::testing::TestWithParam<Fallback> {
     const std::string command = std::string("infocmp '") + GetParam().term + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0) GTEST_SKIP() << "this host's terminfo knows " << GetParam().term;
   }
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 // The note, then the main screen; an entry that shows its TERM shows the one that stands in.
 TEST_P(TerminalFallback, TheMenuIsDrawnAndItsProgramsGetTheTypeThatStandsIn) {
   directory.Write("VELDORIN.VLD", DefaultConfigFile());
   directory.Write("showterm.sh", "echo \"TERM is $TERM\"\n");
-  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Show TERM", 'C', directory.Path().string(), "showterm"}}));
+  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Show TERM", 'C', directory.Path(), "showterm"}}));
   SessionOptions options = ProgramOptions(directory, kVeldorin);
   options.term = GetParam().term;
   TerminalSession session(options);

@@ -42,7 +42,7 @@ class TerminalModes : public ::testing::Test {
 
   std::unique_ptr<TerminalSession> Start(int rows = 25, int columns = 80) {
     SessionOptions options = ProgramOptions(directory, kVeldorin);
-    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
     options.rows = rows;
     options.columns = columns;
     auto session = std::make_unique<TerminalSession>(options);
@@ -54,7 +54,7 @@ class TerminalModes : public ::testing::Test {
     return session.WaitForText("Your choice <A - Z> :") && session.WaitForText("F10-Quit") && session.WaitForQuiet();
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(TerminalModes, ModesAChildLeftOnAreResetWithoutMovingTheCursor) {

@@ -49,7 +49,7 @@ class OwnScreen : public ::testing::Test {
     SessionOptions options = ProgramOptions(directory, program);
     options.rows = rows;
     options.columns = columns;
-    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path().string();
+    options.setEnvironment["VELDORIN_DRIVE_D"] = directory.Path();
     auto session = std::make_unique<TerminalSession>(options);
     EXPECT_TRUE(session->Started()) << session->StartError();
     return session;
@@ -69,7 +69,7 @@ class OwnScreen : public ::testing::Test {
     EXPECT_FALSE(SetsAColour(sent.substr(0, clear))) << what << ": a colour before the clear";
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(OwnScreen, ALaunchedProgramGetsTheWholeTerminalClearedInItsOwnColours) {

@@ -29,7 +29,7 @@ void PrintTo(const Program& program, std::ostream* out) { *out << program.name; 
 
 class TerminalRequired : public ::testing::TestWithParam<Program> {
  protected:
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 // The program's output with the line ends it wrote, and nothing drawn.
@@ -76,7 +76,7 @@ TEST_P(TerminalRequired, StandardInputThatIsNotATerminalIsOneLineAndExitCode1) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-  const std::string workingDirectory = directory.Path().string();
+  const std::string workingDirectory = directory.Path();
   std::vector<std::string> words = {GetParam().path};
   for (const std::string& word : GetParam().arguments) words.push_back(word);
   std::vector<char*> argv;

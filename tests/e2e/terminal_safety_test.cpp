@@ -84,7 +84,7 @@ void ExpectNothingWentThrough(TerminalSession& session, int bells) {
 
 class TerminalSafety : public ::testing::Test {
  protected:
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(TerminalSafety, DefinitionsTitlesAndAHelpFileAreDrawnAsGlyphs) {
@@ -139,10 +139,10 @@ TEST_F(TerminalSafety, ADirectoryNameInTheRunTimeErrorReportIsDrawnAsGlyphs) {
   // ARRAY.VLD is a directory here, so saving an entry fails and the report names the
   // current directory, whose name holds an OSC and a screen switch.
   const std::string hostile = "work\x1b]2;PWN-DIR\x07\x1b[?1049h\x1b[6n";
-  std::filesystem::create_directories(directory.Path() / hostile / "ARRAY.VLD");
+  std::filesystem::create_directories(directory.PathOf(hostile + "/ARRAY.VLD"));
   directory.Write(hostile + "/VELDORIN.VLD", DefaultConfigFile());
   SessionOptions options = ProgramOptions(directory, kVeldorin);
-  options.workingDirectory = directory.Path() / hostile;
+  options.workingDirectory = directory.PathOf(hostile);
   TerminalSession session(options);
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(session.WaitForTextAt(21, 3, kPrompt) && session.WaitForQuiet()) << session.ScreenText();

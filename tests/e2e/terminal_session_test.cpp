@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/e2e/scratch_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 namespace {
@@ -79,7 +79,7 @@ TEST(TerminalSession, FollowsTheTitleTheAlternateScreenAndTheCursorVisibility) {
 }
 
 TEST(TerminalSession, StartsInTheGivenDirectoryWithTheGivenEnvironment) {
-  ScratchDirectory directory;
+  TempDir directory;
   setenv("VLD_E2E_GONE", "still here", 1);
   SessionOptions options = Shell("echo \"[$(pwd)]\"; echo \"[$TERM|$VLD_E2E_PROBE|${VLD_E2E_GONE-unset}|${COLUMNS-none}]\"; exit 7");
   options.workingDirectory = directory.Path();
@@ -91,7 +91,7 @@ TEST(TerminalSession, StartsInTheGivenDirectoryWithTheGivenEnvironment) {
   ASSERT_TRUE(status.has_value()) << session.ScreenText();
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 7);
-  EXPECT_TRUE(session.Find("[" + directory.Path().string() + "]")) << session.ScreenText();
+  EXPECT_TRUE(session.Find("[" + directory.Path() + "]")) << session.ScreenText();
   EXPECT_TRUE(session.Find("[xterm-256color|yes|unset|none]")) << session.ScreenText();
 }
 

@@ -141,7 +141,7 @@ class TerminalTable : public ::testing::TestWithParam<TerminalCase> {
     }
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 const std::vector<std::string> kMainScreen = {"MAIN MENU", "Your choice <A - Z> :", "F1-Help", "F10-Quit"};

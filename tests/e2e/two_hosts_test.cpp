@@ -104,7 +104,7 @@ class TwoHosts : public ::testing::Test {
   }
 
   std::unique_ptr<TwoMounts> mounts;
-  ScratchDirectory local;  // the settings and the printer of both menus, off the mounts
+  TempDir local;  // the settings and the printer of both menus, off the mounts
 };
 
 TEST_F(TwoHosts, BothAddingAtTheSameMomentFiveTimesKeepAllTenEntries) {

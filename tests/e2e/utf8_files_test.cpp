@@ -22,7 +22,7 @@ class Utf8Files : public ::testing::Test {
     // LF line ends, as a Linux editor writes them.
     directory.Write("VELDORIN.VLD", "E\n113\n27\nCaf\xC3\xA9 Ma\xC3\xB1" "ana\nMenu du jour \xE2\x98\x95\n0,\n");
     // The entries' programs are there, so that --check has nothing else to say.
-    std::string here = directory.Path().string();
+    std::string here = directory.Path();
     for (char& c : here) c = c == '/' ? '\\' : c;
     directory.Write("EDIT.sh", "exit 0\n");
     directory.Write("B.sh", "exit 0\n");
@@ -38,7 +38,7 @@ class Utf8Files : public ::testing::Test {
     return session;
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
 TEST_F(Utf8Files, TitleEntriesAndHelpShowTheirCharactersAndAnAddKeepsTheFileInUtf8) {

@@ -310,7 +310,7 @@ TEST_F(DosFilesTest, BytesGivenWholeReadAsTheFileAndAreWrittenExactly) {
     OpenBytesForReading(fromBytes, "NUMBERS.TXT", bytes);
     EXPECT_EQ(fromBytes.bytes, fromFile.bytes);
     EXPECT_EQ(fromBytes.format.encoding, fromFile.format.encoding);
-    EXPECT_EQ(fromBytes.version, fromFile.version);
+    EXPECT_EQ(fromBytes.stamp, fromFile.stamp);
     EXPECT_EQ(ReadLine(fromBytes, 80), ReadLine(fromFile, 80));
     TextFile output;
     CreateWithBytes(output, "OUT.TXT", bytes);

@@ -81,6 +81,56 @@ TEST_F(ScreenKitTest, SnapshotsPutBackTheScreenAndTheCursor) {
   EXPECT_EQ(CursorRow(), 20);
 }
 
+// A notice over a dialogue: the bottom row shows it at once, and everything it covered comes
+// back, the dialogue's window, cursor and attribute with the cells.
+TEST_F(ScreenKitTest, ANoticePutsBackTheCellsTheWindowTheCursorAndTheAttribute) {
+  SetWindow(2, 2, 79, 24);
+  WriteText("menu");
+  SetWindow(10, 20, 70, 25);
+  ActiveAttribute() = 0x1E;
+  WriteText("dialogue at the bottom");
+  MoveCursor(1, 6);
+  WriteText("last row");
+  MoveCursor(5, 3);
+  const ConsoleState before = Console();
+  const int presents = machine.Presents();
+  std::string shown;
+  machine.OnPresent([&](const uint8_t*) { shown = ScreenRow(25); });
+  ActiveAttribute() = 0x70;
+  const UnderNotice covered = ShowBottomNotice(std::string(90, 'n'));
+  EXPECT_EQ(shown, std::string(79, 'n')) << "one column short of the row's end";
+  EXPECT_EQ(CellAttribute(1, 25), 0x70);
+  ActiveAttribute() = 0x07;
+  SetWindow(1, 1, 80, 25);
+  PutBackUnderNotice(covered);
+  EXPECT_EQ(machine.Presents(), presents + 2);
+  EXPECT_EQ(shown, std::string(9, ' ') + "last row") << "the row put back is shown";
+  EXPECT_EQ(Console().buffer, before.buffer);
+  EXPECT_EQ(Console().window.left, 10);
+  EXPECT_EQ(Console().window.top, 20);
+  EXPECT_EQ(Console().window.right, 70);
+  EXPECT_EQ(Console().window.bottom, 25);
+  EXPECT_EQ(Console().cursorX, before.cursorX);
+  EXPECT_EQ(Console().cursorY, before.cursorY);
+  EXPECT_EQ(ActiveAttribute(), 0x70) << "the attribute the notice was shown in";
+}
+
+// Over what a child program left on the terminal, a notice is written as on a teletype, and
+// putting back what it covered redraws nothing: the terminal stays the child's.
+TEST_F(ScreenKitTest, ANoticeOverAChildsOutputLeavesTheTerminalToIt) {
+  WriteText("menu");
+  PresentScreen();
+  EnterTeletype();
+  const int presents = machine.Presents();
+  const UnderNotice covered = ShowBottomNotice("waiting");
+  PutBackUnderNotice(covered);
+  EXPECT_EQ(machine.TeletypeText(), "waiting");
+  EXPECT_EQ(machine.Presents(), presents);
+  EXPECT_TRUE(Console().teletype);
+  EXPECT_EQ(ScreenRow(1), "menu");
+  EXPECT_EQ(ScreenRow(25), "");
+}
+
 TEST_F(ScreenKitTest, BeepRingsOnceAndWaitsForNothing) {
   const long before = machine.ElapsedMs();
   Beep();

@@ -9,10 +9,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -32,27 +32,19 @@ TEST(Child, AProgramThatCannotStartGivesMinusOne) {
   EXPECT_EQ(StartProcess({}, "", ChildStreams{}), -1);
 }
 
-// A scratch directory of its own for each test, removed at the end.
+// A temporary directory of its own for each test, removed at the end.
 class ChildFiles : public ::testing::Test {
  protected:
-  ChildFiles() { std::filesystem::create_directories(directory_); }
-  ~ChildFiles() override { std::filesystem::remove_all(directory_); }
-
   std::string File(const std::string& name, const std::string& text, std::filesystem::perms mode) const {
-    const std::filesystem::path path = directory_ / name;
-    std::ofstream(path) << text;
-    std::filesystem::permissions(path, mode);
-    return path.string();
+    directory_.Write(name, text);
+    std::filesystem::permissions(directory_.PathOf(name), mode);
+    return directory_.PathOf(name);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(directory_ / name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string Directory() const { return directory_.string(); }
+  std::string Read(const std::string& name) const { return directory_.Read(name); }
+  std::string Directory() const { return directory_.Path(); }
 
  private:
-  std::filesystem::path directory_ =
-      std::filesystem::temp_directory_path() / ("vld_child_files_" + std::to_string(getpid()));
+  TempDir directory_;
 };
 
 constexpr auto kExecutable = std::filesystem::perms::owner_all;
@@ -94,15 +86,9 @@ TEST_F(ChildFiles, AProgramThatCannotStartGivesTheHostsReason) {
 }
 
 TEST(Child, StartsInTheWorkingDirectory) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("vld_child_" + std::to_string(getpid()));
-  std::filesystem::create_directories(directory);
-  EXPECT_EQ(RunScript("pwd -P > where", directory.string()), 0);
-  std::ifstream in(directory / "where");
-  std::string where;
-  std::getline(in, where);
-  EXPECT_EQ(where, std::filesystem::canonical(directory).string());
-  std::filesystem::remove_all(directory);
+  const TempDir directory;
+  EXPECT_EQ(RunScript("pwd -P > where", directory.Path()), 0);
+  EXPECT_EQ(directory.Read("where"), std::filesystem::canonical(directory.Path()).string() + "\n");
 }
 
 TEST(Child, GetsDefaultSignalDispositions) {

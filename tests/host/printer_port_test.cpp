@@ -20,6 +20,7 @@
 #include "foundations/dos.h"
 #include "host/signals.h"
 #include "tests/support/forked.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -55,16 +56,7 @@ TEST(PrinterStatus, UsbPortStatusAsTheBiosReportsIt) {
 
 class PrinterPortTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("vld_printer_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string Path(const char* name) const { return (directory_ / name).string(); }
+  std::string Path(const char* name) const { return directory_.PathOf(name); }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -75,7 +67,7 @@ class PrinterPortTest : public ::testing::Test {
     for (const char byte : bytes) ASSERT_EQ(port.Write(static_cast<uint8_t>(byte)), 0);
   }
 
-  std::filesystem::path directory_;
+  TempDir directory_;
 };
 
 TEST_F(PrinterPortTest, ChoosesTheTargetFromTheSetting) {
@@ -100,10 +92,10 @@ TEST_F(PrinterPortTest, ChoosesTheTargetFromTheSetting) {
 
 TEST_F(PrinterPortTest, WithoutTheSettingAnLpCommandOnThePathIsThePrinter) {
   if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "this machine has /dev/lp0";
-  EXPECT_EQ(ChoosePrinterTarget(nullptr, directory_.string()).kind, PrinterKind::None);
+  EXPECT_EQ(ChoosePrinterTarget(nullptr, directory_.Path()).kind, PrinterKind::None);
   { std::ofstream(Path("lp")) << "#!/bin/sh\n"; }
   chmod(Path("lp").c_str(), 0755);
-  const PrinterTarget target = ChoosePrinterTarget(nullptr, directory_.string());
+  const PrinterTarget target = ChoosePrinterTarget(nullptr, directory_.Path());
   EXPECT_EQ(target.kind, PrinterKind::Pipe);
   EXPECT_EQ(target.where, "lp -o raw");
 }
@@ -113,7 +105,7 @@ TEST_F(PrinterPortTest, FindsCommandsOnThePath) {
   EXPECT_TRUE(CommandExists("  /bin/sh -c true", ""));
   EXPECT_TRUE(CommandExists("LANG=C lp", ""));
   EXPECT_FALSE(CommandExists("vld-no-such-command -o raw", "/usr/bin:/bin"));
-  EXPECT_FALSE(CommandExists("cat", directory_.string()));
+  EXPECT_FALSE(CommandExists("cat", directory_.Path()));
   EXPECT_FALSE(CommandExists("", "/usr/bin:/bin"));
 }
 

@@ -25,8 +25,8 @@ TEST(NetworkFilesTest, AFileAnotherHostHasJustReplacedIsReadWholeAndAsItNowIs) {
     const std::string longer(300 + round, 'L');
     const std::string sameSize(100 + round, 's');
     mounts.Write("ARRAY.VLD", before);
-    std::string bytes, version;
-    ASSERT_EQ(host::ReadWholeFile(here, bytes, &version), 0);
+    std::string bytes, stamp;
+    ASSERT_EQ(host::ReadWholeFile(here, bytes, &stamp), 0);
     ASSERT_EQ(bytes, before);
     struct stat st {};
     ASSERT_EQ(stat(here.c_str(), &st), 0);  // this host's client keeps the size it saw
@@ -38,11 +38,11 @@ TEST(NetworkFilesTest, AFileAnotherHostHasJustReplacedIsReadWholeAndAsItNowIs) {
     // And one of the same size.
     mounts.Write("new", sameSize.substr(0, longer.size()) + std::string(longer.size() - sameSize.size(), 's'));
     ASSERT_EQ(std::rename((mounts.Served() / "new").c_str(), (mounts.Served() / "ARRAY.VLD").c_str()), 0);
-    const std::string newVersion = host::FileVersion(here);
-    stale += newVersion == host::VersionOfBytes(longer) ? 1 : 0;
+    const std::string newStamp = host::FileStamp(here);
+    stale += newStamp == host::StampOfBytes(longer) ? 1 : 0;
   }
   EXPECT_EQ(cutShort, 0) << "reads stopped at the size the client kept";
-  EXPECT_EQ(stale, 0) << "a same-size replacement read as the old version";
+  EXPECT_EQ(stale, 0) << "a same-size replacement kept the old stamp";
 }
 
 }  // namespace

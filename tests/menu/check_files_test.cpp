@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundations/config.h"
+#include "menu/edition.h"
 #include "menu/item_table.h"
 #include "tests/menu/menu_test.h"
 

@@ -50,7 +50,7 @@ class EditItemsTest : public EntryDialogueTest {
     // puts a new file in its place, also with the same bytes).
     directory.Write("ARRAY.VLD", ArrayFile({kSpreadsheet, kWords}));
     menu.itemsAsRead = menu.items;
-    menu.itemFileVersion = FileVersion("ARRAY.VLD");
+    menu.itemFileStamp = FileStamp("ARRAY.VLD");
     inodeBefore_ = ItemFileInode();
   }
 

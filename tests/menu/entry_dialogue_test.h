@@ -40,7 +40,7 @@ class EntryDialogueTest : public MenuTest {
     }
     directory.Write(home + "ARRAY.VLD", ArrayFile(entries));
     menu.itemsAsRead = menu.items;
-    menu.itemFileVersion = FileVersion("ARRAY.VLD");
+    menu.itemFileStamp = FileStamp("ARRAY.VLD");
   }
 
   // The inode of ARRAY.VLD (0 when there is none): a save puts a new file in its place, also

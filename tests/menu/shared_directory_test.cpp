@@ -182,30 +182,30 @@ TEST_F(SharedDirectoryTest, TheLockFileOfAnEndedProgramOfThisHostIsTakenOverAtOn
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"ARRAY.VLD"}));
 }
 
-// What tells one version of a file from another is what it holds: a file of the same size with
-// the same times (as another host's rename looks through sshfs, whose times have whole seconds
-// and whose inode numbers are its own) is another version; the same bytes written again are not.
-TEST_F(SharedDirectoryTest, AVersionOfAFileIsWhatItHoldsNotItsStamps) {
+// What a file's stamp tells apart is what it holds: a file of the same size with the same times
+// (as another host's rename looks through sshfs, whose times have whole seconds and whose inode
+// numbers are its own) has another stamp; the same bytes written again have the same.
+TEST_F(SharedDirectoryTest, AFileStampIsWhatItHoldsNotItsTimes) {
   directory.Write("ARRAY.VLD", "first\r\n");
   struct stat first {};
   ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &first), 0);
-  const std::string before = host::FileVersion(directory.PathOf("ARRAY.VLD"));
+  const std::string before = host::FileStamp(directory.PathOf("ARRAY.VLD"));
   directory.Write("ARRAY.VLD", "later\r\n");
   const timespec times[2] = {first.st_atim, first.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, directory.PathOf("ARRAY.VLD").c_str(), times, 0), 0);
-  const std::string after = host::FileVersion(directory.PathOf("ARRAY.VLD"));
+  const std::string after = host::FileStamp(directory.PathOf("ARRAY.VLD"));
   EXPECT_NE(after, before);
   directory.Write("ARRAY.VLD", "later\r\n");
-  EXPECT_EQ(host::FileVersion(directory.PathOf("ARRAY.VLD")), after) << "the same bytes again";
-  EXPECT_EQ(host::FileVersion(directory.PathOf("MISSING.VLD")), "");
+  EXPECT_EQ(host::FileStamp(directory.PathOf("ARRAY.VLD")), after) << "the same bytes again";
+  EXPECT_EQ(host::FileStamp(directory.PathOf("MISSING.VLD")), "");
 }
 
 TEST_F(SharedDirectoryTest, AFileChangedBetweenTheReadAndTheRenameIsNotReplaced) {
   directory.Write("ARRAY.VLD", "first\r\n");
-  std::string bytes, version;
-  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &version), 0);
+  std::string bytes, stamp;
+  ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &stamp), 0);
   directory.Write("ARRAY.VLD", "later\r\n");  // the same size
-  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &version), host::kFileChangedMeanwhile);
+  EXPECT_EQ(host::ReplaceWholeFile(directory.PathOf("ARRAY.VLD"), "mine\r\n", &stamp), host::kFileChangedMeanwhile);
   EXPECT_EQ(directory.Read("ARRAY.VLD"), "later\r\n");
   std::string fresh;
   ASSERT_EQ(host::ReadWholeFile(directory.PathOf("ARRAY.VLD"), bytes, &fresh), 0);

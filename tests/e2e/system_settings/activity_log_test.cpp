@@ -87,7 +87,7 @@ TEST_F(FrontDeskLog, TheStartLineSaysHowTheRunBegan) {
   if (!Root()) GTEST_SKIP() << "a system file is trusted only when root owns it";
   WriteSystemFile("log = syslog\n");
   // As login and sshd start a login shell: its name with a "-" before it, and the home directory.
-  std::filesystem::create_symlink(kVeldorin, directory.Path() / "menu/-veldorin");
+  std::filesystem::create_symlink(kVeldorin, directory.PathOf("menu/-veldorin"));
   const std::map<std::string, std::string> home = {{"HOME", PathOf("menu")}};
   std::map<std::string, std::string> sshd = home;
   sshd["SSH_CONNECTION"] = "::1 50000 ::1 22";

@@ -135,7 +135,7 @@ TEST_F(FrontDesk, AProgramPlantedWhereTheEntryLooksDoesNotRunInTheLockedMenu) {
   std::string whyNot;
   const std::unique_ptr<TempDir> trusted = MakeRootsAloneDir(whyNot);
   if (trusted == nullptr) GTEST_SKIP() << whyNot;
-  for (const char* name : {"tmp", "tmp/sub", "bin"}) std::filesystem::create_directories(directory.Path() / name);
+  for (const char* name : {"tmp", "tmp/sub", "bin"}) std::filesystem::create_directories(directory.PathOf(name));
   chmod(PathOf("tmp").c_str(), 01777);
   chmod(PathOf("bin").c_str(), 0777);
   const auto plant = [&](const std::filesystem::path& file) {
@@ -143,11 +143,11 @@ TEST_F(FrontDesk, AProgramPlantedWhereTheEntryLooksDoesNotRunInTheLockedMenu) {
     chmod(file.c_str(), 0755);
     GiveTo(file, kDesk);
   };
-  for (const char* name : {"tmp/ls", "tmp/who.sh", "tmp/ID", "tmp/sub/tool", "bin/uname"}) plant(directory.Path() / name);
+  for (const char* name : {"tmp/ls", "tmp/who.sh", "tmp/ID", "tmp/sub/tool", "bin/uname"}) plant(directory.PathOf(name));
   plant(accounts->Home(kDesk) / "date");
   WriteFrontDeskSettings("drive_D = " + trusted->Path() + "\nlog = syslog",
                          "path = " + PathOf("bin") + ":/usr/bin:/bin\n");
-  const std::string tmp = DosDirectoryOf(directory.Path() / "tmp");
+  const std::string tmp = DosDirectoryOf(directory.PathOf("tmp"));
   const std::string home = DosDirectoryOf(accounts->Home(kDesk));
   WriteRootsMenu(ArrayFile({{'A', "Listing", 'C', tmp, "ls -la"},
                             {'B', "Who", 'C', tmp, "who"},

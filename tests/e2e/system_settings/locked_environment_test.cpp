@@ -83,7 +83,7 @@ TEST_F(LockedEnvironment, AProgramOfALockedMenuSeesOnlyTheLoginsVariables) {
   for (const TestUser* user : {&kDesk, &kAnne}) {
     RunEntry(*user, 'a', users);
     const std::map<std::string, std::string> seen =
-        VariablesOf(directory.Read(std::filesystem::relative(accounts->Home(*user) / "env.txt", directory.Path())));
+        VariablesOf(directory.Read(std::filesystem::relative(accounts->Home(*user) / "env.txt", directory.Path()).string()));
     ASSERT_FALSE(seen.empty()) << user->name << ": the entry ran";
     if (user == &kAnne) {
       EXPECT_EQ(seen.at("GCONV_PATH"), "/nonexistent/gconv") << "unlocked, the user's own reach the program";
@@ -110,7 +110,7 @@ TEST_F(LockedEnvironment, AGconvPathOfTheUsersIsNeverReadByTheLockedMenu) {
   if (latin1.name.empty()) GTEST_SKIP() << "no ISO-8859-1 locale and none could be made (Debian package locales)";
   // The locale where the C library looks without LOCPATH (which the lock removes), in the
   // private system only: the system's own directory of locales with the Latin-1 one beside.
-  const std::filesystem::path locales = directory.Path() / "locales";
+  const std::filesystem::path locales = directory.PathOf("locales");
   std::filesystem::copy("/usr/lib/locale", locales, std::filesystem::copy_options::recursive);
   const std::filesystem::path made = latin1.path.empty() ? std::filesystem::path() : std::filesystem::path(latin1.path) / latin1.name;
   if (!made.empty()) std::filesystem::copy(made, locales / latin1.name, std::filesystem::copy_options::recursive);

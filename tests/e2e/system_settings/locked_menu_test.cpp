@@ -20,16 +20,16 @@ namespace {
 
 TEST_F(SystemSettings, AnUnlockedMenuRunsSshCommandsWithoutATerminalAndEndsWithTheirStatus) {
   directory.Write("menu/ARRAY.VLD", "untouched");
-  const Captured run = RunCaptured({kVeldorin, "-c", "echo ok; echo oops >&2; exit 3"}, directory.Path() / "menu");
+  const Captured run = RunCaptured({kVeldorin, "-c", "echo ok; echo oops >&2; exit 3"}, directory.PathOf("menu"));
   EXPECT_EQ(run.out, "ok\n");
   EXPECT_EQ(run.err, "oops\n");
   EXPECT_EQ(run.exitCode, 3);
   // As sshd starts a login shell for a command, and as scp's remote end uses it.
-  std::filesystem::create_symlink(kVeldorin, directory.Path() / "-veldorin");
+  std::filesystem::create_symlink(kVeldorin, directory.PathOf("-veldorin"));
   const Captured login = RunCaptured({PathOf("-veldorin"), "-c", "pwd; echo \"$0:$1\"", "zero", "one"},
-                                     directory.Path() / "home");
+                                     directory.PathOf("home"));
   EXPECT_EQ(login.exitCode, 0) << login.err;
-  EXPECT_EQ(login.out, std::filesystem::canonical(directory.Path() / "home").string() + "\nzero:one\n")
+  EXPECT_EQ(login.out, std::filesystem::canonical(directory.PathOf("home")).string() + "\nzero:one\n")
       << "in the directory it was started in";
   EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), "untouched");
   EXPECT_FALSE(directory.Exists("menu/VELDORIN.VLD"));
@@ -44,13 +44,13 @@ TEST_F(SystemSettings, AnUnlockedMenuTakesTheUsersFileTheEnvironmentAndTheComman
   directory.Write("xdg/veldorin/veldorin.conf", "drive_D = " + PathOf("good") + "\nmenu_directory = " +
                                                     PathOf("menu") + "\n");
   const std::map<std::string, std::string> user{{"XDG_CONFIG_HOME", PathOf("xdg")}};
-  const Captured fromFile = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home", user);
+  const Captured fromFile = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), user);
   EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out;
   EXPECT_EQ(fromFile.out, "VELDORIN.VLD and ARRAY.VLD: all is well\n");
 
   std::map<std::string, std::string> overridden = user;
   overridden["VELDORIN_DRIVE_D"] = PathOf("evil");
-  const Captured fromEnvironment = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home", overridden);
+  const Captured fromEnvironment = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), overridden);
   EXPECT_EQ(fromEnvironment.exitCode, 1);
   EXPECT_TRUE(fromEnvironment.out.starts_with("ARRAY.VLD:")) << "tool is not on the environment's D:\n"
                                                             << fromEnvironment.out;
@@ -65,21 +65,21 @@ TEST_F(SystemSettings, ALockedMenuRefusesCommandsItsSetupAndAnotherDirectoryAndL
   WriteSystemFile("lock = yes\nlog = " + PathOf("activity.log") + "\n[user root]\nlock = yes\n");
   directory.Write("menu/VELDORIN.VLD", DefaultConfigFile());
 
-  const Captured command = RunCaptured({kVeldorin, "-c", "touch escaped"}, directory.Path() / "menu");
+  const Captured command = RunCaptured({kVeldorin, "-c", "touch escaped"}, directory.PathOf("menu"));
   EXPECT_EQ(command.exitCode, 1);
   EXPECT_EQ(command.out, "");
   EXPECT_EQ(command.err, "veldorin: this menu is locked; it runs no commands\n");
   EXPECT_FALSE(directory.Exists("menu/escaped"));
 
-  const Captured setup = RunCaptured({kSetupvld, "e"}, directory.Path() / "menu");
+  const Captured setup = RunCaptured({kSetupvld, "e"}, directory.PathOf("menu"));
   EXPECT_EQ(setup.exitCode, 1);
   EXPECT_EQ(setup.err, "setupvld: this menu is locked; its setup cannot be changed\n");
-  const Captured french = RunCaptured({kSetupvld, "F"}, directory.Path() / "menu");
+  const Captured french = RunCaptured({kSetupvld, "F"}, directory.PathOf("menu"));
   EXPECT_EQ(french.exitCode, 1);
   EXPECT_NE(french.err.find("ce menu est verrouillé"), std::string::npos) << french.err;
   EXPECT_EQ(directory.Read("menu/VELDORIN.VLD"), DefaultConfigFile());
 
-  const Captured elsewhere = RunCaptured({kVeldorin, PathOf("home")}, directory.Path() / "menu");
+  const Captured elsewhere = RunCaptured({kVeldorin, PathOf("home")}, directory.PathOf("menu"));
   EXPECT_EQ(elsewhere.exitCode, 1);
   EXPECT_EQ(elsewhere.err, "veldorin: this menu is locked; its directory is fixed\n");
 
@@ -112,7 +112,7 @@ TEST_F(SystemSettings, AKioskRunsOnlyWhatTheSystemFileNames) {
   directory.Write("menu/ARRAY.VLD", entries);
 
   SessionOptions options = ProgramOptions(directory, kVeldorin);
-  options.workingDirectory = directory.Path() / "home";
+  options.workingDirectory = directory.PathOf("home");
   options.setEnvironment["COMSPEC"] = PathOf("evil/comspec");
   options.setEnvironment["PATH"] = PathOf("evil") + ":/usr/bin:/bin";
   options.setEnvironment["VELDORIN_DRIVE_D"] = PathOf("evil");
@@ -150,7 +150,7 @@ TEST_F(SystemSettings, AKioskRunsOnlyWhatTheSystemFileNames) {
   EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), entries);
   const std::string log = Log();
   EXPECT_NE(log.find("launch user="), std::string::npos) << log;
-  EXPECT_NE(log.find(" dir=" + std::filesystem::canonical(directory.Path() / "menu").string()), std::string::npos)
+  EXPECT_NE(log.find(" dir=" + std::filesystem::canonical(directory.PathOf("menu")).string()), std::string::npos)
       << log;
   EXPECT_NE(log.find(" letter=A program=D:\\tool status=0"), std::string::npos) << log;
   EXPECT_NE(log.find(" what=add"), std::string::npos) << log;
@@ -165,7 +165,7 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
   chmod(PathOf("menu").c_str(), 0777);
   chmod(PathOf("menu/ARRAY.VLD").c_str(), 0666);
   directory.Write("xdg/veldorin/veldorin.conf", "drive_D = /tmp\n");
-  const Captured check = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home", {{"XDG_CONFIG_HOME", PathOf("xdg")}});
+  const Captured check = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), {{"XDG_CONFIG_HOME", PathOf("xdg")}});
   EXPECT_EQ(check.exitCode, 1);
   const std::string file = SystemFile().string();
   EXPECT_NE(check.out.find(file + ":3: 'printer' needs a device"), std::string::npos) << check.out;
@@ -183,13 +183,13 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
 
   // Root is not locked by a file it cannot trust: it can mend the file, which is what matters.
   chmod(SystemFile().c_str(), 0664);
-  const Captured untrusted = RunCaptured({kVeldorin, "--check"}, directory.Path() / "home");
+  const Captured untrusted = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"));
   EXPECT_EQ(untrusted.exitCode, 1);
   EXPECT_NE(untrusted.out.find(file + ": not trusted: writable by group or others"), std::string::npos)
       << untrusted.out;
   EXPECT_NE(untrusted.out.find(file + ": mentions the lock: every user but root is locked"), std::string::npos)
       << untrusted.out;
-  const Captured command = RunCaptured({kVeldorin, "-c", "true"}, directory.Path() / "home");
+  const Captured command = RunCaptured({kVeldorin, "-c", "true"}, directory.PathOf("home"));
   EXPECT_EQ(command.exitCode, 0) << command.err;
 }
 
@@ -204,15 +204,15 @@ TEST_F(SystemSettings, ALockedMenuListsItsEarlierVersionsButPutsNoneBackAndRootD
   const std::string earlier = ArrayFile({{'B', "Earlier", 'C', "", "ls"}});
   WriteRootsMenu(now);
   const std::string id = "20260302T100000000Z-desk-7";
-  std::filesystem::create_directories(directory.Path() / "menu/.veldorin-versions");
+  std::filesystem::create_directories(directory.PathOf("menu/.veldorin-versions"));
   directory.Write("menu/.veldorin-versions/" + id + ".ARRAY.VLD", earlier);
   directory.Write("menu/.veldorin-versions/" + id + ".ARRAY.VLD.user", "desk\n");
 
-  const Captured listed = RunCaptured({kVeldorin, "--versions"}, directory.Path() / "home");
+  const Captured listed = RunCaptured({kVeldorin, "--versions"}, directory.PathOf("home"));
   EXPECT_EQ(listed.exitCode, 0) << listed.err;
   EXPECT_EQ(listed.out, id + " ARRAY.VLD by desk: B 'Earlier' deleted; A 'Sorted' added\n");
 
-  const Captured refused = RunCaptured({kVeldorin, "--restore", id}, directory.Path() / "home");
+  const Captured refused = RunCaptured({kVeldorin, "--restore", id}, directory.PathOf("home"));
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "veldorin: this menu is locked; it puts back no earlier version\n");
@@ -221,13 +221,13 @@ TEST_F(SystemSettings, ALockedMenuListsItsEarlierVersionsButPutsNoneBackAndRootD
 
   // Root's own section gone, root is not locked, and puts the version back.
   WriteSystemFile("lock = yes\nkeep_versions = 3\nmenu_directory = " + PathOf("menu") + "\n" + log);
-  const Captured restored = RunCaptured({kVeldorin, "--restore", id}, directory.Path() / "home");
+  const Captured restored = RunCaptured({kVeldorin, "--restore", id}, directory.PathOf("home"));
   EXPECT_EQ(restored.exitCode, 0) << restored.err;
   EXPECT_TRUE(restored.out.starts_with("ARRAY.VLD is put back as version " + id + " holds it")) << restored.out;
   EXPECT_EQ(directory.Read("menu/ARRAY.VLD"), earlier);
   EXPECT_NE(Log().find("restore user=root"), std::string::npos) << Log();
   EXPECT_NE(Log().find(" file=ARRAY.VLD version=" + id + " kept="), std::string::npos) << Log();
-  const Captured after = RunCaptured({kVeldorin, "--versions"}, directory.Path() / "home");
+  const Captured after = RunCaptured({kVeldorin, "--versions"}, directory.PathOf("home"));
   EXPECT_EQ(after.out.find(" ARRAY.VLD by root: A 'Sorted' deleted; B 'Earlier' added\n"), after.out.find(' '))
       << "the file it replaced is the newest version\n" << after.out;
 }

@@ -72,19 +72,19 @@ class SystemSettings : public ::testing::Test {
     std::filesystem::create_directories(kSystemDirectory);
     std::filesystem::remove(SystemFile());
     for (const char* name : {"menu", "good", "evil", "home", "xdg/veldorin"}) {
-      std::filesystem::create_directories(directory.Path() / name);
+      std::filesystem::create_directories(directory.PathOf(name));
     }
   }
   ~SystemSettings() override { std::filesystem::remove(SystemFile()); }
 
   static std::filesystem::path SystemFile() { return kSystemDirectory / "veldorin.conf"; }
-  std::string PathOf(const std::string& name) const { return (directory.Path() / name).string(); }
+  std::string PathOf(const std::string& name) const { return directory.PathOf(name); }
   static bool Root() { return geteuid() == 0; }
 
   // Written as an administrator leaves it: root's, readable by all, writable by root alone.
   void WriteSystemFile(const std::string& text) const {
     directory.Write("system.conf", text);
-    std::filesystem::copy_file(directory.Path() / "system.conf", SystemFile(),
+    std::filesystem::copy_file(directory.PathOf("system.conf"), SystemFile(),
                                std::filesystem::copy_options::overwrite_existing);
     chmod(SystemFile().c_str(), 0644);
   }
@@ -105,10 +105,10 @@ class SystemSettings : public ::testing::Test {
     chmod(PathOf("menu/ARRAY.VLD").c_str(), 0644);
   }
 
-  ScratchDirectory directory;
+  TempDir directory;
 };
 
-// A scratch path as ARRAY.VLD names it on drive C: (which is /): "\tmp\vld-e2e-x\menu".
+// A scratch path as ARRAY.VLD names it on drive C: (which is /): "\tmp\vld-test-x\menu".
 inline std::string DosDirectoryOf(const std::filesystem::path& path) {
   std::string text = path.string();
   for (char& c : text) {

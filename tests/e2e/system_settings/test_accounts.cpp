@@ -28,9 +28,9 @@ std::string PasswdLine(const TestUser& user, const std::filesystem::path& home) 
 
 }  // namespace
 
-TestAccounts::TestAccounts(const ScratchDirectory& scratch) : scratch_(scratch) {
+TestAccounts::TestAccounts(const TempDir& scratch) : scratch_(scratch) {
   chmod(scratch.Path().c_str(), 0755);
-  std::filesystem::create_directories(scratch.Path() / "accounts");
+  std::filesystem::create_directories(scratch.PathOf("accounts"));
   std::string passwd = Contents("/etc/passwd");
   for (const TestUser* user : {&kDesk, &kAnne}) {
     passwd += PasswdLine(*user, Home(*user));
@@ -44,14 +44,14 @@ TestAccounts::TestAccounts(const ScratchDirectory& scratch) : scratch_(scratch) 
                             "staff:x:4301:anne\n";
   scratch.Write("accounts/passwd", passwd);
   scratch.Write("accounts/group", group);
-  chmod((scratch.Path() / "accounts/passwd").c_str(), 0644);
-  chmod((scratch.Path() / "accounts/group").c_str(), 0644);
+  chmod(scratch.PathOf("accounts/passwd").c_str(), 0644);
+  chmod(scratch.PathOf("accounts/group").c_str(), 0644);
 }
 
 PrivateSystem TestAccounts::AsRoot() const {
   PrivateSystem system;
-  system.binds = {{(scratch_.Path() / "accounts/passwd").string(), "/etc/passwd"},
-                  {(scratch_.Path() / "accounts/group").string(), "/etc/group"}};
+  system.binds = {{scratch_.PathOf("accounts/passwd"), "/etc/passwd"},
+                  {scratch_.PathOf("accounts/group"), "/etc/group"}};
   return system;
 }
 

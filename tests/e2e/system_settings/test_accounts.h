@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/private_system.h"
-#include "tests/e2e/scratch_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 
@@ -30,16 +30,16 @@ class TestAccounts {
  public:
   // Writes the files under scratch/accounts and makes scratch/home-NAME for each user, owned
   // by them. The scratch directory is opened to all, as the users must reach what is in it.
-  explicit TestAccounts(const ScratchDirectory& scratch);
+  explicit TestAccounts(const TempDir& scratch);
 
-  std::filesystem::path Home(const TestUser& user) const { return scratch_.Path() / ("home-" + user.name); }
+  std::filesystem::path Home(const TestUser& user) const { return scratch_.PathOf("home-" + user.name); }
   // The private system that runs a program as `user` (the extra binds after the accounts').
   PrivateSystem As(const TestUser& user, const std::vector<std::pair<std::string, std::string>>& more = {}) const;
   // The same system as root, for root's view with the accounts known.
   PrivateSystem AsRoot() const;
 
  private:
-  const ScratchDirectory& scratch_;
+  const TempDir& scratch_;
 };
 
 // Gives a file or directory of the scratch directory to the user.

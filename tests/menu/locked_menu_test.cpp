@@ -2,7 +2,7 @@
 // menu change nothing (ARRAY.VLD and VELDORIN.VLD stay byte for byte), the printer utilities,
 // the backup count and the language switch stay; and the activity log's lines for a launch, a
 // change saved and a refusal.
-#include "menu/lock.h"
+#include "menu/locked_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@
 
 namespace {
 
-class LockTest : public MenuTest {
+class LockedMenuTest : public MenuTest {
  protected:
-  LockTest() {
+  LockedMenuTest() {
     WriteConfig();
     // Out of order on purpose: a sort would change the file.
     directory.Write("ARRAY.VLD", ArrayFile({{'A', "Zebra files", "C", "", "TOOL"}, {'B', "Accounts", "C", "", "TOOL"}}));
     directory.Write("TOOL.sh", "echo tool\n");
     OpenActivityLog({directory.PathOf("activity.log")});
   }
-  ~LockTest() override { OpenActivityLog({}); }
+  ~LockedMenuTest() override { OpenActivityLog({}); }
 
   std::string Log() const { return directory.Read("activity.log"); }
 
@@ -54,7 +54,7 @@ class LockTest : public MenuTest {
 
 // Each key that would open an editor of the entries rings the bell and leaves the main screen
 // as it was.
-TEST_F(LockTest, AddDeleteAndModifyRingTheBellAndChangeNothing) {
+TEST_F(LockedMenuTest, AddDeleteAndModifyRingTheBellAndChangeNothing) {
   const std::string quiet = QuietMainScreen();
   ASSERT_NE(quiet.find("Zebra files"), std::string::npos);
   struct Case {
@@ -78,7 +78,7 @@ TEST_F(LockTest, AddDeleteAndModifyRingTheBellAndChangeNothing) {
 }
 
 // Setup, sort and shell each show the notice in the utilities window and run nothing.
-TEST_F(LockTest, SetupSortAndShellShowANoticeAndRunNothing) {
+TEST_F(LockedMenuTest, SetupSortAndShellShowANoticeAndRunNothing) {
   machine.SetEnvironment("COMSPEC", "/bin/sh");
   for (const char* utility : {"5", "6", "7"}) {
     FakeMachine keys;
@@ -95,20 +95,20 @@ TEST_F(LockTest, SetupSortAndShellShowANoticeAndRunNothing) {
   UseMachine(machine);
 }
 
-TEST_F(LockTest, TheNoticeIsInTheMenusLanguage) {
+TEST_F(LockedMenuTest, TheNoticeIsInTheMenusLanguage) {
   WriteConfig('F');
   RunLocked(machine, {"F5", "6"});
   EXPECT_NE(ScreenText().find("Non disponible : ce menu est verrouillé."), std::string::npos) << ScreenText();
 }
 
-TEST_F(LockTest, AKeyAtTheNoticeGoesBackToTheChoicesAndEscLeaves) {
+TEST_F(LockedMenuTest, AKeyAtTheNoticeGoesBackToTheChoicesAndEscLeaves) {
   RunLocked(machine, {"F5", "6", " ", "Esc"});
   EXPECT_EQ(ScreenText().find("Not available"), std::string::npos) << "the main screen is back";
   EXPECT_NE(ScreenText().find("Zebra files"), std::string::npos);
 }
 
 // The printer utilities, the backup count and the language switch still work.
-TEST_F(LockTest, PrinterUtilitiesBackupCountAndLanguageSwitchStay) {
+TEST_F(LockedMenuTest, PrinterUtilitiesBackupCountAndLanguageSwitchStay) {
   RunLocked(machine, {"F5", "3", " "});
   EXPECT_EQ(machine.PrinterBytes(), std::vector<uint8_t>{12}) << "the form feed";
 
@@ -127,7 +127,7 @@ TEST_F(LockTest, PrinterUtilitiesBackupCountAndLanguageSwitchStay) {
 
 // An entry whose program is root's alone still runs, and the launch is logged with its letter,
 // program and exit status.
-TEST_F(LockTest, ALaunchIsLoggedWithItsLetterProgramAndStatus) {
+TEST_F(LockedMenuTest, ALaunchIsLoggedWithItsLetterProgramAndStatus) {
   std::string whyNot;
   const std::unique_ptr<TempDir> trusted = MakeRootsAloneDir(whyNot);
   if (trusted == nullptr) GTEST_SKIP() << whyNot;
@@ -146,7 +146,7 @@ TEST_F(LockTest, ALaunchIsLoggedWithItsLetterProgramAndStatus) {
 
 // The entries' TOOL.sh lies in the system's temporary directory, where anyone could have put
 // it: the locked menu runs nothing, says "Access denied" and logs why.
-TEST_F(LockTest, AProgramOthersCouldChangeIsRefusedWithAccessDeniedAndLogged) {
+TEST_F(LockedMenuTest, AProgramOthersCouldChangeIsRefusedWithAccessDeniedAndLogged) {
   machine.SetEnvironment("PATH", "/nonexistent");
   RunLocked(machine, {"a"});
   EXPECT_TRUE(machine.Children().empty());
@@ -167,7 +167,7 @@ TEST_F(LockTest, AProgramOthersCouldChangeIsRefusedWithAccessDeniedAndLogged) {
   UseMachine(machine);
 }
 
-TEST_F(LockTest, AnEntryThatCannotBeReachedIsLoggedAsNotRun) {
+TEST_F(LockedMenuTest, AnEntryThatCannotBeReachedIsLoggedAsNotRun) {
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Gone", "C", "\\GONE", "TOOL"}}));
   RunLocked(machine, {"a", " "});
   EXPECT_TRUE(machine.Children().empty());
@@ -175,7 +175,7 @@ TEST_F(LockTest, AnEntryThatCannotBeReachedIsLoggedAsNotRun) {
 }
 
 // Unlocked, every change saved is logged with the file, the slot letter and what changed.
-TEST_F(LockTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) {
+TEST_F(LockedMenuTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) {
   machine.Press("F2").Type("C").Type("Games\r").Type("C").Type("\r").Type("GAME\r");
   machine.Press("F4").Type("A").Type("1").Type("Zoo files\r").Press("Esc");
   machine.Press("F3").Type("B");
@@ -196,7 +196,7 @@ TEST_F(LockTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) {
 }
 
 // A run-time error ends the run: its end line names the error and where it happened.
-TEST_F(LockTest, ARunTimeErrorIsLoggedAsTheEndOfTheRun) {
+TEST_F(LockedMenuTest, ARunTimeErrorIsLoggedAsTheEndOfTheRun) {
   directory.Write("VELDORIN.VLD", "E\r\nblue\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
   LogSessionStart("");
   const RunOutcome outcome = RunMenu();

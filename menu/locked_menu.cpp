@@ -1,5 +1,5 @@
 // What a locked menu refuses, and how it says so.
-#include "menu/lock.h"
+#include "menu/locked_menu.h"
 
 #include "foundations/console.h"
 #include "foundations/screen_kit.h"
@@ -7,14 +7,14 @@
 #include "menu/edition.h"
 #include "menu/menu_state.h"
 
-bool KeyRefusedByLock(std::string_view what) {
+bool KeyRefusedByLockedMenu(std::string_view what) {
   if (!menu.locked) return false;
   Beep();
   LogRefusal(what);
   return true;
 }
 
-bool UtilityRefusedByLock(std::string_view what, uint8_t& lastKey) {
+bool UtilityRefusedByLockedMenu(std::string_view what, uint8_t& lastKey) {
   if (!menu.locked) return false;
   LogRefusal(what);
   ClearWindow();

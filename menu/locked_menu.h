@@ -7,7 +7,7 @@
 #include <string_view>
 
 // When the menu is locked: rings the bell, logs the refusal of `what` and gives true.
-bool KeyRefusedByLock(std::string_view what);
+bool KeyRefusedByLockedMenu(std::string_view what);
 // When the menu is locked: a notice in the open window until a key (read into `lastKey`), the
 // refusal of `what` logged, and true.
-bool UtilityRefusedByLock(std::string_view what, uint8_t& lastKey);
+bool UtilityRefusedByLockedMenu(std::string_view what, uint8_t& lastKey);
