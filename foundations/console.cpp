@@ -8,7 +8,6 @@
 #include "basics/cp437.h"
 #include "basics/pc_keys.h"
 #include "foundations/numbers.h"
-#include "foundations/screen_kit.h"
 #include "foundations/utf8_text.h"
 
 namespace {
@@ -273,7 +272,10 @@ TypedLine ReadTypedLine(size_t max, bool keepsUnicode) {
         EraseBackward();
       }
     } else if (key.unicode != 0 && !keepsUnicode) {
-      Beep();  // refused aloud: the field could not keep it
+      // Refused aloud, with the screen toolkit's beep (which stands above the console): the
+      // field could not keep it.
+      ToneOn(500);
+      ToneOff();
     } else if (key.code >= ' ' && typed.size() < kLineEditorLimit) {
       typed.push_back(key);
       WriteChar(key.code);
