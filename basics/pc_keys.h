@@ -41,25 +41,22 @@ inline constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
 inline constexpr uint8_t kF11 = 133, kF12 = 134;
 
 // Cursor keys.
-inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                         kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
+                         kIns = 82, kDel = 83;
 
 // Alt with the top row: '1' to '9' are 120 to 128, '0' 129, '-' 130, '=' 131.
 inline constexpr uint8_t kAlt1 = 120, kAlt0 = 129, kAltMinus = 130, kAltEquals = 131;
 
 // Alt with a letter: the scan code of the letter's key, 'A' to 'Z'.
 inline constexpr std::array<uint8_t, 26> kAltLetterScans = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
 };
 
 // F1 to F10 (number 1 to 10).
 constexpr uint8_t FunctionKey(int number) { return static_cast<uint8_t>(kF1 + number - 1); }
 
 // Alt with a digit of the top row.
-constexpr uint8_t AltDigit(char digit) {
-  return digit == '0' ? kAlt0 : static_cast<uint8_t>(kAlt1 + (digit - '1'));
-}
+constexpr uint8_t AltDigit(char digit) { return digit == '0' ? kAlt0 : static_cast<uint8_t>(kAlt1 + (digit - '1')); }
 
 // The key of a typed character (a Unicode code point): its code page 437 code, or '?' carrying
 // the code point where the code page lacks it. A character the code page has only as the

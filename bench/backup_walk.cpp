@@ -16,8 +16,8 @@
 // --walk-only: time the menu's walk of the tree alone, run after run (for a profiler).
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <ftw.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -33,8 +33,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundations/console.h"
@@ -72,8 +72,8 @@ class QuietMachine : public Platform {
 constexpr int kTopDirectories = 20;
 constexpr int kSubdirectories = 20;
 constexpr int kFilesPerDirectory = 500;  // 20 × 20 × 500 = 200,000 files
-constexpr int kDeepChain = 10;            // levels 2 to 11
-constexpr int kDeepDirectories = 3000;    // at level 12, one file each
+constexpr int kDeepChain = 10;           // levels 2 to 11
+constexpr int kDeepDirectories = 3000;   // at level 12, one file each
 
 void MakeFile(const std::string& path) {
   const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
@@ -321,7 +321,8 @@ std::string Format(const char* format, double a, double b, double c) {
 // the baselines (from index 2).
 void Report(const std::string& title, const std::vector<Series>& all, std::string& markdown) {
   std::printf("\n%s\n", title.c_str());
-  markdown += "\n" + title + "\n\n| | files | wall (s) | CPU (s) | wall ÷ find | CPU ÷ find | CPU ÷ this |\n"
+  markdown += "\n" + title +
+              "\n\n| | files | wall (s) | CPU (s) | wall ÷ find | CPU ÷ find | CPU ÷ this |\n"
               "|---|--:|--:|--:|--:|--:|--:|\n";
   const Summary findWall = all[1].Wall(), findCpu = all[1].Cpu();
   const Summary walkCpu = all[0].Cpu();
@@ -335,8 +336,8 @@ void Report(const std::string& title, const std::vector<Series>& all, std::strin
     std::printf("  %-44s %7ld files  wall %s  CPU %s  wall/find %.2f  walk CPU / this %.2f\n", series.label.c_str(),
                 series.runs.back().count, wallText.c_str(), cpuText.c_str(), wallRatio, walkOverThis);
     markdown += "| " + series.label + " | " + std::to_string(series.runs.back().count) + " | " + wallText + " | " +
-                cpuText + " | " + Format("%.2f×", wallRatio, 0, 0) + " | " + Format("%.2f×", cpuRatio, 0, 0) +
-                " | " + Format("%.2f×", walkOverThis, 0, 0) + " |\n";
+                cpuText + " | " + Format("%.2f×", wallRatio, 0, 0) + " | " + Format("%.2f×", cpuRatio, 0, 0) + " | " +
+                Format("%.2f×", walkOverThis, 0, 0) + " |\n";
   }
 }
 
@@ -349,7 +350,9 @@ std::vector<Series> SeriesFor(const std::string& root) {
       {"baseline: readdir + getxattr(path), 1 thread", [root] { return Baseline(root, false); }, false, {}},
       {"baseline: readdir + getxattrat, 1 thread", [root] { return Baseline(root, true); }, false, {}},
       {"floor: readdir + getxattrat, a thread a processor, directories known",
-       [directories] { return ParallelFloor(*directories); }, false, {}},
+       [directories] { return ParallelFloor(*directories); },
+       false,
+       {}},
   };
 }
 

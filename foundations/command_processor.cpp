@@ -35,7 +35,8 @@ bool EndsWithShellExtension(std::string_view name) {
 }
 
 bool HasDrive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 // What a host file is worth as a program: run directly, run by /bin/sh, or in the way.
@@ -106,8 +107,8 @@ CommandOutcome RunFound(const CommandProgram& program, const std::vector<std::st
   EnterTeletype();
   CommandOutcome outcome{CommandResult::Ran, status, Machine().ChildEndingSignal(), program.program, {}};
   if (const int error = StartError(status); error != 0) {
-    outcome.result = error == EACCES || error == EPERM || error == EISDIR ? CommandResult::AccessDenied
-                                                                          : CommandResult::CannotStart;
+    outcome.result =
+        error == EACCES || error == EPERM || error == EISDIR ? CommandResult::AccessDenied : CommandResult::CannotStart;
   }
   return outcome;
 }
@@ -233,7 +234,8 @@ CommandProgram FindCommandProgram(std::string_view programDirectory, std::string
 
 CommandOutcome RunCommandIn(std::string_view programDirectory, std::string_view command) {
   if (HoldsControlByte(command)) {
-    return NotRun(CommandResult::ControlCharacter, ProgramPathText(programDirectory, std::string(TrimLeadingBlanks(command))));
+    return NotRun(CommandResult::ControlCharacter,
+                  ProgramPathText(programDirectory, std::string(TrimLeadingBlanks(command))));
   }
   std::vector<std::string> words = CommandWords(command);
   const CommandProgram program = FindCommandProgram(programDirectory, command, CommandSearchPath());

@@ -21,10 +21,10 @@ constexpr size_t kCollectedMax = 255;
 
 // How one program sends a control string.
 struct SendRules {
-  bool wholeScreen;            // the whole screen is cleared, else the active window
-  bool headingOnSecondRow;     // one NewLine before the not-ready heading
-  bool waitForEscOnly;         // the not-ready message waits for Esc, else for any one key
-  bool testLineInReadyBranch;  // always right after the string, else only when asked and ready again
+  bool wholeScreen;                // the whole screen is cleared, else the active window
+  bool headingOnSecondRow;         // one NewLine before the not-ready heading
+  bool waitForEscOnly;             // the not-ready message waits for Esc, else for any one key
+  bool testLineInReadyBranch;      // always right after the string, else only when asked and ready again
   std::string_view afterTestLine;  // the bytes that follow the test line's text
 };
 
@@ -128,7 +128,8 @@ std::optional<uint8_t> ControlFieldByte(std::string_view field) {
   const size_t firstDigit = i;
   uint64_t value = 0;
   for (; i < field.size(); ++i) {
-    const int digit = hexadecimal ? HexDigitValue(field[i]) : (field[i] >= '0' && field[i] <= '9' ? field[i] - '0' : -1);
+    const int digit =
+        hexadecimal ? HexDigitValue(field[i]) : (field[i] >= '0' && field[i] <= '9' ? field[i] - '0' : -1);
     if (digit < 0) return std::nullopt;
     value = value * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
     if (value > limit) return std::nullopt;

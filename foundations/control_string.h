@@ -22,11 +22,11 @@ static_assert(kEnglishTestLine.size() == 26 && kFrenchTestLine.size() == 30);
 
 // The texts one program shows while sending, in the language it chose.
 struct ControlStringTexts {
-  std::string_view invalidField;           // "Configuration string is invalid. Press any key..."
-  std::string_view notReadyHeading;        // "Either your printer :"
+  std::string_view invalidField;            // "Configuration string is invalid. Press any key..."
+  std::string_view notReadyHeading;         // "Either your printer :"
   std::array<std::string_view, 4> reasons;  // in the order shown
-  std::string_view notReadyPrompt;         // setup program only: "Press any key..."; empty in the menu
-  std::string_view testLine;               // the slogan printed after the string
+  std::string_view notReadyPrompt;          // setup program only: "Press any key..."; empty in the menu
+  std::string_view testLine;                // the slogan printed after the string
 };
 
 // The menu program's send: clears the active window, stores every key it waits for in

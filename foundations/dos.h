@@ -72,7 +72,7 @@ struct TextFile {
   std::string hostPath;  // the file on the host
   std::string bytes;     // read: the text in code page 437; write: the file's bytes so far
   size_t position = 0;
-  int line = 1;          // line number of the read position, for error reports
+  int line = 1;  // line number of the read position, for error reports
   bool open = false;
   bool writing = false;
   TextFormat format;

@@ -36,9 +36,7 @@ void TakeLineEnd(TextFile& file) {
   ++file.line;
 }
 
-std::string LineLocation(const TextFile& file, int line) {
-  return file.name + ", line " + std::to_string(line);
-}
+std::string LineLocation(const TextFile& file, int line) { return file.name + ", line " + std::to_string(line); }
 
 void RequireReading(const TextFile& file) {
   if (!file.open || file.writing) RunTimeError(kFileNotOpen, file.name + ", not open for reading");
@@ -131,8 +129,7 @@ void CreateForWriting(TextFile& file, std::string_view name, TextFormat format) 
   file.name = std::string(name);
   host::ResolvedPath resolved = host::ResolveDosPath(name);
   if (resolved.error == kInvalidDrive) RunTimeError(kInvalidDrive, file.name + ", on a drive that does not exist");
-  if (resolved.error == kPathNotFound)
-    RunTimeError(kPathNotFound, file.name + ", in a directory that does not exist");
+  if (resolved.error == kPathNotFound) RunTimeError(kPathNotFound, file.name + ", in a directory that does not exist");
   file.hostPath = resolved.hostPath;
   file.open = true;
   file.writing = true;

@@ -82,7 +82,8 @@ int SearchFirst(std::string_view pattern, uint8_t mask, SearchRecord& record, Se
   if (resolved.error != 0) return kNoMoreFiles;
   std::shared_ptr<SearchEntries> entries = NewSearch(names, mask, detail);
   entries->directoryFd = host::OpenDirectory(resolved.hostPath);
-  const bool listed = entries->directoryFd >= 0 && ListAsSearched(entries->directoryFd, *entries, entries->list, resolved.parts.empty());
+  const bool listed = entries->directoryFd >= 0 &&
+                      ListAsSearched(entries->directoryFd, *entries, entries->list, resolved.parts.empty());
   return StartSearch(std::move(entries), listed, record);
 }
 

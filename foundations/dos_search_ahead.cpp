@@ -111,10 +111,10 @@ class ListingsAhead {
   }
 
   std::mutex mutex_;
-  std::vector<ListingWanted> wanted_;  // a heap
-  std::atomic<int> held_{0};            // begun by a taker and not yet taken by the walk or dropped
+  std::vector<ListingWanted> wanted_;    // a heap
+  std::atomic<int> held_{0};             // begun by a taker and not yet taken by the walk or dropped
   std::atomic<bool> roomWanted_{false};  // a taker ended with listings wanted and no room for them
-  int takers_ = 0;                      // background jobs taking listings, started or about to be
+  int takers_ = 0;                       // background jobs taking listings, started or about to be
 };
 
 ListingsAhead& Listings() {

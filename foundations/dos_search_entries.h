@@ -46,7 +46,7 @@ struct ListingAhead {
   bool done = false;
   bool listed = false;
   std::shared_ptr<SearchEntries> entries;  // with the listings of its own subdirectories asked for
-  bool counted = false;  // begun by a background thread: one of the listings held ahead
+  bool counted = false;                    // begun by a background thread: one of the listings held ahead
 
   ListingAhead() = default;
   ListingAhead(const ListingAhead&) = delete;
@@ -58,8 +58,7 @@ struct ListingAhead {
 std::shared_ptr<SearchEntries> NewSearch(std::string_view names, uint8_t mask, SearchDetail detail);
 
 // Lists the directory as `how` was searched; "." and ".." first unless it is a drive's root.
-bool ListAsSearched(int directoryFd, const SearchEntries& how, std::vector<host::ListedEntry>& list,
-                    bool root = false);
+bool ListAsSearched(int directoryFd, const SearchEntries& how, std::vector<host::ListedEntry>& list, bool root = false);
 
 // Asks, once, for the listings of the plain subdirectories (attribute 16) of `entries`. They
 // are made on background threads, those the walk will enter first before the others, and never

@@ -41,12 +41,12 @@ constexpr std::string_view kEnglishWeekdays[7] = {"Sunday, ",   "Monday, ", "Tue
                                                   "Thursday, ", "Friday, ", "Saturday, "};
 constexpr std::string_view kFrenchWeekdays[7] = {"Dimanche, ", "Lundi, ",    "Mardi, ", "Mercredi, ",
                                                  "Jeudi, ",    "Vendredi, ", "Samedi, "};
-constexpr std::string_view kEnglishMonths[12] = {"January, ", "February, ", "March, ",     "April, ",
-                                                 "May, ",     "June, ",     "July, ",      "August, ",
-                                                 "September, ", "October, ", "November, ", "December, "};
-constexpr std::string_view kFrenchMonths[12] = {
-    "janvier, "_cp, "février, "_cp, "mars, "_cp,      "avril, "_cp,   "mai, "_cp,      "juin, "_cp,
-    "juillet, "_cp, "août, "_cp,    "septembre, "_cp, "octobre, "_cp, "novembre, "_cp, "décembre, "_cp};
+constexpr std::string_view kEnglishMonths[12] = {"January, ",   "February, ", "March, ",    "April, ",
+                                                 "May, ",       "June, ",     "July, ",     "August, ",
+                                                 "September, ", "October, ",  "November, ", "December, "};
+constexpr std::string_view kFrenchMonths[12] = {"janvier, "_cp,   "février, "_cp, "mars, "_cp,     "avril, "_cp,
+                                                "mai, "_cp,       "juin, "_cp,    "juillet, "_cp,  "août, "_cp,
+                                                "septembre, "_cp, "octobre, "_cp, "novembre, "_cp, "décembre, "_cp};
 
 }  // namespace
 

@@ -11,8 +11,8 @@
 
 // How a started process gets its standard input and output.
 struct ChildStreams {
-  int standardInput = -1;      // a descriptor to become its fd 0, or -1 to inherit ours
-  bool silentOutput = false;   // fd 1 and 2 to /dev/null (a printer command must not draw)
+  int standardInput = -1;     // a descriptor to become its fd 0, or -1 to inherit ours
+  bool silentOutput = false;  // fd 1 and 2 to /dev/null (a printer command must not draw)
 };
 
 // SIGINT, SIGQUIT and SIGTSTP ignored for the lifetime of the object, then as they were: while

@@ -146,8 +146,7 @@ void HostPlatform::TakeDecodedInput() {
     }
     int row = 0;
     int column = 0;
-    if (!IsLeftClick(event.mouse) ||
-        !terminal_->ScreenCellOfClick(event.mouse.row, event.mouse.column, row, column)) {
+    if (!IsLeftClick(event.mouse) || !terminal_->ScreenCellOfClick(event.mouse.row, event.mouse.column, row, column)) {
       continue;
     }
     for (const ClickTarget& target : clickTargets_) {
@@ -222,7 +221,7 @@ int HostPlatform::RunChild(const ChildRequest& request) {
   int endingSignal = 0;
   const int status = process < 0 ? -startError : WaitForProcess(process, &endingSignal);
   const char* abbreviation = endingSignal != 0 ? sigabbrev_np(endingSignal) : nullptr;
-  childEndingSignal_ = endingSignal == 0 ? std::string()
+  childEndingSignal_ = endingSignal == 0         ? std::string()
                        : abbreviation != nullptr ? "SIG" + std::string(abbreviation)
                                                  : "signal " + std::to_string(endingSignal);
   terminal_->TakeBack();

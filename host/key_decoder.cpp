@@ -16,8 +16,8 @@ constexpr size_t kLongestSequence = 64;  // anything longer is not a key: droppe
 
 constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
 
-using pc::kAltF1, pc::kCtrlF1, pc::kDel, pc::kDown, pc::kEnd, pc::kF1, pc::kF10, pc::kF11, pc::kF12,
-    pc::kHome, pc::kIns, pc::kLeft, pc::kPgDn, pc::kPgUp, pc::kRight, pc::kShiftF1, pc::kUp;
+using pc::kAltF1, pc::kCtrlF1, pc::kDel, pc::kDown, pc::kEnd, pc::kF1, pc::kF10, pc::kF11, pc::kF12, pc::kHome,
+    pc::kIns, pc::kLeft, pc::kPgDn, pc::kPgUp, pc::kRight, pc::kShiftF1, pc::kUp;
 constexpr uint8_t kShiftTab = pc::kTabScan;
 
 // Modifier keys as xterm counts them: its modifier parameter is 1 + the sum of these.
@@ -31,6 +31,7 @@ struct NumberedKey {
   uint8_t scan;
   int modifiers = 0;
 };
+// clang-format off
 constexpr std::array<NumberedKey, 28> kTildeKeys = {{
     {1, kHome},    {2, kIns},     {3, kDel},     {4, kEnd},     {5, kPgUp},
     {6, kPgDn},    {7, kHome},    {8, kEnd},     {11, kF1},     {12, kF1 + 1},
@@ -39,6 +40,7 @@ constexpr std::array<NumberedKey, 28> kTildeKeys = {{
     {25, kF1 + 2, kShift}, {26, kF1 + 3, kShift}, {28, kF1 + 4, kShift}, {29, kF1 + 5, kShift},
     {31, kF1 + 6, kShift}, {32, kF1 + 7, kShift}, {33, kF1 + 8, kShift}, {34, kF1 + 9, kShift},
 }};
+// clang-format on
 
 // The modifiers rxvt puts in the final byte of a numbered key.
 int FinalModifiers(char final) {
@@ -75,17 +77,22 @@ struct FinalKey {
   char final;
   PcKey key;
 };
+// clang-format off
 constexpr std::array<FinalKey, 11> kCsiLetterKeys = {{
     {'A', Extended(kUp)},   {'B', Extended(kDown)},   {'C', Extended(kRight)},
     {'D', Extended(kLeft)}, {'H', Extended(kHome)},   {'F', Extended(kEnd)},
     {'P', Extended(kF1)},   {'Q', Extended(kF1 + 1)}, {'R', Extended(kF1 + 2)},
     {'S', Extended(kF1 + 3)}, {'Z', Extended(kShiftTab)},
 }};
+// clang-format on
 // rxvt's Shift+arrows: "\e[a" to "\e[d".
+// clang-format off
 constexpr std::array<FinalKey, 4> kRxvtShiftArrows = {{
     {'a', Extended(kUp)}, {'b', Extended(kDown)}, {'c', Extended(kRight)}, {'d', Extended(kLeft)},
 }};
+// clang-format on
 // SS3: application cursor keys, F1 to F4, rxvt's Ctrl+arrows and the application keypad.
+// clang-format off
 constexpr std::array<FinalKey, 33> kSs3Keys = {{
     {'A', Extended(kUp)},     {'B', Extended(kDown)},   {'C', Extended(kRight)},
     {'D', Extended(kLeft)},   {'H', Extended(kHome)},   {'F', Extended(kEnd)},
@@ -99,14 +106,17 @@ constexpr std::array<FinalKey, 33> kSs3Keys = {{
     {'u', PcKey{'5', 0}},     {'v', PcKey{'6', 0}},     {'w', PcKey{'7', 0}},
     {'x', PcKey{'8', 0}},     {'y', PcKey{'9', 0}},     {'I', PcKey{pc::kTab, 0}},
 }};
+// clang-format on
 
 // Alt with the top row's digits, '-' and '='.
+// clang-format off
 constexpr std::array<FinalKey, 12> kAltOtherKeys = {{
     {'1', Extended(pc::AltDigit('1'))}, {'2', Extended(pc::AltDigit('2'))}, {'3', Extended(pc::AltDigit('3'))},
     {'4', Extended(pc::AltDigit('4'))}, {'5', Extended(pc::AltDigit('5'))}, {'6', Extended(pc::AltDigit('6'))},
     {'7', Extended(pc::AltDigit('7'))}, {'8', Extended(pc::AltDigit('8'))}, {'9', Extended(pc::AltDigit('9'))},
     {'0', Extended(pc::kAlt0)},         {'-', Extended(pc::kAltMinus)},     {'=', Extended(pc::kAltEquals)},
 }};
+// clang-format on
 
 template <size_t N>
 std::optional<PcKey> FindFinal(const std::array<FinalKey, N>& table, char final) {
@@ -128,9 +138,7 @@ struct Match {
 constexpr Match Incomplete() { return {Outcome::Incomplete, 0, {}, {}}; }
 constexpr Match Drop(size_t consumed) { return {Outcome::Drop, consumed, {}, {}}; }
 constexpr Match KeyOf(PcKey key, size_t consumed) { return {Outcome::Key, consumed, key, {}}; }
-Match KeyOrDrop(std::optional<PcKey> key, size_t consumed) {
-  return key ? KeyOf(*key, consumed) : Drop(consumed);
-}
+Match KeyOrDrop(std::optional<PcKey> key, size_t consumed) { return key ? KeyOf(*key, consumed) : Drop(consumed); }
 
 uint8_t At(std::string_view text, size_t index) { return static_cast<uint8_t>(text[index]); }
 
@@ -139,7 +147,7 @@ PcKey PlainKey(uint8_t byte) {
   if (byte == '\n' || byte == '\r') return {pc::kEnter, 0};
   if (byte == 0x7F || byte == 0x08) return {pc::kBackspace, 0};
   if (byte == 0) return Extended(3);  // Ctrl-@: the PC gives Ctrl-2 as 0 and scan code 3
-  return {byte, 0};  // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
+  return {byte, 0};                   // Tab 9, Ctrl+letters 1 to 26, printable characters as themselves
 }
 
 // How the bytes are read: the charset's table for a single-byte charset (nullptr: UTF-8), and

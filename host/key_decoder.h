@@ -27,9 +27,7 @@ struct MouseReport {
 };
 
 // A press of the left button with no motion and no wheel: what counts as a click.
-inline bool IsLeftClick(const MouseReport& report) {
-  return report.pressed && (report.button & ~(4 | 8 | 16)) == 0;
-}
+inline bool IsLeftClick(const MouseReport& report) { return report.pressed && (report.button & ~(4 | 8 | 16)) == 0; }
 
 struct InputEvent {
   InputKind kind = InputKind::Key;

@@ -33,8 +33,8 @@ constexpr unsigned kParallelPrinterMajor = 6;  // /dev/lp0 and its kind
 constexpr unsigned kUsbPrinterMajor = 180;     // /dev/usb/lp0 and its kind
 
 // Words the shell handles itself, which no PATH search finds.
-constexpr std::array<std::string_view, 12> kShellWords = {
-    "exec", "eval", "command", "echo", "printf", ":", "true", "cd", "read", "if", "while", "for"};
+constexpr std::array<std::string_view, 12> kShellWords = {"exec", "eval", "command", "echo", "printf", ":",
+                                                          "true", "cd",   "read",    "if",   "while",  "for"};
 
 bool IsCharacterDevice(const std::string& path) {
   struct stat info {};
@@ -103,7 +103,7 @@ bool CommandExists(std::string_view command, std::string_view searchPath) {
   if (start == std::string_view::npos) return false;
   const size_t end = command.find_first_of(" \t;|&<>()", start);
   const std::string word(command.substr(start, end == std::string_view::npos ? end : end - start));
-  if (word.empty()) return true;  // the command starts with shell syntax: let the shell judge
+  if (word.empty()) return true;                         // the command starts with shell syntax: let the shell judge
   if (word.find('=') != std::string::npos) return true;  // a variable assignment first
   for (const std::string_view shellWord : kShellWords) {
     if (word == shellWord) return true;
@@ -167,14 +167,13 @@ bool PrinterPort::StartCommand() {
 
 uint8_t PrinterPort::Status() {
   switch (target_.kind) {
-    case PrinterKind::None:
-      return kPrinterUnavailable;
+    case PrinterKind::None: return kPrinterUnavailable;
     case PrinterKind::Pipe: {
       if (broken_) return kPrinterUnavailable;
       if (descriptor_ >= 0) return TakesBytesNow() ? kPrinterReady : kPrinterBusy;
       const char* path = getenv("PATH");
       return CommandExists(target_.where, path != nullptr ? path : "/usr/bin:/bin") ? kPrinterReady
-                                                                                   : kPrinterUnavailable;
+                                                                                    : kPrinterUnavailable;
     }
     case PrinterKind::File: {
       if (broken_ || !OpenFile()) return kPrinterUnavailable;

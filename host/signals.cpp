@@ -48,8 +48,8 @@ int deadlineSignal = 0;
 // Signals whose default action ends the process, besides the requests to end above. SIGPIPE
 // is not among them: it is ignored (a printer command that quits is a write fault).
 constexpr std::array kEndingSignals = {
-    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT,
-    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP, SIGPWR,
+    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP,   SIGPWR,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -178,7 +178,8 @@ void CatchEnding(int signalNumber) {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
   struct sigaction& previous = previousActions[static_cast<size_t>(signalNumber)];
   sigaction(signalNumber, &action, &previous);
-  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) sigaction(signalNumber, &previous, nullptr);
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+    sigaction(signalNumber, &previous, nullptr);
 }
 
 void Ignore(int signalNumber) {

@@ -77,16 +77,16 @@ struct Terminal::State {
   int cursorRow = 1;
   int keptDroppedRow = 0;
   bool havePicture = false;
-  bool teletype = false;  // the terminal shows a child program's output and what follows it
+  bool teletype = false;          // the terminal shows a child program's output and what follows it
   bool childSinceRedraw = false;  // a child may have left its alternate screen on
   bool restored = false;
   bool noticeShown = false;  // the notice of a terminal too small stands
   bool noticeEnglish = true;
   bool clearedShown = false;  // the terminal shows the last frame as cleared in its own colours
-  bool mouseWanted = false;  // the program asked for clicks
-  bool mouseOn = false;      // the terminal was told to report them
-  std::string pending;       // bytes for the next write
-  std::string abnormalEnd;   // what a fatal signal sends: the terminal as the end leaves it
+  bool mouseWanted = false;   // the program asked for clicks
+  bool mouseOn = false;       // the terminal was told to report them
+  std::string pending;        // bytes for the next write
+  std::string abnormalEnd;    // what a fatal signal sends: the terminal as the end leaves it
 
   void CheckSize();
   void Draw(bool whole);
@@ -181,7 +181,8 @@ void Terminal::State::Draw(bool whole) {
   if (view.tooSmall) {
     // The notice once a size: frames meanwhile change nothing on the terminal.
     if (whole || !noticeShown) {
-      pending += CapString("sgr0") + CapString("clear") + TextForTerminal(TooSmallNotice(view, noticeEnglish), TextSource::Utf8);
+      pending += CapString("sgr0") + CapString("clear") +
+                 TextForTerminal(TooSmallNotice(view, noticeEnglish), TextSource::Utf8);
     }
     noticeShown = true;
     shown = ShownScreen{};
@@ -214,8 +215,7 @@ void Terminal::State::Draw(bool whole) {
   if (drawnWhole || !frame.empty()) Flush();
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& error,
-                                         const TerminalChoices& choices) {
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& error, const TerminalChoices& choices) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -260,8 +260,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& 
   state->CheckSize();
 
   state->abnormalEnd = ExtraSequence(Extra::MouseOff, style.traits) + CapString("sgr0") +
-                       (style.usesAlternateCharset ? CapString("rmacs") : "") + CapString("cnorm") +
-                       CapString("clear");
+                       (style.usesAlternateCharset ? CapString("rmacs") : "") + CapString("cnorm") + CapString("clear");
   state->OfferRestore();
   return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
 }

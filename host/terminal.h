@@ -27,8 +27,7 @@ class Terminal {
   // drawn as its family's or as a plain ANSI terminal, with one line on standard error that
   // says so first ("program: the terminal type ... is drawn as ..."), and TERM is set to what
   // stands in, for the programs started from then on.
-  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& error,
-                                        const TerminalChoices& choices);
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& error, const TerminalChoices& choices);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

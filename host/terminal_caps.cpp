@@ -34,10 +34,14 @@ constexpr std::array<BuiltInEntry, 18> kBuiltInStrings = {{
     {"csr", "\x1b[%i%p1%d;%p2%dr"},
     {"cuf", "\x1b[%p1%dC"},
     {"cup", "\x1b[%i%p1%d;%p2%dH"},
-    {"rc", "\x1b" "8"},
+    {"rc",
+     "\x1b"
+     "8"},
     {"rev", "\x1b[7m"},
     {"rmacs", "\x1b(B"},
-    {"sc", "\x1b" "7"},
+    {"sc",
+     "\x1b"
+     "7"},
     {"setab", "\x1b[4%p1%dm"},
     {"setaf", "\x1b[3%p1%dm"},
     {"sgr0", "\x1b[0m"},

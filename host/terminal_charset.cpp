@@ -17,46 +17,46 @@ namespace {
 // right. Double lines are shown as the single-line forms.
 enum Arm : uint8_t { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
 constexpr std::array<uint8_t, 0xDA - 0xB3 + 1> kBoxArms = {
-    kUp | kDown,                 // B3 │
-    kUp | kDown | kLeft,         // B4 ┤
-    kUp | kDown | kLeft,         // B5 ╡
-    kUp | kDown | kLeft,         // B6 ╢
-    kDown | kLeft,               // B7 ╖
-    kDown | kLeft,               // B8 ╕
-    kUp | kDown | kLeft,         // B9 ╣
-    kUp | kDown,                 // BA ║
-    kDown | kLeft,               // BB ╗
-    kUp | kLeft,                 // BC ╝
-    kUp | kLeft,                 // BD ╜
-    kUp | kLeft,                 // BE ╛
-    kDown | kLeft,               // BF ┐
-    kUp | kRight,                // C0 └
-    kUp | kLeft | kRight,        // C1 ┴
-    kDown | kLeft | kRight,      // C2 ┬
-    kUp | kDown | kRight,        // C3 ├
-    kLeft | kRight,              // C4 ─
+    kUp | kDown,                   // B3 │
+    kUp | kDown | kLeft,           // B4 ┤
+    kUp | kDown | kLeft,           // B5 ╡
+    kUp | kDown | kLeft,           // B6 ╢
+    kDown | kLeft,                 // B7 ╖
+    kDown | kLeft,                 // B8 ╕
+    kUp | kDown | kLeft,           // B9 ╣
+    kUp | kDown,                   // BA ║
+    kDown | kLeft,                 // BB ╗
+    kUp | kLeft,                   // BC ╝
+    kUp | kLeft,                   // BD ╜
+    kUp | kLeft,                   // BE ╛
+    kDown | kLeft,                 // BF ┐
+    kUp | kRight,                  // C0 └
+    kUp | kLeft | kRight,          // C1 ┴
+    kDown | kLeft | kRight,        // C2 ┬
+    kUp | kDown | kRight,          // C3 ├
+    kLeft | kRight,                // C4 ─
     kUp | kDown | kLeft | kRight,  // C5 ┼
-    kUp | kDown | kRight,        // C6 ╞
-    kUp | kDown | kRight,        // C7 ╟
-    kUp | kRight,                // C8 ╚
-    kDown | kRight,              // C9 ╔
-    kUp | kLeft | kRight,        // CA ╩
-    kDown | kLeft | kRight,      // CB ╦
-    kUp | kDown | kRight,        // CC ╠
-    kLeft | kRight,              // CD ═
+    kUp | kDown | kRight,          // C6 ╞
+    kUp | kDown | kRight,          // C7 ╟
+    kUp | kRight,                  // C8 ╚
+    kDown | kRight,                // C9 ╔
+    kUp | kLeft | kRight,          // CA ╩
+    kDown | kLeft | kRight,        // CB ╦
+    kUp | kDown | kRight,          // CC ╠
+    kLeft | kRight,                // CD ═
     kUp | kDown | kLeft | kRight,  // CE ╬
-    kUp | kLeft | kRight,        // CF ╧
-    kUp | kLeft | kRight,        // D0 ╨
-    kDown | kLeft | kRight,      // D1 ╤
-    kDown | kLeft | kRight,      // D2 ╥
-    kUp | kRight,                // D3 ╙
-    kUp | kRight,                // D4 ╘
-    kDown | kRight,              // D5 ╒
-    kDown | kRight,              // D6 ╓
+    kUp | kLeft | kRight,          // CF ╧
+    kUp | kLeft | kRight,          // D0 ╨
+    kDown | kLeft | kRight,        // D1 ╤
+    kDown | kLeft | kRight,        // D2 ╥
+    kUp | kRight,                  // D3 ╙
+    kUp | kRight,                  // D4 ╘
+    kDown | kRight,                // D5 ╒
+    kDown | kRight,                // D6 ╓
     kUp | kDown | kLeft | kRight,  // D7 ╫
     kUp | kDown | kLeft | kRight,  // D8 ╪
-    kUp | kLeft,                 // D9 ┘
-    kDown | kRight,              // DA ┌
+    kUp | kLeft,                   // D9 ┘
+    kDown | kRight,                // DA ┌
 };
 
 uint8_t BoxArms(uint8_t byte) { return byte >= 0xB3 && byte <= 0xDA ? kBoxArms[byte - 0xB3] : 0; }
@@ -81,7 +81,9 @@ char AcsLetter(uint8_t arms) {
 // The VT100 letter for the shades and the solid block, 0 for none.
 char AcsShade(uint8_t byte) {
   switch (byte) {
-    case 0xB0: case 0xB1: case 0xB2: return 'a';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return 'a';
     case 0xDB: return '0';
     default: return 0;
   }
@@ -95,13 +97,29 @@ char AsciiStandIn(uint8_t byte) {
     return '+';
   }
   switch (byte) {
-    case 0x00: case 0xFF: return ' ';
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '#';
-    case 0x10: case 0x1A: case 0xAF: return '>';
-    case 0x11: case 0x1B: case 0xAE: return '<';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0x07: case 0xF9: case 0xFA: return '.';
+    case 0x00:
+    case 0xFF: return ' ';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return '#';
+    case 0x10:
+    case 0x1A:
+    case 0xAF: return '>';
+    case 0x11:
+    case 0x1B:
+    case 0xAE: return '<';
+    case 0x18:
+    case 0x1E: return '^';
+    case 0x19:
+    case 0x1F: return 'v';
+    case 0x07:
+    case 0xF9:
+    case 0xFA: return '.';
     default: return '?';
   }
 }

@@ -14,10 +14,22 @@ struct Rgb {
 
 // The PC's own colours in CGA order (brown, not dark yellow).
 constexpr std::array<Rgb, 16> kPcColours = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 // The fixed part of the 256-colour table: a 6×6×6 cube from entry 16, then 24 greys from 232.
@@ -55,11 +67,12 @@ constexpr std::array<int, 16> MakeFixedEntries() {
 constexpr std::array<int, 16> kFixedEntries = MakeFixedEntries();
 
 std::string ColourOnce(bool foreground, int cga, ColourMode mode, const TerminalTraits& traits) {
-  if (mode == ColourMode::Fixed256) return CapParam(foreground ? "setaf" : "setab", kFixedEntries[static_cast<size_t>(cga)]);
+  if (mode == ColourMode::Fixed256)
+    return CapParam(foreground ? "setaf" : "setab", kFixedEntries[static_cast<size_t>(cga)]);
   if (mode == ColourMode::Direct) {
     const Rgb& rgb = kPcColours[static_cast<size_t>(cga)];
-    return ExtraSequence(foreground ? Extra::DirectForeground : Extra::DirectBackground, traits, rgb.red,
-                         rgb.green, rgb.blue);
+    return ExtraSequence(foreground ? Extra::DirectForeground : Extra::DirectBackground, traits, rgb.red, rgb.green,
+                         rgb.blue);
   }
   return CapParam(foreground ? "setaf" : "setab", AnsiColour(cga));
 }

@@ -8,15 +8,15 @@
 // What decides whether an extra sequence is sent, read once from the terminal type and the
 // environment.
 struct TerminalTraits {
-  bool directColour = false;      // COLORTERM=truecolor/24bit or terminfo's RGB/Tc
-  bool reportsMouse = false;      // terminfo's kmous: an xterm-like mouse
+  bool directColour = false;          // COLORTERM=truecolor/24bit or terminfo's RGB/Tc
+  bool reportsMouse = false;          // terminfo's kmous: an xterm-like mouse
   bool xtermAlternateScreen = false;  // smcup switches screens by an xterm private mode
 };
 
 enum class Extra {
-  DirectForeground,      // 24-bit SGR foreground, parameters red, green, blue
-  DirectBackground,      // 24-bit SGR background
-  MouseOn,               // presses and releases, in the SGR form
+  DirectForeground,  // 24-bit SGR foreground, parameters red, green, blue
+  DirectBackground,  // 24-bit SGR background
+  MouseOn,           // presses and releases, in the SGR form
   MouseOff,
   ChildMouseOff,         // every mouse mode and encoding a child may have left on
   BracketedPasteOff,     // a child may have left it on

@@ -16,10 +16,10 @@
 // What the terminal is known to show and be set to.
 struct ShownScreen {
   std::array<uint8_t, kVisibleBytes> cells{};
-  bool cellsKnown = false;  // false: every cell of the view is drawn
+  bool cellsKnown = false;         // false: every cell of the view is drawn
   std::optional<CellStyle> style;  // the terminal's current look; nullopt when unknown
-  int alternateCharset = -1;  // 1 on, 0 off, -1 unknown
-  int row = -1;  // the terminal's cursor (0-based), -1 when unknown (as after a wrap)
+  int alternateCharset = -1;       // 1 on, 0 off, -1 unknown
+  int row = -1;                    // the terminal's cursor (0-based), -1 when unknown (as after a wrap)
   int column = -1;
 };
 
@@ -29,8 +29,8 @@ struct FrameStyle {
   TerminalTraits traits;
   GlyphTable glyphs;
   bool usesAlternateCharset = false;  // some glyph goes out through smacs/rmacs
-  bool lastCellScrolls = false;  // auto margins without the xterm's delayed wrap
-  bool erasesInColour = false;  // ech erases in the current background (bce)
+  bool lastCellScrolls = false;       // auto margins without the xterm's delayed wrap
+  bool erasesInColour = false;        // ech erases in the current background (bce)
 };
 
 // The bytes that bring the terminal from `shown` to `cells` in `view`, the cursor left at the

@@ -48,8 +48,7 @@ int TerminalRowOf(const TerminalView& view, int screenRow) {
   return screenRow < view.droppedRow ? screenRow - 1 : screenRow - 2;
 }
 
-bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn, int& screenRow,
-                  int& screenColumn) {
+bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn, int& screenRow, int& screenColumn) {
   if (view.tooSmall) return false;
   screenColumn = terminalColumn - view.left;
   if (screenColumn < 1 || screenColumn > kScreenColumns) return false;
@@ -62,7 +61,8 @@ bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn,
 std::string TooSmallNotice(const TerminalView& view, bool english) {
   const std::string needed = std::to_string(kScreenColumns) + "x" + std::to_string(kFewestRows);
   const std::string size = std::to_string(view.columns) + "x" + std::to_string(view.rows);
-  if (english) return "Terminal too small: " + needed + " needed, this one is " + size + ".\r\nUntil it is larger, only F10 acts.";
+  if (english)
+    return "Terminal too small: " + needed + " needed, this one is " + size + ".\r\nUntil it is larger, only F10 acts.";
   return "Terminal trop petit : " + needed + " nécessaires, celui-ci fait " + size +
          ".\r\nTant qu'il n'est pas agrandi, seule la touche F10 agit.";
 }

@@ -27,8 +27,7 @@ int TerminalRowOf(const TerminalView& view, int screenRow);
 
 // The screen cell (1-based) a click on the terminal's row and column (1-based) falls on;
 // false outside the screen.
-bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn, int& screenRow,
-                  int& screenColumn);
+bool ScreenCellAt(const TerminalView& view, int terminalRow, int terminalColumn, int& screenRow, int& screenColumn);
 
 // What a terminal too small to show the screen says instead (UTF-8, two lines), in English or
 // French: both sizes, and that only F10 acts until it is larger.

@@ -55,7 +55,7 @@ std::string WorkingDirectory() {
 
 std::string LocalTimeStamp() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
@@ -115,7 +115,8 @@ std::string LogChange(std::string_view name, std::string_view before, std::strin
   return LogField(std::string(name) + ".was", before) + LogField(name, after);
 }
 
-std::vector<LogTargetProblem> OpenActivityLog(const std::vector<std::string>& targets, const std::string& syslogSocket) {
+std::vector<LogTargetProblem> OpenActivityLog(const std::vector<std::string>& targets,
+                                              const std::string& syslogSocket) {
   ActivityLog& log = Log();
   host::CloseSystemLog(log.systemLog);
   log = ActivityLog{};
@@ -136,7 +137,8 @@ std::vector<LogTargetProblem> OpenActivityLog(const std::vector<std::string>& ta
 
 bool ActivityLogOn() { return Log().toSystemLog || !Log().files.empty(); }
 
-std::vector<LogTargetProblem> CheckLogTargets(const std::vector<std::string>& targets, const std::string& syslogSocket) {
+std::vector<LogTargetProblem> CheckLogTargets(const std::vector<std::string>& targets,
+                                              const std::string& syslogSocket) {
   std::vector<LogTargetProblem> problems;
   for (const std::string& target : targets) {
     if (target == host::kSyslogTarget) {
@@ -152,7 +154,8 @@ std::vector<LogTargetProblem> CheckLogTargets(const std::vector<std::string>& ta
     const size_t slash = target.rfind('/');
     const std::string directory = slash == 0 ? "/" : target.substr(0, slash);
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
-      problems.push_back({target, "it does not exist and cannot be made in " + directory + ": " + std::strerror(errno)});
+      problems.push_back(
+          {target, "it does not exist and cannot be made in " + directory + ": " + std::strerror(errno)});
     }
   }
   return problems;
@@ -237,5 +240,6 @@ void LogSessionEnd(std::string_view reason, const std::string& fields) {
   ActivityLog& log = Log();
   if (!log.sessionStarted || log.sessionEnded) return;
   log.sessionEnded = true;
-  LogActivity("end", LogField("reason", reason) + fields + LogField("length", std::to_string(SecondsSince(log.sessionStart)) + "s"));
+  LogActivity("end", LogField("reason", reason) + fields +
+                         LogField("length", std::to_string(SecondsSince(log.sessionStart)) + "s"));
 }

@@ -28,14 +28,13 @@ uint32_t LittleEndian32(std::string_view bytes, size_t offset) {
 }
 
 uint16_t LittleEndian16(std::string_view bytes, size_t offset) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
-                               (static_cast<uint8_t>(bytes[offset + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8));
 }
 
 // Where the filesystem keeps the DOS attributes of the entries of one directory.
 struct StoredSource {
-  bool fat = false;   // the FAT attribute byte through the ioctl
-  bool xattrs = true; // user.DOSATTRIB; cleared when the filesystem has none
+  bool fat = false;    // the FAT attribute byte through the ioctl
+  bool xattrs = true;  // user.DOSATTRIB; cleared when the filesystem has none
   // Until a file of the directory has a user.DOSATTRIB, each is first asked only whether it
   // has one: the kernel then fills no buffer, the cheaper question where Linux programs wrote
   // the files. Once one has, each is asked for its value at once, as where Samba writes them.
@@ -95,7 +94,8 @@ std::optional<uint8_t> StoredAttribute(StoredSource& source, int directoryFd, co
   if (!source.xattrs) return std::nullopt;
   char value[256];
   const bool askedWhetherFirst = !source.valuesSeen;
-  ssize_t size = ReadDosAttrib(directoryFd, name, askedWhetherFirst ? nullptr : value, askedWhetherFirst ? 0 : sizeof value);
+  ssize_t size =
+      ReadDosAttrib(directoryFd, name, askedWhetherFirst ? nullptr : value, askedWhetherFirst ? 0 : sizeof value);
   if (size >= 0 && askedWhetherFirst) {
     source.valuesSeen = true;
     size = ReadDosAttrib(directoryFd, name, value, sizeof value);
@@ -114,8 +114,8 @@ constexpr uint8_t kStoredBits = kAttributeReadOnly | kAttributeHidden | kAttribu
 
 // An entry of the listing before its stored attribute is known.
 struct EntryFacts {
-  uint8_t host = 0;      // directory 16, and system 4 for a directory never to be entered
-  uint8_t defaults = 0;  // the bits where nothing is stored
+  uint8_t host = 0;          // directory 16, and system 4 for a directory never to be entered
+  uint8_t defaults = 0;      // the bits where nothing is stored
   bool mayBeStored = false;  // a regular file or a directory: the filesystem may keep its bits
 };
 

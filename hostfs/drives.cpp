@@ -48,9 +48,7 @@ int DriveOfLetter(char letter) {
 
 char LetterOfDrive(int drive) { return static_cast<char>('A' + drive - 1); }
 
-bool HasDrivePrefix(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && DriveOfLetter(path[0]) != 0;
-}
+bool HasDrivePrefix(std::string_view path) { return path.size() >= 2 && path[1] == ':' && DriveOfLetter(path[0]) != 0; }
 
 std::string HostPathOf(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
@@ -80,9 +78,7 @@ bool RootHolds(const std::string& root, const std::string& path) {
 
 }  // namespace
 
-bool SameDosName(std::string_view a, std::string_view b) {
-  return SameIgnoringAsciiCase(a, b);
-}
+bool SameDosName(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 void ResetDrives() { Drives() = DriveState{}; }
 

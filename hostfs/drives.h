@@ -43,8 +43,8 @@ std::string CurrentHostDirectory();
 
 // --- paths --------------------------------------------------------------------------------
 struct ResolvedPath {
-  int error = 0;  // 0; 2 last part missing; 3 a directory on the way missing; 15 no drive
-  int drive = 0;  // the drive the path lies on
+  int error = 0;                   // 0; 2 last part missing; 3 a directory on the way missing; 15 no drive
+  int drive = 0;                   // the drive the path lies on
   std::vector<std::string> parts;  // below the root: host names where found, else as given
   std::string hostPath;
 };

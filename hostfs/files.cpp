@@ -124,9 +124,9 @@ int KeepOwnerAndMode(int fd, const LinkEnd& old, const unsigned* newFileMode) {
       [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
     }
   }
-  const mode_t mode = old.exists            ? (old.st.st_mode & 07777)
-                     : newFileMode != nullptr ? static_cast<mode_t>(*newFileMode & 07777)
-                                              : NewFileMode();
+  const mode_t mode = old.exists               ? (old.st.st_mode & 07777)
+                      : newFileMode != nullptr ? static_cast<mode_t>(*newFileMode & 07777)
+                                               : NewFileMode();
   return fchmod(fd, mode) == 0 ? 0 : DosErrorOfErrno(errno, true);
 }
 
@@ -156,20 +156,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 int DosErrorOfErrno(int error, bool writing) {
   switch (error) {
-    case ENOENT:
-      return kFileNotFound;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
+    case ELOOP: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-      return kAccessDenied;
-    default:
-      return writing ? kDiskWriteError : kDiskReadError;
+    case ETXTBSY: return kAccessDenied;
+    default: return writing ? kDiskWriteError : kDiskReadError;
   }
 }
 
@@ -235,11 +231,10 @@ int ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string* 
     // A file there that cannot be read: nothing to compare, but not the same as no file.
     *stamp = code == 0                                        ? StampOfBytes(bytes)
              : code == kFileNotFound || code == kPathNotFound ? std::string()
-                                                             : "unreadable " + std::to_string(code);
+                                                              : "unreadable " + std::to_string(code);
   }
   return code;
 }
-
 
 int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const std::string* expectedStamp,
                      const unsigned* newFileMode) {
@@ -250,8 +245,8 @@ int ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, const 
   const std::string& target = old.path;
   const std::string directory = DirectoryOf(target);
 
-  std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) + HostKey() +
-                          "." + std::to_string(getpid()) + ".XXXXXX";
+  std::string temporary = directory + (directory == "/" ? "" : "/") + std::string(kTemporaryPrefix) + HostKey() + "." +
+                          std::to_string(getpid()) + ".XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOfErrno(errno, true);
   SetPendingTemporary(temporary);
@@ -303,9 +298,8 @@ bool IsDigits(std::string_view text) {
 }
 
 bool IsHexDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool ParseTemporaryName(std::string_view name, TemporaryName& parts) {

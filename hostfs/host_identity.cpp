@@ -103,7 +103,7 @@ std::string RandomNonce() {
   }
   if (got < sizeof words) {
     // No random source: this process and this moment are unique enough on their own.
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     words[0] ^= HashOfBytes(ThisHost().bootId + ThisHost().startTime) ^ static_cast<uint64_t>(getpid());
     words[1] ^= static_cast<uint64_t>(now.tv_sec) * 1000000007ull ^ static_cast<uint64_t>(now.tv_nsec);

@@ -75,17 +75,17 @@ void RemoveVersion(const std::string& folder, const KeptVersion& version) {
 
 std::string NewVersionId() {
   static long long lastMilliseconds = 0;
-  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+  const long long now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   lastMilliseconds = std::max(now, lastMilliseconds + 1);
   const std::time_t seconds = static_cast<std::time_t>(lastMilliseconds / 1000);
   const auto milliseconds = static_cast<int>(lastMilliseconds % 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char time[64];
-  std::snprintf(time, sizeof time, "%04d%02d%02dT%02d%02d%02d%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds);
+  std::snprintf(time, sizeof time, "%04d%02d%02dT%02d%02d%02d%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds);
   return std::string(time) + "-" + ShortHostName() + "-" + std::to_string(getpid());
 }
 
@@ -127,9 +127,8 @@ std::vector<KeptVersion> ListKeptVersions(const std::string& hostDirectory) {
     versions.push_back(std::move(version));
   }
   closedir(listing);
-  std::sort(versions.begin(), versions.end(), [](const KeptVersion& a, const KeptVersion& b) {
-    return a.id != b.id ? a.id > b.id : a.file < b.file;
-  });
+  std::sort(versions.begin(), versions.end(),
+            [](const KeptVersion& a, const KeptVersion& b) { return a.id != b.id ? a.id > b.id : a.file < b.file; });
   return versions;
 }
 
@@ -138,12 +137,14 @@ std::string WhyVersionsCannotBeKept(const std::string& hostDirectory) {
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
     if (access(hostDirectory.c_str(), W_OK | X_OK) != 0) {
-      return "the folder " + std::string(kVersionsFolder) + " is not there and the directory cannot be written to make it";
+      return "the folder " + std::string(kVersionsFolder) +
+             " is not there and the directory cannot be written to make it";
     }
     return std::string();
   }
   if (!S_ISDIR(st.st_mode)) return "the folder " + std::string(kVersionsFolder) + " is not a directory";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + std::string(kVersionsFolder) + " cannot be written";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "the folder " + std::string(kVersionsFolder) + " cannot be written";
   return std::string();
 }
 

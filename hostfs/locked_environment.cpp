@@ -14,8 +14,18 @@ namespace host {
 namespace {
 
 constexpr std::array<std::string_view, 12> kKept = {
-    "TERM",       "COLORTERM",      "HOME",    "USER",        "LOGNAME",              "MAIL",
-    "SSH_CLIENT", "SSH_CONNECTION", "SSH_TTY", "SSH_AUTH_SOCK", "SSH_ORIGINAL_COMMAND", "SSH_USER_AUTH",
+    "TERM",
+    "COLORTERM",
+    "HOME",
+    "USER",
+    "LOGNAME",
+    "MAIL",
+    "SSH_CLIENT",
+    "SSH_CONNECTION",
+    "SSH_TTY",
+    "SSH_AUTH_SOCK",
+    "SSH_ORIGINAL_COMMAND",
+    "SSH_USER_AUTH",
 };
 
 bool IsLocaleName(std::string_view name) {

@@ -73,7 +73,9 @@ std::string InterpreterOf(const std::string& path) {
   close(fd);
   if (count < 0) return std::string();
   const std::string_view text(head, static_cast<size_t>(count));
-  if (text.starts_with("\x7f" "ELF")) return std::string();
+  if (text.starts_with("\x7f"
+                       "ELF"))
+    return std::string();
   if (!text.starts_with("#!")) return "/bin/sh";
   const size_t start = text.find_first_not_of(" \t", 2);
   if (start == std::string_view::npos) return "/bin/sh";

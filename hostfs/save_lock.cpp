@@ -46,7 +46,7 @@ struct Sighting {
 Sighting sighting;
 
 long MonotonicMs() {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -126,7 +126,7 @@ HolderState HolderHere(const LockFileSeen& seen) {
   const HostIdentity& self = ThisHost();
   if (holder.pid == self.pid && holder.startTime == self.startTime) return HolderState::Gone;
   return ProcessStartTime(holder.pid) == holder.startTime && !holder.startTime.empty() ? HolderState::Runs
-                                                                                          : HolderState::Gone;
+                                                                                       : HolderState::Gone;
 }
 
 // Whether the holder of the lock file as seen is gone. Another host's lock counts as gone once
@@ -230,8 +230,8 @@ SaveLock::~SaveLock() {
 // under the lock's name and written there.
 SaveLock::Created SaveLock::CreateLockFile() {
   content_ = LockFileText();
-  const std::string staging = directory_ + (directory_ == "/" ? "" : "/") + std::string(kSaveLockFileName) + "." +
-                              FieldOf(content_, "nonce");
+  const std::string staging =
+      directory_ + (directory_ == "/" ? "" : "/") + std::string(kSaveLockFileName) + "." + FieldOf(content_, "nonce");
   if (!WriteNewFile(staging, content_)) return Created::Unavailable;
   SetPending(lockPath_, content_, false);
   const int linked = link(staging.c_str(), lockPath_.c_str()) == 0 ? 0 : errno;

@@ -54,11 +54,11 @@ class SaveLock {
   std::string lockPath_;
   SaveLockRules rules_;
   int directoryFd_ = -1;
-  bool flockHeld_ = false;      // or the directory cannot be flocked
-  bool fileHeld_ = false;       // this lock made the lock file
+  bool flockHeld_ = false;        // or the directory cannot be flocked
+  bool fileHeld_ = false;         // this lock made the lock file
   bool fileUnavailable_ = false;  // no lock file can be made here (a read-only directory)
-  std::string content_;         // the lock file's text, with this lock's nonce
-  long takenMs_ = 0;            // when the lock file was made, by the monotonic clock
+  std::string content_;           // the lock file's text, with this lock's nonce
+  long takenMs_ = 0;              // when the lock file was made, by the monotonic clock
 };
 
 // At start: takes away a lock file left by a program of this host that no longer runs, and

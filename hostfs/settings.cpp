@@ -175,7 +175,8 @@ SettingsText ReadSettingsText(const std::string& path, bool systemFile, std::vec
       text.lines.push_back({number, std::string(), line, section});
       continue;
     }
-    text.lines.push_back({number, LowerCase(Trimmed(line.substr(0, equals))), Trimmed(line.substr(equals + 1)), section});
+    text.lines.push_back(
+        {number, LowerCase(Trimmed(line.substr(0, equals))), Trimmed(line.substr(equals + 1)), section});
   }
   return text;
 }
@@ -264,19 +265,22 @@ void ApplyLine(Settings& settings, LockWord& lock, const std::string& file, cons
     std::vector<std::string> targets;
     std::string bad;
     if (!ParseLogTargets(line.value, targets, bad)) {
-      return note("'log' takes off, or syslog and absolute file names between commas; '" + bad + "' is neither; ignored");
+      return note("'log' takes off, or syslog and absolute file names between commas; '" + bad +
+                  "' is neither; ignored");
     }
     settings.logTargets = targets;
   } else if (line.key == "idle_logout") {
     const std::optional<int> minutes = CountOrOff(line.value, kMostIdleMinutes);
     if (!minutes) {
-      return note("'idle_logout' takes off or a number of minutes up to " + std::to_string(kMostIdleMinutes) + "; ignored");
+      return note("'idle_logout' takes off or a number of minutes up to " + std::to_string(kMostIdleMinutes) +
+                  "; ignored");
     }
     settings.idleLogoutMinutes = *minutes;
   } else if (line.key == "keep_versions") {
     if (systemFile && line.section >= 0) {
-      return note("'keep_versions' counts only before the sections: the versions lie in the menu directory, "
-                  "which many users may share; ignored");
+      return note(
+          "'keep_versions' counts only before the sections: the versions lie in the menu directory, "
+          "which many users may share; ignored");
     }
     if (!systemFile && settings.keepVersionsFromSystem) {
       return note("'keep_versions' is set by the system's settings file; ignored");
@@ -388,8 +392,9 @@ void ApplySystemText(Settings& settings, const SettingsText& text, const std::st
   for (size_t i = 0; i < text.sections.size(); ++i) {
     const Section& section = text.sections[i];
     if (section.kind == SectionKind::Unknown) {
-      settings.findings.push_back({file, section.line, "'" + section.header +
-                                                           "' is neither [user NAME] nor [group NAME]: its lines apply to nobody"});
+      settings.findings.push_back(
+          {file, section.line,
+           "'" + section.header + "' is neither [user NAME] nor [group NAME]: its lines apply to nobody"});
     }
     sectionApplies[i] = Applies(section, user);
   }
@@ -425,9 +430,10 @@ void ApplySystemText(Settings& settings, const SettingsText& text, const std::st
 void ApplyUserText(Settings& settings, const SettingsText& text, const std::string& file) {
   LockWord ignored;
   for (const Section& section : text.sections) {
-    settings.findings.push_back({file, section.line, "'" + section.header +
-                                                         "': sections count only in the system's settings file; "
-                                                         "it and its lines are ignored"});
+    settings.findings.push_back({file, section.line,
+                                 "'" + section.header +
+                                     "': sections count only in the system's settings file; "
+                                     "it and its lines are ignored"});
   }
   for (const SettingLine& line : text.lines) {
     if (line.section < 0) ApplyLine(settings, ignored, file, line, false);
@@ -450,9 +456,9 @@ Settings ResolveSettings(const SettingsSources& sources) {
   // anyway, and must keep the tools to mend it.
   const bool failsClosed = system.failsClosed || (!system.trusted && MentionsLock(system));
   if (!system.trusted && MentionsLock(system)) {
-    settings.findings.push_back({sources.systemFile, 0,
-                                 root ? "mentions the lock: every user but root is locked"
-                                      : "mentions the lock: the menu is locked"});
+    settings.findings.push_back(
+        {sources.systemFile, 0,
+         root ? "mentions the lock: every user but root is locked" : "mentions the lock: the menu is locked"});
   }
   if (failsClosed && !root) settings.locked = true;
   if (!settings.locked) {

@@ -34,8 +34,8 @@ inline constexpr size_t kMostSettingsBytes = 1024 * 1024;
 // for drive_A to drive_Z. A key that is not here is an unknown setting, whatever the reader
 // would make of it.
 inline constexpr std::array<std::string_view, 12> kSettingKeys = {
-    "drive_", "printer", "menu_directory", "log", "lock", "path", "idle_logout", "colours", "show_exit_status",
-    "meta_digits", "text_encoding", "keep_versions"};
+    "drive_",      "printer", "menu_directory",   "log",         "lock",          "path",
+    "idle_logout", "colours", "show_exit_status", "meta_digits", "text_encoding", "keep_versions"};
 // The most earlier versions of each file keep_versions takes.
 inline constexpr int kMostKeptVersions = 1000;
 bool IsSettingKey(std::string_view key);

@@ -24,7 +24,7 @@ std::string Rfc3164Stamp() {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char text[32];
   std::snprintf(text, sizeof text, "%s %2d %02d:%02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour,
@@ -46,7 +46,7 @@ int ConnectAs(const sockaddr_un& address, int type) {
 
 std::string ConnectSystemLog(SystemLogConnection& connection) {
   CloseSystemLog(connection);
-  sockaddr_un address {};
+  sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (connection.socketPath.size() >= sizeof address.sun_path) return "the socket's path is too long";
   std::memcpy(address.sun_path, connection.socketPath.c_str(), connection.socketPath.size() + 1);
@@ -61,8 +61,8 @@ std::string ConnectSystemLog(SystemLogConnection& connection) {
 }
 
 std::string SendToSystemLog(SystemLogConnection& connection, const std::string& line) {
-  std::string message = "<" + std::to_string(kUserInfo) + ">" + Rfc3164Stamp() + " veldorin[" +
-                        std::to_string(getpid()) + "]: " + line;
+  std::string message =
+      "<" + std::to_string(kUserInfo) + ">" + Rfc3164Stamp() + " veldorin[" + std::to_string(getpid()) + "]: " + line;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (connection.fd < 0) {
       if (std::string why = ConnectSystemLog(connection); !why.empty()) return why;

@@ -67,7 +67,8 @@ std::vector<unsigned> GroupIdsOf(const Account& account) {
 std::vector<std::string> GroupNamesOf(const Account& account) {
   std::vector<std::string> names;
   for (const unsigned gid : GroupIdsOf(account)) {
-    if (const group* entry = getgrgid(gid); entry != nullptr && entry->gr_name != nullptr) names.push_back(entry->gr_name);
+    if (const group* entry = getgrgid(gid); entry != nullptr && entry->gr_name != nullptr)
+      names.push_back(entry->gr_name);
   }
   return names;
 }

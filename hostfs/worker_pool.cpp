@@ -37,7 +37,9 @@ void StartThreads(std::vector<std::thread>& threads, size_t count, const std::fu
 
 class Pool {
  public:
-  explicit Pool(size_t helpers) { StartThreads(threads_, helpers, [this] { Serve(); }); }
+  explicit Pool(size_t helpers) {
+    StartThreads(threads_, helpers, [this] { Serve(); });
+  }
 
   ~Pool() {
     {

@@ -27,13 +27,12 @@ void LogLaunch(const MenuItem& item, std::string_view programPath, int status) {
 }
 
 void LogItemChange(std::string_view change, uint8_t letter, const MenuItem& before, const MenuItem& after) {
-  LogActivity("save", LogField("file", kItemFileName) + LogField("change", change) +
-                          LogField("letter", Letter(letter)) +
-                          Changed("definition", before.definition, after.definition) +
-                          Changed("drive", Letter(before.drive), Letter(after.drive)) +
-                          Changed("directory", before.directory, after.directory) +
-                          Changed("program", before.program, after.program) +
-                          LogFieldIfAny("version", LastKeptVersion()));
+  LogActivity("save",
+              LogField("file", kItemFileName) + LogField("change", change) + LogField("letter", Letter(letter)) +
+                  Changed("definition", before.definition, after.definition) +
+                  Changed("drive", Letter(before.drive), Letter(after.drive)) +
+                  Changed("directory", before.directory, after.directory) +
+                  Changed("program", before.program, after.program) + LogFieldIfAny("version", LastKeptVersion()));
 }
 
 void LogSort() {
@@ -46,4 +45,6 @@ std::string MenuStartFields(std::string_view how, std::string_view term) {
   return LogField("edition", edition) + LogField("term", term) + LogField("how", how);
 }
 
-void LogRefusal(std::string_view what, const std::string& fields) { LogActivity("refused", LogField("what", what) + fields); }
+void LogRefusal(std::string_view what, const std::string& fields) {
+  LogActivity("refused", LogField("what", what) + fields);
+}

@@ -43,7 +43,8 @@ std::optional<uint8_t> AskFreeLetter() {
     if (key == pc::kEsc) return std::nullopt;
     const uint8_t letter = AsciiUpper(key);
     if (!IsLetter(letter)) {
-      ShowMessage(1, EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
+      ShowMessage(1,
+                  EN_FR("MUST be a letter from A-Z. Press a key..."_cp, "Entre A et Z s.v.p. Pressez une clé..."_cp));
     } else if (!IsBlankSlot(SlotOf(letter))) {
       ShowMessage(1, EN_FR("This item already used. Press a key..."_cp, "Item déjà utilisé. Pressez une clé..."_cp));
     } else {

@@ -22,7 +22,7 @@ namespace {
 // levels below it are walked, and the search of a level opens its directory from the level
 // above, so that a step down or back up costs the same however deep the walk is.
 struct BackupWalk {
-  long backupCount = 0;  // the true count, however many
+  long backupCount = 0;                    // the true count, however many
   std::vector<SearchRecord> searchLevels;  // the level in use and those above it
   int searchDepth = 1;
   long entriesSeen = 0;  // every entry examined, for the progress line
@@ -108,7 +108,8 @@ void WalkSubdirectory(BackupWalk& walk) {
   if (walk.searchLevels.size() < static_cast<size_t>(depth)) walk.searchLevels.resize(depth);
   AttendToTheUser(walk);
   if (!walk.cancelled)
-    WalkEntries(walk, SearchEnteredDirectory(Level(walk, depth - 1), kEveryName, kSearchMask, Level(walk, depth), kDetail));
+    WalkEntries(walk,
+                SearchEnteredDirectory(Level(walk, depth - 1), kEveryName, kSearchMask, Level(walk, depth), kDetail));
   Level(walk, depth) = SearchRecord{};  // its directory is closed as the walk leaves it
   --walk.searchDepth;
 }

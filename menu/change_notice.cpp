@@ -24,7 +24,8 @@ void ShowChangeNotice(uint8_t chosenLetter, const ItemChangeOutcome& outcome) {
   std::string notice;
   if (outcome.result == ItemChangeResult::Moved) notice = MovedText(chosenLetter, outcome.letter);
   if (outcome.result == ItemChangeResult::NoFreeLetter) {
-    notice = EN_FR("No free letter: the entry was not saved.", "Aucune lettre libre : l'entrée n'a pas été enregistrée."_cp);
+    notice =
+        EN_FR("No free letter: the entry was not saved.", "Aucune lettre libre : l'entrée n'a pas été enregistrée."_cp);
   }
   if (notice.empty()) return;
   const UnderNotice covered = ShowBottomNotice(notice);

@@ -68,9 +68,8 @@ bool OnlyLineEndsLeft(const TextFile& file) {
 // Whether a character may stand in a message as itself: not a control or a formatting
 // character that would change how the terminal shows the line.
 bool Printable(char32_t c) {
-  return c >= 0xA0 && !(c >= 0x2000 && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202F) &&
-         !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && !(c >= 0xFFF0 && c <= 0xFFFF) &&
-         !(c >= 0xE0000 && c <= 0xE007F);
+  return c >= 0xA0 && !(c >= 0x2000 && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202F) && !(c >= 0x2060 && c <= 0x206F) &&
+         c != 0xFEFF && !(c >= 0xFFF0 && c <= 0xFFFF) && !(c >= 0xE0000 && c <= 0xE007F);
 }
 
 std::string CharacterName(char32_t c) {
@@ -181,8 +180,9 @@ void CheckBytes(Findings& findings, const TextFile& file) {
     findings.Add(firstLoneCr, "the line ends with a lone CR, not CR LF" + more);
   }
   if (ctrlZ != std::string::npos && raw.find_first_not_of("\r\n\x1a", ctrlZ) != std::string::npos) {
-    findings.Add(line, "a Ctrl-Z (code 26) ends the text here: what follows it is never read (a save keeps it "
-                       "as it is)");
+    findings.Add(line,
+                 "a Ctrl-Z (code 26) ends the text here: what follows it is never read (a save keeps it "
+                 "as it is)");
   }
 }
 
@@ -307,8 +307,7 @@ bool SlotPresent(Findings& findings, const TextFile& file, uint8_t slot) {
 
 // A line of one character (letter or drive); false when it is empty, which puts the rest of
 // the file out of step.
-bool CheckOneCharacterLine(Findings& findings, TextFile& file, uint8_t slot, std::string_view name,
-                           uint8_t& value) {
+bool CheckOneCharacterLine(Findings& findings, TextFile& file, uint8_t slot, std::string_view name, uint8_t& value) {
   const int line = file.line;
   const std::string text = PeekLine(file);
   value = ReadChar(file);
@@ -331,9 +330,9 @@ std::string CheckedText(Findings& findings, TextFile& file, uint8_t slot, std::s
   line = file.line;
   std::string text = ReadLine(file, kWhole);
   if (text.size() > max) {
-    findings.Add(line, "the " + std::string(name) + " of slot " + Letter(slot) + " has " +
-                           std::to_string(text.size()) + " characters: the menu keeps only the first " +
-                           std::to_string(max) + ", " + Quoted(text.substr(0, max)));
+    findings.Add(line, "the " + std::string(name) + " of slot " + Letter(slot) + " has " + std::to_string(text.size()) +
+                           " characters: the menu keeps only the first " + std::to_string(max) + ", " +
+                           Quoted(text.substr(0, max)));
     text.resize(max);
   }
   return text;
@@ -353,7 +352,8 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
   const host::ResolvedPath place = host::ResolveDosPath(target);
   const std::string of = " of slot " + Letter(slot);
   if (place.error == kInvalidDrive) {
-    std::string message = "the drive" + of + ", " + Quoted(drive) + ", is not mapped: the launch says \"Invalid drive\"";
+    std::string message =
+        "the drive" + of + ", " + Quoted(drive) + ", is not mapped: the launch says \"Invalid drive\"";
     if (item.drive >= 'A' && item.drive <= 'Z') message += " (set VELDORIN_DRIVE_" + drive + ")";
     findings.Add(lines.drive, message);
     return;
@@ -364,8 +364,8 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
                                       "directory, not from its root");
   }
   if (place.error != 0 || !host::IsDirectory(place.hostPath)) {
-    findings.Add(lines.directory, "the directory" + of + ", " + Quoted(target) +
-                                      ", does not exist: the launch says \"Path not found\"");
+    findings.Add(lines.directory,
+                 "the directory" + of + ", " + Quoted(target) + ", does not exist: the launch says \"Path not found\"");
     return;
   }
   const CommandProgram found = FindCommandProgram(target, item.program, SearchPathOfHost());
@@ -378,7 +378,8 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
   if (found.hostPath.empty() && !passedOver.empty()) {
     findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) +
                                     ", is refused by the locked menu, which runs only what nobody but root can "
-                                    "change: " + passedOver + ": the launch says \"Access denied\"");
+                                    "change: " +
+                                    passedOver + ": the launch says \"Access denied\"");
     return;
   }
   if (!passedOver.empty()) {
@@ -386,8 +387,10 @@ void CheckEntry(Findings& findings, uint8_t slot, const MenuItem& item, const En
                                     passedOver + " and runs " + found.hostPath);
   }
   if (found.hostPath.empty()) {
-    const std::string problem = found.blocked ? ", cannot be run (it is not executable, nor a .sh file): the launch says \"Access denied\""
-                                              : " (or the same with .sh, or on the PATH), does not exist: the launch says \"Bad command or file name\"";
+    const std::string problem =
+        found.blocked
+            ? ", cannot be run (it is not executable, nor a .sh file): the launch says \"Access denied\""
+            : " (or the same with .sh, or on the PATH), does not exist: the launch says \"Bad command or file name\"";
     findings.Add(lines.program, "the program" + of + ", " + Quoted(found.program) + problem);
     return;
   }
@@ -406,19 +409,21 @@ std::vector<FileFinding> CheckConfigFile() {
     return findings.Take();
   }
   if (AtEnd(file)) {
-    findings.Add(1, "the file is empty: the menu reads it as a missing one, uses its defaults and shows "
-                    "the setup notice");
+    findings.Add(1,
+                 "the file is empty: the menu reads it as a missing one, uses its defaults and shows "
+                 "the setup notice");
     return findings.Take();
   }
   const uint8_t language = ReadChar(file);
   if (language == '\r') {
-    findings.Add(1, "the language line is empty: the menu takes the colour line as well, so the rest of "
-                    "the file is read one line out of step (not checked further)");
+    findings.Add(1,
+                 "the language line is empty: the menu takes the colour line as well, so the rest of "
+                 "the file is read one line out of step (not checked further)");
     return findings.Take();
   }
   if (kBilingual && language != 'E' && language != 'F') {
-    findings.Add(1, "the language " + Quoted(Letter(language)) +
-                        " is neither E nor F: the menu shows its French texts");
+    findings.Add(1,
+                 "the language " + Quoted(Letter(language)) + " is neither E nor F: the menu shows its French texts");
   }
   SkipLine(file);
   if (!CheckColour(findings, file, "main colour")) return findings.Take();

@@ -33,7 +33,8 @@ void CheckLockedMenuDirectory(std::vector<FileFinding>& findings) {
     const std::string found = host::FindName(directory, name);
     if (found.empty()) continue;
     const std::string reason = WritableBy(directory + "/" + found);
-    if (!reason.empty()) findings.push_back({found, 0, "is " + reason + ": the users of the locked menu could change it"});
+    if (!reason.empty())
+      findings.push_back({found, 0, "is " + reason + ": the users of the locked menu could change it"});
   }
 }
 
@@ -64,13 +65,17 @@ void CheckVersionsFolder(const host::Settings& settings, std::vector<FileFinding
   const std::string directory = host::WorkingDirectory();
   const std::string why = host::WhyVersionsCannotBeKept(directory);
   if (why.empty()) return;
-  findings.push_back({directory, 0, why + ": saves go on, but keep no earlier version of ARRAY.VLD or VELDORIN.VLD "
-                                          "(keep_versions = " + std::to_string(settings.keepVersions) + ")"});
+  findings.push_back({directory, 0,
+                      why +
+                          ": saves go on, but keep no earlier version of ARRAY.VLD or VELDORIN.VLD "
+                          "(keep_versions = " +
+                          std::to_string(settings.keepVersions) + ")"});
 }
 
 }  // namespace
 
-std::vector<FileFinding> CheckSettings(const host::Settings& settings, const std::vector<LogTargetProblem>& logProblems) {
+std::vector<FileFinding> CheckSettings(const host::Settings& settings,
+                                       const std::vector<LogTargetProblem>& logProblems) {
   std::vector<FileFinding> findings;
   for (const host::SettingsFinding& finding : settings.findings) {
     findings.push_back({finding.file, finding.line, finding.message});

@@ -14,4 +14,5 @@
 
 // The menu's directory is the current directory. `logProblems`: the log targets that cannot
 // be written, as CheckLogTargets finds them.
-std::vector<FileFinding> CheckSettings(const host::Settings& settings, const std::vector<LogTargetProblem>& logProblems);
+std::vector<FileFinding> CheckSettings(const host::Settings& settings,
+                                       const std::vector<LogTargetProblem>& logProblems);

@@ -12,70 +12,68 @@ namespace {
 
 // Each edition holds only its own language's help and names only the help files it reads.
 [[maybe_unused]] consteval std::string_view EnglishHelp() {
-  return
-    "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] |\n"
-    "           --versions [DIR] | --restore ID [DIR] | --help]\n"
-    "\n"
-    "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
-    "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
-    "F10 quit. A mouse click on a letter or a function key does the same.\n"
-    "\n"
-    "  DIR          the menu of the directory DIR, as if started there\n"
-    "  --check      check the settings, VELDORIN.VLD and ARRAY.VLD of the menu and\n"
-    "               report what the menu would read wrongly or fail on (exit 0: all\n"
-    "               is well, 1: not); --user NAME: what that user's menu would meet\n"
-    "               (for root)\n"
-    "  --versions   list the earlier versions of ARRAY.VLD and VELDORIN.VLD that\n"
-    "               saves kept (keep_versions), newest first: the id, the file,\n"
-    "               who replaced it and what changed\n"
-    "  --restore ID put the version ID back whole, undoing the changes since\n"
-    "               (not in a locked menu)\n"
-    "  -c COMMAND   run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
-    "  -l, --login  start as a login shell, in the home directory\n"
-    "  -h, --help   show this help and end\n"
-    "  --version    show the version and end\n"
-    "\n"
-    "The menu keeps its files in its directory: VELDORIN.VLD (written by setupvld),\n"
-    "ARRAY.VLD (the entries) and the help texts {files}.\n"
-    "Settings: /etc/veldorin.conf, then ~/.config/veldorin/veldorin.conf, then the\n"
-    "environment: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
-    "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
-    "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
+  return "Usage: {} [-l] [DIR | -c COMMAND | --check [--user NAME] [DIR] |\n"
+         "           --versions [DIR] | --restore ID [DIR] | --help]\n"
+         "\n"
+         "A full-screen menu of up to 26 programs, one for each letter from A to Z. Press a\n"
+         "letter to run its program; F1 help, F2 add, F3 delete, F4 modify, F5 utilities,\n"
+         "F10 quit. A mouse click on a letter or a function key does the same.\n"
+         "\n"
+         "  DIR          the menu of the directory DIR, as if started there\n"
+         "  --check      check the settings, VELDORIN.VLD and ARRAY.VLD of the menu and\n"
+         "               report what the menu would read wrongly or fail on (exit 0: all\n"
+         "               is well, 1: not); --user NAME: what that user's menu would meet\n"
+         "               (for root)\n"
+         "  --versions   list the earlier versions of ARRAY.VLD and VELDORIN.VLD that\n"
+         "               saves kept (keep_versions), newest first: the id, the file,\n"
+         "               who replaced it and what changed\n"
+         "  --restore ID put the version ID back whole, undoing the changes since\n"
+         "               (not in a locked menu)\n"
+         "  -c COMMAND   run COMMAND with /bin/sh and end with its status (ssh, scp)\n"
+         "  -l, --login  start as a login shell, in the home directory\n"
+         "  -h, --help   show this help and end\n"
+         "  --version    show the version and end\n"
+         "\n"
+         "The menu keeps its files in its directory: VELDORIN.VLD (written by setupvld),\n"
+         "ARRAY.VLD (the entries) and the help texts {files}.\n"
+         "Settings: /etc/veldorin.conf, then ~/.config/veldorin/veldorin.conf, then the\n"
+         "environment: VELDORIN_DRIVE_<letter>=<directory> maps a drive (C: is / by default),\n"
+         "VELDORIN_LPT1 names the printer (a device, \"|command\" or a file), COMSPEC the command\n"
+         "processor, NO_COLOR shows the screen in monochrome. See veldorin(1).\n";
 }
 
 [[maybe_unused]] consteval std::string_view FrenchHelp() {
-  return
-    "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] |\n"
-    "            --versions [RÉP] | --restore ID [RÉP] | --help]\n"
-    "\n"
-    "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
-    "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
-    "F5 utilitaires, F10 fin. Un clic de souris sur une lettre ou une touche de fonction\n"
-    "fait de même.\n"
-    "\n"
-    "  RÉP          le menu du répertoire RÉP, comme s'il y était lancé\n"
-    "  --check      vérifie les réglages, VELDORIN.VLD et ARRAY.VLD du menu et\n"
-    "               signale ce que le menu lirait mal ou ne pourrait lire (code 0 :\n"
-    "               tout va bien, 1 : non) ; --user NOM : ce que le menu de cet\n"
-    "               utilisateur rencontrerait (pour root)\n"
-    "  --versions   liste les versions antérieures de ARRAY.VLD et VELDORIN.VLD\n"
-    "               gardées par les enregistrements (keep_versions), de la plus\n"
-    "               récente à la plus ancienne : l'identifiant, le fichier, qui l'a\n"
-    "               remplacée et ce qui a changé\n"
-    "  --restore ID remet la version ID entière, ce qui défait les changements\n"
-    "               suivants (pas dans un menu verrouillé)\n"
-    "  -c COMMANDE  exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
-    "  -l, --login  démarre comme shell de connexion, dans le répertoire personnel\n"
-    "  -h, --help   affiche cette aide et termine\n"
-    "  --version    affiche la version et termine\n"
-    "\n"
-    "Le menu garde ses fichiers dans son répertoire : VELDORIN.VLD (écrit par\n"
-    "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
-    "Réglages : /etc/veldorin.conf, puis ~/.config/veldorin/veldorin.conf, puis\n"
-    "l'environnement : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
-    "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
-    "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
-    "Voir veldorin(1).\n";
+  return "Usage : {} [-l] [RÉP | -c COMMANDE | --check [--user NOM] [RÉP] |\n"
+         "            --versions [RÉP] | --restore ID [RÉP] | --help]\n"
+         "\n"
+         "Un menu plein écran de 26 programmes au plus, un pour chaque lettre de A à Z. Une\n"
+         "lettre lance son programme ; F1 aide, F2 ajouter, F3 effacer, F4 modifier,\n"
+         "F5 utilitaires, F10 fin. Un clic de souris sur une lettre ou une touche de fonction\n"
+         "fait de même.\n"
+         "\n"
+         "  RÉP          le menu du répertoire RÉP, comme s'il y était lancé\n"
+         "  --check      vérifie les réglages, VELDORIN.VLD et ARRAY.VLD du menu et\n"
+         "               signale ce que le menu lirait mal ou ne pourrait lire (code 0 :\n"
+         "               tout va bien, 1 : non) ; --user NOM : ce que le menu de cet\n"
+         "               utilisateur rencontrerait (pour root)\n"
+         "  --versions   liste les versions antérieures de ARRAY.VLD et VELDORIN.VLD\n"
+         "               gardées par les enregistrements (keep_versions), de la plus\n"
+         "               récente à la plus ancienne : l'identifiant, le fichier, qui l'a\n"
+         "               remplacée et ce qui a changé\n"
+         "  --restore ID remet la version ID entière, ce qui défait les changements\n"
+         "               suivants (pas dans un menu verrouillé)\n"
+         "  -c COMMANDE  exécute COMMANDE par /bin/sh et termine avec son code (ssh, scp)\n"
+         "  -l, --login  démarre comme shell de connexion, dans le répertoire personnel\n"
+         "  -h, --help   affiche cette aide et termine\n"
+         "  --version    affiche la version et termine\n"
+         "\n"
+         "Le menu garde ses fichiers dans son répertoire : VELDORIN.VLD (écrit par\n"
+         "setupvld), ARRAY.VLD (les entrées) et les textes d'aide {files}.\n"
+         "Réglages : /etc/veldorin.conf, puis ~/.config/veldorin/veldorin.conf, puis\n"
+         "l'environnement : VELDORIN_DRIVE_<lettre>=<répertoire> associe un lecteur (C: est /\n"
+         "par défaut), VELDORIN_LPT1 nomme l'imprimante (un périphérique, \"|commande\" ou un\n"
+         "fichier), COMSPEC l'interpréteur de commandes, NO_COLOR affiche l'écran en monochrome.\n"
+         "Voir veldorin(1).\n";
 }
 
 // In the edition's own language, as its help is.
@@ -168,7 +166,8 @@ MenuCommand ParseMenuCommand(const std::vector<std::string>& arguments) {
 }
 
 std::string MenuLockedCommandText(std::string_view program) {
-  if constexpr (kEdition == 'F') return std::string(program) + " : ce menu est verrouillé, il n'exécute aucune commande\n";
+  if constexpr (kEdition == 'F')
+    return std::string(program) + " : ce menu est verrouillé, il n'exécute aucune commande\n";
   return std::string(program) + ": this menu is locked; it runs no commands\n";
 }
 
@@ -207,10 +206,11 @@ std::string MenuUsageErrorText(std::string_view program, const MenuCommand& usag
   const std::string& word = usageError.offending;
   const MissingValue missing = usageError.missing;
   if constexpr (kEdition == 'F') {
-    const std::string problem = missing == MissingValue::None        ? "argument inconnu « " + word + " »"
-                                : missing == MissingValue::Command   ? "« " + word + " » demande une commande"
-                                : missing == MissingValue::VersionId ? "« " + word + " » demande l'identifiant d'une version"
-                                                                     : "« " + word + " » demande un nom d'utilisateur";
+    const std::string problem = missing == MissingValue::None      ? "argument inconnu « " + word + " »"
+                                : missing == MissingValue::Command ? "« " + word + " » demande une commande"
+                                : missing == MissingValue::VersionId
+                                    ? "« " + word + " » demande l'identifiant d'une version"
+                                    : "« " + word + " » demande un nom d'utilisateur";
     return name + " : " + problem + "\nEssayez « " + name + " --help ».\n";
   }
   const std::string problem = missing == MissingValue::None        ? "unknown argument '" + word + "'"
@@ -221,7 +221,8 @@ std::string MenuUsageErrorText(std::string_view program, const MenuCommand& usag
 }
 
 std::string MenuOtherUserNeedsRootText(std::string_view program) {
-  if constexpr (kEdition == 'F') return std::string(program) + " : seul root peut vérifier le menu d'un autre utilisateur\n";
+  if constexpr (kEdition == 'F')
+    return std::string(program) + " : seul root peut vérifier le menu d'un autre utilisateur\n";
   return std::string(program) + ": only root may check another user's menu\n";
 }
 

@@ -10,7 +10,16 @@
 #include <string_view>
 #include <vector>
 
-enum class MenuAction { RunMenu, ShowHelp, ShowVersion, CheckFiles, ListVersions, RestoreVersion, RunCommand, UsageError };
+enum class MenuAction {
+  RunMenu,
+  ShowHelp,
+  ShowVersion,
+  CheckFiles,
+  ListVersions,
+  RestoreVersion,
+  RunCommand,
+  UsageError
+};
 // What an option of a usage error lacks: nothing (the word is unknown), or its value.
 enum class MissingValue { None, Command, UserName, VersionId };
 
@@ -20,9 +29,9 @@ struct MenuCommand {
   MissingValue missing = MissingValue::None;
   std::string directory;  // the menu's directory, for RunMenu, CheckFiles and the versions ("" none given)
   std::vector<std::string> shellWords;  // for RunCommand: COMMAND and the words after it
-  bool login = false;     // -l or --login: started as a login shell
-  std::string checkUser;  // for CheckFiles: the user whose view root asks for ("" the caller's)
-  std::string versionId;  // for RestoreVersion: the version to put back
+  bool login = false;                   // -l or --login: started as a login shell
+  std::string checkUser;                // for CheckFiles: the user whose view root asks for ("" the caller's)
+  std::string versionId;                // for RestoreVersion: the version to put back
 };
 
 inline constexpr int kUsageExitCode = 2;

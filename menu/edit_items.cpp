@@ -153,7 +153,7 @@ void ShowFieldMenu(const MenuItem& item) {
 void DeleteItem() {
   uint8_t letter = 0;
   const ScreenSnapshot snapshot = AskLetter(EN_FR("Delete - ESC to quit", "Effacer - ESC pour annuler"),
-            EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "), letter);
+                                            EN_FR("Delete which item? ", "Quel item voulez-vous effacer? "), letter);
   if (letter == pc::kEsc) {
     ReturnToMenu(snapshot);
     return;
@@ -173,7 +173,7 @@ void DeleteItem() {
 void ModifyItem() {
   uint8_t letter = 0;
   ScreenSnapshot snapshot = AskLetter(EN_FR("Modify - ESC to quit", "Modifier - ESC pour annuler"),
-            EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "), letter);
+                                      EN_FR("Modify which item? ", "Quel item voulez-vous modifier? "), letter);
   if (!IsLetter(letter)) {  // Esc, or a key that names no slot
     ReturnToMenu(snapshot);
     return;

@@ -56,8 +56,8 @@ std::vector<Listed> ListVersions(const std::string& directory) {
 
 std::string UnknownText(std::string_view program, std::string_view id) {
   if constexpr (kEdition == 'F') {
-    return std::string(program) + " : aucune version « " + std::string(id) + " » dans " +
-           host::CurrentHostDirectory() + "\n";
+    return std::string(program) + " : aucune version « " + std::string(id) + " » dans " + host::CurrentHostDirectory() +
+           "\n";
   }
   return std::string(program) + ": no version '" + std::string(id) + "' in " + host::CurrentHostDirectory() + "\n";
 }

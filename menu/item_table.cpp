@@ -101,20 +101,20 @@ ItemChangeOutcome SaveItems(const ItemChange& change) {
   ItemTable saved;
   bool otherChanges = false;
   ItemChangeOutcome outcome;
-  menu.itemFileStamp = UpdateFile(
-      kItemFileName,
-      EN_FR("Another program is saving the menu: waiting for it...", "Un autre programme enregistre le menu: attente..."),
-      [&](TextFile& current, TextFile& output) {
-        saved = current.open ? ReadItemTable(current) : BlankTable();
-        otherChanges = current.stamp != shown;
-        outcome = ApplyItemChange(change, saved, read);
-        menu.itemFileFormat = current.format;
-        if (outcome.result == ItemChangeResult::NoFreeLetter) return false;
-        CreateForWriting(output, kItemFileName, current.format);
-        WriteItems(output, saved);
-        WriteUnreadText(output, current);
-        return true;
-      });
+  menu.itemFileStamp = UpdateFile(kItemFileName,
+                                  EN_FR("Another program is saving the menu: waiting for it...",
+                                        "Un autre programme enregistre le menu: attente..."),
+                                  [&](TextFile& current, TextFile& output) {
+                                    saved = current.open ? ReadItemTable(current) : BlankTable();
+                                    otherChanges = current.stamp != shown;
+                                    outcome = ApplyItemChange(change, saved, read);
+                                    menu.itemFileFormat = current.format;
+                                    if (outcome.result == ItemChangeResult::NoFreeLetter) return false;
+                                    CreateForWriting(output, kItemFileName, current.format);
+                                    WriteItems(output, saved);
+                                    WriteUnreadText(output, current);
+                                    return true;
+                                  });
   menu.items = saved;
   menu.itemsAsRead = saved;
   if (otherChanges || outcome.letter != change.letter) ShowAllSlots();

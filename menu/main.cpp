@@ -48,7 +48,8 @@ bool EnterMenuDirectory(const std::string& program, const std::string& directory
   if (!directory.empty()) {
     const int error = host::ChangeWorkingDirectory(directory);
     if (error == 0) return true;
-    Answer(stderr, program + ": cannot change to the menu directory " + directory + ": " + std::strerror(error) + "\n", 1);
+    Answer(stderr, program + ": cannot change to the menu directory " + directory + ": " + std::strerror(error) + "\n",
+           1);
     if (fromCommandLine) return false;
   }
   if (loginShell) EnterHomeDirectory();
@@ -128,8 +129,9 @@ int CheckMenu(const std::string& program, const MenuCommand& command, host::Sett
   LockCommandProcessor(settings.locked);
   if (const int failed = EnterDirectoryOfTask(program, command, settings); failed != 0) return failed;
   std::string report;
-  const std::vector<LogTargetProblem> logProblems = other ? CheckLogTargetsAs(*other, settings.logTargets, SystemLogSocket())
-                                                         : CheckLogTargets(settings.logTargets, SystemLogSocket());
+  const std::vector<LogTargetProblem> logProblems =
+      other ? CheckLogTargetsAs(*other, settings.logTargets, SystemLogSocket())
+            : CheckLogTargets(settings.logTargets, SystemLogSocket());
   bool settingsSound = true;
   for (const FileFinding& finding : CheckSettings(settings, logProblems)) {
     report += FindingLine(finding) + "\n";
@@ -198,8 +200,7 @@ int main(int argc, char** argv) {
   if (!command.directory.empty()) {
     if (settings.locked) {
       OpenLog(program, settings);
-      return RefuseBeforeTheMenu(startFields,
-                                 LogField("what", "directory") + LogField("directory", command.directory),
+      return RefuseBeforeTheMenu(startFields, LogField("what", "directory") + LogField("directory", command.directory),
                                  MenuLockedDirectoryText(program));
     }
     settings.menuDirectory = command.directory;

@@ -96,9 +96,15 @@ void ActOnFunctionKey(uint8_t scan) {
   if (scan >= pc::kAlt1 && scan <= pc::kAlt0) scan = FunctionKeyAtPlace(scan - pc::kAlt1);  // Alt+digit
   switch (scan) {
     case pc::kF1: ShowHelp(); break;
-    case pc::kF2: if (!KeyRefusedByLockedMenu("add")) AddItem(); break;
-    case pc::kF3: if (!KeyRefusedByLockedMenu("delete")) DeleteItem(); break;
-    case pc::kF4: if (!KeyRefusedByLockedMenu("modify")) ModifyItem(); break;
+    case pc::kF2:
+      if (!KeyRefusedByLockedMenu("add")) AddItem();
+      break;
+    case pc::kF3:
+      if (!KeyRefusedByLockedMenu("delete")) DeleteItem();
+      break;
+    case pc::kF4:
+      if (!KeyRefusedByLockedMenu("modify")) ModifyItem();
+      break;
     case pc::kF5: UtilitiesMenu(); break;
     case pc::kF10: menu.quitRequested = true; break;
     default: break;
@@ -135,9 +141,7 @@ void MainLoopTurn(bool firstTurn) {
 
 // The kiosk's idle logout, from whatever waited for a key: a dialogue left unfinished saves
 // nothing, since every dialogue saves only when it is done.
-[[noreturn]] void EndAfterIdle() {
-  EndMenu("idle", LogField("minutes", std::to_string(menu.idleLogoutMinutes)));
-}
+[[noreturn]] void EndAfterIdle() { EndMenu("idle", LogField("minutes", std::to_string(menu.idleLogoutMinutes))); }
 
 }  // namespace
 

@@ -45,8 +45,8 @@ struct MenuState {
   bool quitRequested = false;
   uint8_t clockMinute = 0;  // kNoClockMinute: the clock is drawn at the next look
   uint8_t idleDeadline = 0;
-  bool locked = false;  // a kiosk or login menu: nothing may change the entries or leave the menu
-  int idleLogoutMinutes = 0;  // a kiosk's: the menu ends after so long without a key (0: never)
+  bool locked = false;         // a kiosk or login menu: nothing may change the entries or leave the menu
+  int idleLogoutMinutes = 0;   // a kiosk's: the menu ends after so long without a key (0: never)
   bool showExitStatus = true;  // a line above the return prompt says how a program that failed ended
 };
 

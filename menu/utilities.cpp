@@ -116,7 +116,8 @@ void SaySetupNotStarted(const ScreenSnapshot& window, const CommandOutcome& outc
     WriteText(EN_FR(" Setup program SETUPVLD not found. Press a key...",
                     " Programme SETUPVLD introuvable. Pressez une clé..."_cp));
   } else {
-    WriteText(EN_FR(" SETUPVLD cannot be started. Press a key...", " Impossible de lancer SETUPVLD. Pressez une clé..."_cp));
+    WriteText(
+        EN_FR(" SETUPVLD cannot be started. Press a key...", " Impossible de lancer SETUPVLD. Pressez une clé..."_cp));
   }
   ReadWholeKey();
 }

@@ -22,13 +22,26 @@ struct ChangeWords {
   std::array<std::string_view, 6> configFields;  // language, two colours, two titles, printer string
 };
 
-constexpr ChangeWords kEnglishWords{
-    "added", "deleted", "modified", "moved to", "the entries sorted", "no entry changed", "no field changed",
-    "the file is no longer there", {"letter", "definition", "drive", "directory", "program"},
-    {"language", "main colour", "help colour", "title 1", "title 2", "printer string"}};
+constexpr ChangeWords kEnglishWords{"added",
+                                    "deleted",
+                                    "modified",
+                                    "moved to",
+                                    "the entries sorted",
+                                    "no entry changed",
+                                    "no field changed",
+                                    "the file is no longer there",
+                                    {"letter", "definition", "drive", "directory", "program"},
+                                    {"language", "main colour", "help colour", "title 1", "title 2", "printer string"}};
 constexpr ChangeWords kFrenchWords{
-    "ajoutée", "effacée", "modifiée", "déplacée en", "les entrées triées", "aucune entrée changée", "aucun champ changé",
-    "le fichier n'est plus là", {"lettre", "définition", "lecteur", "répertoire", "programme"},
+    "ajoutée",
+    "effacée",
+    "modifiée",
+    "déplacée en",
+    "les entrées triées",
+    "aucune entrée changée",
+    "aucun champ changé",
+    "le fichier n'est plus là",
+    {"lettre", "définition", "lecteur", "répertoire", "programme"},
     {"langue", "couleur principale", "couleur de l'aide", "titre 1", "titre 2", "chaîne de l'imprimante"}};
 
 constexpr const ChangeWords& Words() { return kEdition == 'F' ? kFrenchWords : kEnglishWords; }
@@ -115,20 +128,23 @@ std::string ItemFileChange(const ItemTable& older, const ItemTable& newer) {
     if (IsBlankSlot(before)) continue;
     if (movedTo[slot] == static_cast<int>(slot)) {
       if (before.letter != newer[slot].letter) {
-        changes.push_back(SlotName(slot, before) + " " + std::string(words.modified) + ModifiedFields(before, newer[slot]));
+        changes.push_back(SlotName(slot, before) + " " + std::string(words.modified) +
+                          ModifiedFields(before, newer[slot]));
       }
     } else if (movedTo[slot] != kNone) {
       moves.push_back(SlotName(slot, before) + " " + std::string(words.movedTo) + " " +
                       Letter(static_cast<uint8_t>('A' + movedTo[slot])));
     } else if (!IsBlankSlot(newer[slot]) && !taken[slot]) {
       taken[slot] = true;
-      changes.push_back(SlotName(slot, before) + " " + std::string(words.modified) + ModifiedFields(before, newer[slot]));
+      changes.push_back(SlotName(slot, before) + " " + std::string(words.modified) +
+                        ModifiedFields(before, newer[slot]));
     } else {
       changes.push_back(SlotName(slot, before) + " " + std::string(words.deleted));
     }
   }
   for (size_t slot = 0; slot < newer.size(); ++slot) {
-    if (!IsBlankSlot(newer[slot]) && !taken[slot]) changes.push_back(SlotName(slot, newer[slot]) + " " + std::string(words.added));
+    if (!IsBlankSlot(newer[slot]) && !taken[slot])
+      changes.push_back(SlotName(slot, newer[slot]) + " " + std::string(words.added));
   }
   if (changes.empty() && !moves.empty()) {
     ItemTable sorted = older;

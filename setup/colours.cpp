@@ -36,9 +36,8 @@ struct ColourTexts {
   std::string_view helpPrompt;
 };
 
-constexpr ColourTexts kEnglishColours = {
-    "Current main menu color   : ", "MAIN MENU Choice <1..127> : ",
-    "Current help screen color : ", "HELP MENU Choice <1..127> : "};
+constexpr ColourTexts kEnglishColours = {"Current main menu color   : ", "MAIN MENU Choice <1..127> : ",
+                                         "Current help screen color : ", "HELP MENU Choice <1..127> : "};
 constexpr ColourTexts kFrenchColours = {
     "Couleur actuelle du menu principal : ", "MEMU PRINCIPAL - Choix <1..127>    : ",
     "Couleur actuelle du menu d'aide    : ", "MENU D'AIDE - Choix <1..127>       : "};

@@ -44,9 +44,7 @@ std::string SetupHelpText(std::string_view program) {
   return text;
 }
 
-std::string SetupVersionText(std::string_view program) {
-  return std::string(program) + " " VELDORIN_VERSION "\n";
-}
+std::string SetupVersionText(std::string_view program) { return std::string(program) + " " VELDORIN_VERSION "\n"; }
 
 std::string SetupUsageErrorText(std::string_view program, std::string_view offending) {
   const std::string name(program);

@@ -30,8 +30,8 @@ const PrinterTexts kFrenchPrinter = {
      "instruction doit être séparée par une virgule. Une fois"_cp, "terminé, pressez ENTER."_cp, "",
      "Exemple : 27,19,15", ""},
     "Instruction : ",
-    {"Dès votre retour au menu, nous suggérons que vous"_cp,
-     "procédiez à l'option 4 pour tester votre imprimante."_cp, "Pressez une clé..."_cp}};
+    {"Dès votre retour au menu, nous suggérons que vous"_cp, "procédiez à l'option 4 pour tester votre imprimante."_cp,
+     "Pressez une clé..."_cp}};
 
 // The setup program prints the English test line in both languages.
 const ControlStringTexts kEnglishSending = {
@@ -49,9 +49,7 @@ const ControlStringTexts kFrenchSending = {
 
 }  // namespace
 
-const ControlStringTexts& SetupControlStringTexts() {
-  return SetupIsEnglish() ? kEnglishSending : kFrenchSending;
-}
+const ControlStringTexts& SetupControlStringTexts() { return SetupIsEnglish() ? kEnglishSending : kFrenchSending; }
 
 void ConfigurePrinter() {
   const PrinterTexts& texts = SetupIsEnglish() ? kEnglishPrinter : kFrenchPrinter;

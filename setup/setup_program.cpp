@@ -76,14 +76,21 @@ struct SetupMenuTexts {
 };
 
 constexpr SetupMenuTexts kEnglishMenu = {
-    20, 7, 60, 18, "VELDORIN Setup - ESC to quit",
+    20,
+    7,
+    60,
+    18,
+    "VELDORIN Setup - ESC to quit",
     {"     1 - Menu colors", "     2 - Menu titles", "     3 - Printer configuration", "     4 - Test printer"},
     "     Your choice <1 - 4> : "};
-constexpr SetupMenuTexts kFrenchMenu = {
-    15, 7, 65, 18, "Configuration VELDORIN - ESC pour terminer",
-    {"        1 - Couleurs des menus", "        2 - Titres des menus", "        3 - Configuration d'imprimante",
-     "        4 - Test d'imprimante"},
-    "        Votre choix <1 - 4> : "};
+constexpr SetupMenuTexts kFrenchMenu = {15,
+                                        7,
+                                        65,
+                                        18,
+                                        "Configuration VELDORIN - ESC pour terminer",
+                                        {"        1 - Couleurs des menus", "        2 - Titres des menus",
+                                         "        3 - Configuration d'imprimante", "        4 - Test d'imprimante"},
+                                        "        Votre choix <1 - 4> : "};
 
 // The colour lines of VELDORIN.VLD that held no number, named below the setup menu until
 // choice 1 has set the colours: each colour starts from its default, and Esc writes a valid file.
@@ -121,7 +128,6 @@ struct SetupChoice {
 
 constexpr SetupChoice kChoices[] = {
     {'1', ChooseColours}, {'2', EditTitles}, {'3', ConfigurePrinter}, {'4', TestPrinter}};
-
 
 // One pass: the menu drawn anew, one key read. False when the key was Esc.
 bool SetupMenuPass() {

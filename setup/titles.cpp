@@ -25,18 +25,16 @@ struct TitleTexts {
   std::string_view prompt2;
 };
 
-const TitleTexts kEnglishTitles = {
-    {"YOU HAVE TWO LINES FOR YOUR SCREEN TITLE."},
-    "Current 1st line: ",
-    "Input 1st line <ex: Company Name> : ",
-    "Current 2nd line: ",
-    "Input 2nd line <ex: Dept. Name>   : "};
-const TitleTexts kFrenchTitles = {
-    {"VOUS AVEZ DROIT A 2 LIGNES AU HAUT DE VOTRE", "ECRAN POUR LE TITRE."},
-    "1ère ligne actuelle : "_cp,
-    "Inscrivez la 1ère ligne <ex: nom de la compagnie> :"_cp,
-    "2ème ligne actuelle : "_cp,
-    "Inscrivez la 2ème ligne <ex: nom du service>      :"_cp};
+const TitleTexts kEnglishTitles = {{"YOU HAVE TWO LINES FOR YOUR SCREEN TITLE."},
+                                   "Current 1st line: ",
+                                   "Input 1st line <ex: Company Name> : ",
+                                   "Current 2nd line: ",
+                                   "Input 2nd line <ex: Dept. Name>   : "};
+const TitleTexts kFrenchTitles = {{"VOUS AVEZ DROIT A 2 LIGNES AU HAUT DE VOTRE", "ECRAN POUR LE TITRE."},
+                                  "1ère ligne actuelle : "_cp,
+                                  "Inscrivez la 1ère ligne <ex: nom de la compagnie> :"_cp,
+                                  "2ème ligne actuelle : "_cp,
+                                  "Inscrivez la 2ème ligne <ex: nom du service>      :"_cp};
 
 void WriteRow(std::string_view text) {
   WriteText(text);

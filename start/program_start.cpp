@@ -22,8 +22,9 @@ int Answer(std::FILE* stream, const std::string& text, int exitCode) {
 bool StartDrivesAtWorkingDirectory(const std::string& program, bool loginShell) {
   const std::string directory = host::StartingHostDirectory();  // before the drives move the process
   if (host::StartDrivesFromEnvironment()) return true;
-  const std::string text = program + ": the working directory " + directory + " is on no drive (C: is " + host::DriveRoot(3) +
-                     "): set VELDORIN_DRIVE_C, or another VELDORIN_DRIVE_ letter, to a directory that holds it";
+  const std::string text = program + ": the working directory " + directory + " is on no drive (C: is " +
+                           host::DriveRoot(3) +
+                           "): set VELDORIN_DRIVE_C, or another VELDORIN_DRIVE_ letter, to a directory that holds it";
   if (!loginShell) {
     Answer(stderr, text + "\n", kNoDriveExitCode);
     return false;

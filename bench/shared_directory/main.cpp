@@ -176,12 +176,12 @@ int main(int argc, char** argv) {
     wakeUps += after.voluntarySwitches - before[i].voluntarySwitches;
     pss.push_back(static_cast<double>(ProportionalKb(sessions[i]->Pid())));
   }
-  std::printf("at rest for %d s: CPU of all menus %.1f ms in total (%.3f ms per menu), %llu wake-ups in total "
-              "(%.2f per menu per minute)\n",
-              settings.restSeconds, static_cast<double>(cpuNs) / 1e6,
-              static_cast<double>(cpuNs) / 1e6 / static_cast<double>(sessions.size()),
-              static_cast<unsigned long long>(wakeUps),
-              static_cast<double>(wakeUps) / static_cast<double>(sessions.size()) * 60.0 / settings.restSeconds);
+  std::printf(
+      "at rest for %d s: CPU of all menus %.1f ms in total (%.3f ms per menu), %llu wake-ups in total "
+      "(%.2f per menu per minute)\n",
+      settings.restSeconds, static_cast<double>(cpuNs) / 1e6,
+      static_cast<double>(cpuNs) / 1e6 / static_cast<double>(sessions.size()), static_cast<unsigned long long>(wakeUps),
+      static_cast<double>(wakeUps) / static_cast<double>(sessions.size()) * 60.0 / settings.restSeconds);
   std::printf("PSS per idle menu: median %.0f kB (min %.0f, max %.0f)\n", Percentile(pss, 0.5), Percentile(pss, 0),
               Percentile(pss, 1));
 
@@ -230,10 +230,11 @@ int main(int argc, char** argv) {
       if (ms < 0 || ms > 1000) ++late;
     }
     lost += static_cast<int>(sessions.size() - times.size());
-    std::printf("round %d (%s %d entries): every change on %zu of %zu screens; from the keys: median %.0f ms, "
-                "p99 %.0f ms, max %.0f ms; %d screens later than 1 s\n",
-                round, adding ? "add" : "delete", settings.changers, times.size(), sessions.size(),
-                Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1), late);
+    std::printf(
+        "round %d (%s %d entries): every change on %zu of %zu screens; from the keys: median %.0f ms, "
+        "p99 %.0f ms, max %.0f ms; %d screens later than 1 s\n",
+        round, adding ? "add" : "delete", settings.changers, times.size(), sessions.size(), Percentile(times, 0.5),
+        Percentile(times, 0.99), Percentile(times, 1), late);
     PumpAll(sessions, 300ms);
   }
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,7 +61,13 @@ struct Step {
   std::function<std::string(const e2e::TerminalSession&)> keys;
 };
 
-enum class Phase { Idle, Keys, DialogueOpen, Saving, Notice, };
+enum class Phase {
+  Idle,
+  Keys,
+  DialogueOpen,
+  Saving,
+  Notice,
+};
 
 struct Changer {
   std::unique_ptr<e2e::TerminalSession> session;
@@ -119,7 +125,8 @@ void Begin(Changer& changer, std::mt19937& random, const e2e::TerminalSession& s
       changer.result = "m" + std::to_string(changer.number) + "-" + std::to_string(++changer.serial);
       const std::string fields = changer.result + "\rc\r\r";
       changer.steps.push_back({always, [](const auto&) { return std::string(e2e::keys::kF2); }});
-      changer.steps.push_back({[](const auto& s) { return Shows(s, " ITEM       :"); }, [free](const auto&) { return Letter(free); }});
+      changer.steps.push_back(
+          {[](const auto& s) { return Shows(s, " ITEM       :"); }, [free](const auto&) { return Letter(free); }});
       // A letter that the screen showed free a moment before may be used by the time it is
       // typed (the screen showed another menu's change meanwhile): the user gives up.
       changer.steps.push_back({[](const auto& s) { return Shows(s, " DEFINITION :") || Shows(s, "already used"); },
@@ -133,7 +140,8 @@ void Begin(Changer& changer, std::mt19937& random, const e2e::TerminalSession& s
   }
   if (changer.kind == Kind::Sort) {
     changer.steps.push_back({always, [](const auto&) { return std::string(e2e::keys::kF5); }});
-    changer.steps.push_back({[](const auto& s) { return Shows(s, "Your choice <1 - 8>"); }, [](const auto&) { return std::string("6"); }});
+    changer.steps.push_back(
+        {[](const auto& s) { return Shows(s, "Your choice <1 - 8>"); }, [](const auto&) { return std::string("6"); }});
     return;
   }
   std::uniform_int_distribution<size_t> pick(0, owned - 1);
@@ -146,9 +154,11 @@ void Begin(Changer& changer, std::mt19937& random, const e2e::TerminalSession& s
     changer.abandoned = true;
     return std::string("\x1b");
   };
-  changer.steps.push_back({always, [deleting](const auto&) { return std::string(deleting ? e2e::keys::kF3 : e2e::keys::kF4); }});
-  changer.steps.push_back({[deleting](const auto& s) { return Shows(s, deleting ? "Delete which item?" : "Modify which item?"); },
-                           letterOfTarget});
+  changer.steps.push_back(
+      {always, [deleting](const auto&) { return std::string(deleting ? e2e::keys::kF3 : e2e::keys::kF4); }});
+  changer.steps.push_back(
+      {[deleting](const auto& s) { return Shows(s, deleting ? "Delete which item?" : "Modify which item?"); },
+       letterOfTarget});
   if (deleting) return;
   changer.result = "m" + std::to_string(changer.number) + "-" + std::to_string(++changer.serial);
   const std::string renamed = changer.result + "\r";
@@ -156,8 +166,9 @@ void Begin(Changer& changer, std::mt19937& random, const e2e::TerminalSession& s
                            [&changer](const auto&) { return changer.abandoned ? std::string() : std::string("1"); }});
   changer.steps.push_back({[&changer](const auto& s) { return changer.abandoned || Shows(s, " New definition :"); },
                            [&changer, renamed](const auto&) { return changer.abandoned ? std::string() : renamed; }});
-  changer.steps.push_back({[&changer](const auto& s) { return changer.abandoned || Shows(s, "Your choice <1..4>"); },
-                           [&changer](const auto&) { return changer.abandoned ? std::string() : std::string("\x1b"); }});
+  changer.steps.push_back(
+      {[&changer](const auto& s) { return changer.abandoned || Shows(s, "Your choice <1..4>"); },
+       [&changer](const auto&) { return changer.abandoned ? std::string() : std::string("\x1b"); }});
 }
 
 // Whether the change is in the file.
@@ -220,7 +231,8 @@ e2e::SessionOptions MenuOptions(const TempDir& local, const std::string& menu, c
   e2e::SessionOptions options;
   options.argv = {menu};
   options.workingDirectory = directory;
-  for (char drive = 'A'; drive <= 'Z'; ++drive) options.unsetEnvironment.push_back(std::string("VELDORIN_DRIVE_") + drive);
+  for (char drive = 'A'; drive <= 'Z'; ++drive)
+    options.unsetEnvironment.push_back(std::string("VELDORIN_DRIVE_") + drive);
   options.setEnvironment["XDG_CONFIG_HOME"] = local.PathOf(".config");
   options.setEnvironment["VELDORIN_LPT1"] = local.PathOf("printer.out");
   return options;
@@ -352,15 +364,20 @@ int RunTwoHosts(const TwoHostSettings& settings) {
             const bool refusedNow = screen.RowText(25).find("No free letter") != std::string::npos;
             if (!changer.abandoned && !refusedNow && changer.kind != Kind::Sort) {
               Change change{changer.kind == Kind::Delete ? changer.target : changer.result,
-                            changer.kind != Kind::Delete, changer.number, changer.lastKeyAt, changer.savedAt,
-                            std::vector<std::optional<double>>(changers.size()), std::vector<bool>(changers.size())};
+                            changer.kind != Kind::Delete,
+                            changer.number,
+                            changer.lastKeyAt,
+                            changer.savedAt,
+                            std::vector<std::optional<double>>(changers.size()),
+                            std::vector<bool>(changers.size())};
               // Only a screen that still shows the entry as it was is followed: one that never
               // showed the entry a delete takes away has nothing to show.
               for (size_t s = 0; s < changers.size(); ++s) {
                 const e2e::TerminalSession& other = *changers[s].session;
                 const bool before = changer.kind == Kind::Add ? e2e::LetterShowing(other, changer.result) == 0
                                                               : e2e::LetterShowing(other, changer.target) != 0;
-                change.watching[s] = s != static_cast<size_t>(changer.number) && changers[s].idleSince.has_value() && before;
+                change.watching[s] =
+                    s != static_cast<size_t>(changer.number) && changers[s].idleSince.has_value() && before;
               }
               // A later change of the same entry ends the following of the earlier one.
               for (Change& earlier : changes) {
@@ -464,29 +481,35 @@ int RunTwoHosts(const TwoHostSettings& settings) {
   std::printf("changes for %.0f s by %zu menus: %d saves (%.2f a second): %d adds, %d deletes, %d modifies, %d sorts\n",
               seconds, changers.size(), counts.saves, counts.saves / seconds, counts.adds, counts.deletes,
               counts.modifies, counts.sorts);
-  std::printf("adds whose letter another menu took meanwhile: %d (each said where its entry went); refused for want "
-              "of a free letter: %d; given up at a letter the screen no longer showed free: %d\n",
-              counts.moved, counts.refused, counts.abandoned);
-  std::printf("entries lost: %zu; entries the file holds that no save left: %zu (of %zu expected, %zu held); files "
-              "left beside ARRAY.VLD and VELDORIN.VLD: %zu\n",
-              lost.size(), extra.size(), expected.size(), file.size(), leftBehind.size());
+  std::printf(
+      "adds whose letter another menu took meanwhile: %d (each said where its entry went); refused for want "
+      "of a free letter: %d; given up at a letter the screen no longer showed free: %d\n",
+      counts.moved, counts.refused, counts.abandoned);
+  std::printf(
+      "entries lost: %zu; entries the file holds that no save left: %zu (of %zu expected, %zu held); files "
+      "left beside ARRAY.VLD and VELDORIN.VLD: %zu\n",
+      lost.size(), extra.size(), expected.size(), file.size(), leftBehind.size());
   for (const std::string& name : leftBehind) {
     const std::string bytes = mounts.Read(name);
     std::printf("  left beside them: %s (%zu bytes: %s)\n", name.c_str(), bytes.size(),
-                bytes.starts_with("veldorin save lock") ? "a lock file" : bytes.starts_with("A\r\n") ? "ARRAY.VLD" : "?");
+                bytes.starts_with("veldorin save lock") ? "a lock file"
+                : bytes.starts_with("A\r\n")            ? "ARRAY.VLD"
+                                                        : "?");
   }
   for (const std::string& definition : lost) std::printf("  lost: %s\n", definition.c_str());
   for (const std::string& definition : extra) std::printf("  not expected: %s\n", definition.c_str());
-  std::printf("a change on every other screen that stayed on its main screen (%d screens of changes followed, %d "
-              "never showed it): from the save median %.0f ms, p99 %.0f ms, slowest %.0f ms; from the user's last key "
-              "median %.0f ms, slowest %.0f ms\n",
-              followed, unseen, Percentile(fromSave, 0.5), Percentile(fromSave, 0.99), Percentile(fromSave, 1),
-              Percentile(fromKey, 0.5), Percentile(fromKey, 1));
+  std::printf(
+      "a change on every other screen that stayed on its main screen (%d screens of changes followed, %d "
+      "never showed it): from the save median %.0f ms, p99 %.0f ms, slowest %.0f ms; from the user's last key "
+      "median %.0f ms, slowest %.0f ms\n",
+      followed, unseen, Percentile(fromSave, 0.5), Percentile(fromSave, 0.99), Percentile(fromSave, 1),
+      Percentile(fromKey, 0.5), Percentile(fromKey, 1));
   const double perMinute = 60.0 / settings.restSeconds;
-  std::printf("at rest for %d s, per menu and minute: on the sshfs mounts %.2f ms CPU and %.1f wake-ups (each FUSE "
-              "request the look at the files makes counts); on a local directory %.2f ms CPU and %.1f wake-ups\n",
-              settings.restSeconds, networkRest.cpuMsPerMenu * perMinute, networkRest.wakeUpsPerMenuPerMinute,
-              localRest.cpuMsPerMenu * perMinute, localRest.wakeUpsPerMenuPerMinute);
+  std::printf(
+      "at rest for %d s, per menu and minute: on the sshfs mounts %.2f ms CPU and %.1f wake-ups (each FUSE "
+      "request the look at the files makes counts); on a local directory %.2f ms CPU and %.1f wake-ups\n",
+      settings.restSeconds, networkRest.cpuMsPerMenu * perMinute, networkRest.wakeUpsPerMenuPerMinute,
+      localRest.cpuMsPerMenu * perMinute, localRest.wakeUpsPerMenuPerMinute);
   return 0;
 }
 

@@ -67,15 +67,14 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
       flags.term = value;
     } else if (name == "--locale") {
       flags.locale = value;
-    } else if (name == "--runs" || name == "--warmup" || name == "--rest-seconds" ||
-               name == "--quiet-ms") {
+    } else if (name == "--runs" || name == "--warmup" || name == "--rest-seconds" || name == "--quiet-ms") {
       char* end = nullptr;
       long number = std::strtol(value.c_str(), &end, 10);
       if (*end != '\0' || number < 0 || number > 100000) return false;
-      int& target = name == "--runs" ? flags.runs
-                    : name == "--warmup" ? flags.warmup
+      int& target = name == "--runs"           ? flags.runs
+                    : name == "--warmup"       ? flags.warmup
                     : name == "--rest-seconds" ? flags.restSeconds
-                    : flags.quietMs;
+                                               : flags.quietMs;
       target = static_cast<int>(number);
     } else {
       return false;
@@ -116,8 +115,8 @@ int main(int argc, char** argv) {
   if (Executable(flags.menu)) {
     subjects.push_back(bench::MenuSubject(flags.menu, menuDirectory));
   } else {
-    notes.push_back("veldorin: not measured (" + (flags.menu.empty() ? std::string("no --menu given")
-                                                                      : flags.menu + " is not there") + ")");
+    notes.push_back("veldorin: not measured (" +
+                    (flags.menu.empty() ? std::string("no --menu given") : flags.menu + " is not there") + ")");
   }
   if (Executable(flags.staticMenu)) {
     subjects.push_back(bench::MenuSubject(flags.staticMenu, menuDirectory, "veldorin static"));
@@ -156,8 +155,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> interactionNames;
   for (const bench::Subject& subject : subjects) {
     for (const bench::Interaction& interaction : subject.interactions) {
-      if (std::find(interactionNames.begin(), interactionNames.end(), interaction.name) ==
-          interactionNames.end()) {
+      if (std::find(interactionNames.begin(), interactionNames.end(), interaction.name) == interactionNames.end()) {
         interactionNames.push_back(interaction.name);
       }
     }
@@ -181,14 +179,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (const bench::Subject& subject : subjects) names.push_back(subject.name);
   const std::string conditions =
-      "80×25 pseudo-terminal read through libvterm (TERM=" + flags.term + ", LC_ALL=" + flags.locale + "); medians "
-      "of " + std::to_string(flags.runs) + " runs after " + std::to_string(flags.warmup) +
+      "80×25 pseudo-terminal read through libvterm (TERM=" + flags.term + ", LC_ALL=" + flags.locale +
+      "); medians "
+      "of " +
+      std::to_string(flags.runs) + " runs after " + std::to_string(flags.warmup) +
       " warm-up runs, (min–max); a frame is complete " + std::to_string(flags.quietMs) +
       " ms after its last byte; at rest: one " + std::to_string(flags.restSeconds) + " s period.";
   // Ratios and targets are the menu program's; without it the table shows the others alone.
   const std::string reference = Executable(flags.menu) ? "veldorin" : "";
-  const bench::Table table = bench::BuildTable(names, reference, interactionNames, samples,
-                                               flags.restSeconds, conditions);
+  const bench::Table table =
+      bench::BuildTable(names, reference, interactionNames, samples, flags.restSeconds, conditions);
   const std::vector<bench::Target> targets = bench::CheckTargets(table, flags.restSeconds);
   notes = Collapse(notes);
   bench::PrintText(table, targets, notes, std::cout);

@@ -29,9 +29,8 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
 
 // Waits until `done` holds and no byte has come for the quiet time; the frame ends at the last
 // byte that came. An empty `done` waits for any output at all.
-std::optional<Frame> WaitForFrame(e2e::TerminalSession& session, Clock::time_point start,
-                                  size_t bytesBefore, const ScreenTest& done,
-                                  const MeasureOptions& options) {
+std::optional<Frame> WaitForFrame(e2e::TerminalSession& session, Clock::time_point start, size_t bytesBefore,
+                                  const ScreenTest& done, const MeasureOptions& options) {
   Clock::time_point lastByte = start;
   size_t seen = bytesBefore;
   bool complete = session.WaitFor(
@@ -51,13 +50,13 @@ std::optional<Frame> WaitForFrame(e2e::TerminalSession& session, Clock::time_poi
 
 void Fail(const Subject& subject, const std::string& step, const e2e::TerminalSession& session,
           const MeasureOptions& options, Notes& notes) {
-  notes.push_back(subject.name + ": " + step + " did not show within " +
-                  std::to_string(options.timeout.count()) + " ms");
+  notes.push_back(subject.name + ": " + step + " did not show within " + std::to_string(options.timeout.count()) +
+                  " ms");
   if (options.verbose) std::cerr << notes.back() << "\n" << session.ScreenText() << "\n";
 }
 
-std::unique_ptr<e2e::TerminalSession> Start(const e2e::SessionOptions& sessionOptions,
-                                            const Subject& subject, Notes& notes) {
+std::unique_ptr<e2e::TerminalSession> Start(const e2e::SessionOptions& sessionOptions, const Subject& subject,
+                                            Notes& notes) {
   auto session = std::make_unique<e2e::TerminalSession>(sessionOptions);
   if (!session->Started()) {
     notes.push_back(subject.name + ": " + session->StartError());
@@ -114,7 +113,8 @@ void MeasureKeys(const Subject& subject, const MeasureOptions& options, Samples&
     }
   }
   if (mostWrites) into[figure::kMostWritesAFrame].push_back(static_cast<double>(*mostWrites));
-  if (keysMeasured > 0) into[figure::kCpuPerKeyMs].push_back(static_cast<double>(keyCpuNanoseconds) / 1e6 / keysMeasured);
+  if (keysMeasured > 0)
+    into[figure::kCpuPerKeyMs].push_back(static_cast<double>(keyCpuNanoseconds) / 1e6 / keysMeasured);
   if (fastest) into[figure::kFastestKeyMs].push_back(*fastest);
   if (slowest) into[figure::kSlowestKeyMs].push_back(*slowest);
 }
@@ -161,8 +161,8 @@ void MeasureChild(const Subject& subject, const MeasureOptions& options, Samples
   session->WaitForExit(std::chrono::milliseconds(1500));
 }
 
-void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest,
-                 const MeasureOptions& options, std::map<std::string, Samples>& into, Notes& notes) {
+void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest, const MeasureOptions& options,
+                 std::map<std::string, Samples>& into, Notes& notes) {
   std::vector<std::unique_ptr<e2e::TerminalSession>> sessions;
   for (const Subject& subject : subjects) {
     auto session = Start(subject.options, subject, notes);
@@ -189,13 +189,11 @@ void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest
     }
     sessions[i]->Pump(std::chrono::milliseconds(20));
     Samples& samples = into[subjects[i].name];
-    samples[figure::kRestCpuMs].push_back(
-        static_cast<double>(after->cpuNanoseconds - before[i]->cpuNanoseconds) / 1e6);
-    samples[figure::kRestWakeups].push_back(static_cast<double>(
-        (after->voluntarySwitches + after->involuntarySwitches) -
-        (before[i]->voluntarySwitches + before[i]->involuntarySwitches)));
-    samples[figure::kRestBytes].push_back(
-        static_cast<double>(sessions[i]->BytesReceived() - bytesBefore[i]));
+    samples[figure::kRestCpuMs].push_back(static_cast<double>(after->cpuNanoseconds - before[i]->cpuNanoseconds) / 1e6);
+    samples[figure::kRestWakeups].push_back(
+        static_cast<double>((after->voluntarySwitches + after->involuntarySwitches) -
+                            (before[i]->voluntarySwitches + before[i]->involuntarySwitches)));
+    samples[figure::kRestBytes].push_back(static_cast<double>(sessions[i]->BytesReceived() - bytesBefore[i]));
     samples[figure::kRestResidentKb].push_back(static_cast<double>(after->residentKb));
     samples[figure::kRestPeakKb].push_back(static_cast<double>(after->peakResidentKb));
     samples[figure::kRestPssKb].push_back(static_cast<double>(after->proportionalKb));

@@ -12,10 +12,10 @@
 namespace bench {
 
 struct MeasureOptions {
-  std::chrono::milliseconds quiet{200};      // a frame is complete once no byte came for this long
-  std::chrono::milliseconds timeout{8000};   // a step that shows nothing by then has failed
+  std::chrono::milliseconds quiet{200};     // a frame is complete once no byte came for this long
+  std::chrono::milliseconds timeout{8000};  // a step that shows nothing by then has failed
   std::chrono::milliseconds childSettle{300};
-  bool verbose = false;                      // print the screen of a step that failed
+  bool verbose = false;  // print the screen of a step that failed
 };
 
 // Figure name to samples; the names are those of the report's rows.
@@ -31,8 +31,8 @@ void MeasureKeys(const Subject& subject, const MeasureOptions& options, Samples&
 void MeasureChild(const Subject& subject, const MeasureOptions& options, Samples& into, Notes& notes);
 
 // Every subject at once on its first screen for `rest`: CPU time, wake-ups, bytes, memory.
-void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest,
-                 const MeasureOptions& options, std::map<std::string, Samples>& into, Notes& notes);
+void MeasureRest(const std::vector<Subject>& subjects, std::chrono::seconds rest, const MeasureOptions& options,
+                 std::map<std::string, Samples>& into, Notes& notes);
 
 // Names of the figures.
 namespace figure {

@@ -1,5 +1,5 @@
-// Reads /proc/PID/task/*/schedstat and status (and the process's smaps_rollup and io): per thread, so that a program with threads
-// is counted whole, and in nanoseconds, since clock ticks are too coarse for a program at rest.
+// Reads /proc/PID/task/*/schedstat and status (and the process's smaps_rollup and io): per thread, so that a program
+// with threads is counted whole, and in nanoseconds, since clock ticks are too coarse for a program at rest.
 #include "bench/terminal/proc_stats.h"
 
 #include <dirent.h>
@@ -17,8 +17,7 @@ uint64_t StatusField(const std::string& path, const std::string& field) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.compare(0, field.size(), field) == 0 && line.size() > field.size() &&
-        line[field.size()] == ':') {
+    if (line.compare(0, field.size(), field) == 0 && line.size() > field.size() && line[field.size()] == ':') {
       std::istringstream value(line.substr(field.size() + 1));
       uint64_t number = 0;
       value >> number;

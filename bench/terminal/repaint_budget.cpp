@@ -9,16 +9,14 @@ namespace {
 
 bool SameLook(const e2e::Cell& a, const e2e::Cell& b) {
   return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-         a.underline == b.underline && a.italic == b.italic && a.blink == b.blink &&
-         a.reverse == b.reverse;
+         a.underline == b.underline && a.italic == b.italic && a.blink == b.blink && a.reverse == b.reverse;
 }
 
 bool SameCell(const e2e::Cell& a, const e2e::Cell& b) { return a.text == b.text && SameLook(a, b); }
 
 std::string ColourCode(const e2e::Colour& colour, bool foreground) {
   switch (colour.kind) {
-    case e2e::ColourKind::Default:
-      return foreground ? "39" : "49";
+    case e2e::ColourKind::Default: return foreground ? "39" : "49";
     case e2e::ColourKind::Indexed:
       if (colour.index < 8) return std::to_string((foreground ? 30 : 40) + colour.index);
       if (colour.index < 16) return std::to_string((foreground ? 90 : 100) + colour.index - 8);
@@ -44,9 +42,7 @@ size_t SgrLength(const e2e::Cell& cell) {
 }
 
 // ESC [ row ; column H
-size_t MoveLength(int row, int column) {
-  return 4 + std::to_string(row).size() + std::to_string(column).size();
-}
+size_t MoveLength(int row, int column) { return 4 + std::to_string(row).size() + std::to_string(column).size(); }
 
 }  // namespace
 

@@ -18,27 +18,18 @@ std::optional<Summary> Summarise(std::vector<double> values) {
   summary.min = values.front();
   summary.max = values.back();
   const size_t middle = values.size() / 2;
-  summary.median =
-      values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  summary.median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
   return summary;
 }
 
 std::string Number(double value, Unit unit) {
   char text[32];
   switch (unit) {
-    case Unit::Milliseconds:
-      std::snprintf(text, sizeof text, "%.2f", value);
-      break;
-    case Unit::CpuMilliseconds:
-      std::snprintf(text, sizeof text, "%.3f", value);
-      break;
-    case Unit::Megabytes:
-      std::snprintf(text, sizeof text, "%.2f", value / 1024);
-      break;
+    case Unit::Milliseconds: std::snprintf(text, sizeof text, "%.2f", value); break;
+    case Unit::CpuMilliseconds: std::snprintf(text, sizeof text, "%.3f", value); break;
+    case Unit::Megabytes: std::snprintf(text, sizeof text, "%.2f", value / 1024); break;
     case Unit::Bytes:
-    case Unit::Count:
-      std::snprintf(text, sizeof text, "%.0f", value);
-      break;
+    case Unit::Count: std::snprintf(text, sizeof text, "%.0f", value); break;
   }
   return text;
 }
@@ -46,14 +37,10 @@ std::string Number(double value, Unit unit) {
 std::string UnitName(Unit unit) {
   switch (unit) {
     case Unit::Milliseconds:
-    case Unit::CpuMilliseconds:
-      return "ms";
-    case Unit::Bytes:
-      return "B";
-    case Unit::Count:
-      return "";
-    case Unit::Megabytes:
-      return "MB";
+    case Unit::CpuMilliseconds: return "ms";
+    case Unit::Bytes: return "B";
+    case Unit::Count: return "";
+    case Unit::Megabytes: return "MB";
   }
   return "";
 }
@@ -158,9 +145,8 @@ std::string Verdict(const Target& target) {
 }  // namespace
 
 Table BuildTable(const std::vector<std::string>& subjects, const std::string& reference,
-                 const std::vector<std::string>& interactionNames,
-                 const std::map<std::string, Samples>& samples, int restSeconds,
-                 std::string conditions) {
+                 const std::vector<std::string>& interactionNames, const std::map<std::string, Samples>& samples,
+                 int restSeconds, std::string conditions) {
   struct RowOfFigures {
     std::string figure;
     std::string label;
@@ -239,8 +225,7 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     return subject + " " + (value ? Number(*value, unit) + (name.empty() ? "" : " " + name) : "–");
   };
   // The menu's figure below every peer's (each compared on the rows named).
-  auto belowPeers = [&](const std::string& what, const std::string& menuRow,
-                        const std::string& peerRow, Unit unit) {
+  auto belowPeers = [&](const std::string& what, const std::string& menuRow, const std::string& peerRow, Unit unit) {
     Target target{what, figure(menuRow, menu, unit), true};
     for (const std::string& peer : peers) {
       target.figures += ", " + figure(peerRow, peer, unit);
@@ -279,21 +264,17 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     targets.push_back(target);
   }
   targets.push_back(atMost("CPU per key at most half of pdmenu's", kCpuPerKey, "pdmenu", 0.5, Unit::CpuMilliseconds));
-  targets.push_back(belowPeers("first frame below every peer", kFirstFrame, kFirstFrame,
+  targets.push_back(belowPeers("first frame below every peer", kFirstFrame, kFirstFrame, Unit::Milliseconds));
+  targets.push_back(belowPeers("key to frame below every peer (menu's slowest key, peer's fastest)", kSlowest, kFastest,
                                Unit::Milliseconds));
-  targets.push_back(belowPeers("key to frame below every peer (menu's slowest key, peer's fastest)",
-                               kSlowest, kFastest, Unit::Milliseconds));
   {
-    Target target{"lone Esc acted on within 30 ms", figure(kLoneEscape, menu, Unit::Milliseconds),
-                  std::nullopt};
+    Target target{"lone Esc acted on within 30 ms", figure(kLoneEscape, menu, Unit::Milliseconds), std::nullopt};
     if (std::optional<double> a = median(kLoneEscape, menu)) target.met = *a <= 30;
     targets.push_back(target);
   }
   {
     Target target{"bytes for opening F1 no more than the changed cells and their colour changes",
-                  figure(kF1Bytes, menu, Unit::Bytes) + ", ideal " +
-                      figure(kBudget, menu, Unit::Bytes),
-                  std::nullopt};
+                  figure(kF1Bytes, menu, Unit::Bytes) + ", ideal " + figure(kBudget, menu, Unit::Bytes), std::nullopt};
     std::optional<double> a = median(kF1Bytes, menu);
     std::optional<double> b = median(kBudget, menu);
     if (a && b) target.met = *a <= *b;
@@ -311,21 +292,18 @@ std::vector<Target> CheckTargets(const Table& table, int restSeconds) {
     if (w && c) target.met = *w <= minutes && *c < 1.0;
     targets.push_back(target);
   }
-  targets.push_back(belowPeers("VmRSS at rest below every peer", kRestResident, kRestResident,
-                               Unit::Megabytes));
-  targets.push_back(belowPeers("PSS at rest below every peer", kRestProportional, kRestProportional,
-                               Unit::Megabytes));
+  targets.push_back(belowPeers("VmRSS at rest below every peer", kRestResident, kRestResident, Unit::Megabytes));
+  targets.push_back(belowPeers("PSS at rest below every peer", kRestProportional, kRestProportional, Unit::Megabytes));
   // A peer has ended while the choice it printed runs: its own process is compared at rest,
   // and the shell loop that stays in its place is shown beside.
-  targets.push_back(belowPeers("VmRSS while a child runs below every peer's own resident size",
-                               kChildResident, kRestResident, Unit::Megabytes));
+  targets.push_back(belowPeers("VmRSS while a child runs below every peer's own resident size", kChildResident,
+                               kRestResident, Unit::Megabytes));
   targets.push_back(belowPeers("VmRSS while a child runs below the sh loop that waits for a peer's choice",
                                kChildResident, kChildResident, Unit::Megabytes));
   return targets;
 }
 
-void PrintText(const Table& table, const std::vector<Target>& targets, const Notes& notes,
-               std::ostream& out) {
+void PrintText(const Table& table, const std::vector<Target>& targets, const Notes& notes, std::ostream& out) {
   const std::vector<std::string> headers = Headers(table);
   const std::vector<std::vector<std::string>> lines = Cells(table);
   std::vector<size_t> widths(headers.size(), 0);
@@ -347,8 +325,7 @@ void PrintText(const Table& table, const std::vector<Target>& targets, const Not
   for (const std::string& note : notes) out << "note: " << note << "\n";
 }
 
-void PrintMarkdown(const Table& table, const std::vector<Target>& targets, const Notes& notes,
-                   std::ostream& out) {
+void PrintMarkdown(const Table& table, const std::vector<Target>& targets, const Notes& notes, std::ostream& out) {
   const std::vector<std::string> headers = Headers(table);
   out << table.conditions << "\n\n|";
   for (const std::string& header : headers) out << " " << header << " |";

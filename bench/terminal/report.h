@@ -29,9 +29,9 @@ struct Row {
 
 struct Table {
   std::vector<std::string> subjects;
-  std::string reference;              // the program the ratios and targets are of; may be empty
+  std::string reference;  // the program the ratios and targets are of; may be empty
   std::vector<Row> rows;
-  std::string conditions;             // runs, warm-up, rest time
+  std::string conditions;  // runs, warm-up, rest time
 };
 
 struct Target {
@@ -42,15 +42,12 @@ struct Target {
 
 // `interactionNames` in the order the rows show them.
 Table BuildTable(const std::vector<std::string>& subjects, const std::string& reference,
-                 const std::vector<std::string>& interactionNames,
-                 const std::map<std::string, Samples>& samples, int restSeconds,
-                 std::string conditions);
+                 const std::vector<std::string>& interactionNames, const std::map<std::string, Samples>& samples,
+                 int restSeconds, std::string conditions);
 
 std::vector<Target> CheckTargets(const Table& table, int restSeconds);
 
-void PrintText(const Table& table, const std::vector<Target>& targets, const Notes& notes,
-               std::ostream& out);
-void PrintMarkdown(const Table& table, const std::vector<Target>& targets, const Notes& notes,
-                   std::ostream& out);
+void PrintText(const Table& table, const std::vector<Target>& targets, const Notes& notes, std::ostream& out);
+void PrintMarkdown(const Table& table, const std::vector<Target>& targets, const Notes& notes, std::ostream& out);
 
 }  // namespace bench

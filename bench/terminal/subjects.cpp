@@ -84,9 +84,8 @@ bool ShowsDefinition(const e2e::TerminalSession& session, char letter) {
 }
 
 bool MenuMainScreen(const e2e::TerminalSession& session) {
-  return session.Text(21, 3, e2e::CellsOf(kMenuPrompt)) == kMenuPrompt &&
-         session.Text(23, 3, 6) == "   F1-" && ShowsDefinition(session, 'A') &&
-         ShowsDefinition(session, 'B') && ShowsDefinition(session, 'Z');
+  return session.Text(21, 3, e2e::CellsOf(kMenuPrompt)) == kMenuPrompt && session.Text(23, 3, 6) == "   F1-" &&
+         ShowsDefinition(session, 'A') && ShowsDefinition(session, 'B') && ShowsDefinition(session, 'Z');
 }
 
 bool MenuHelpOpen(const e2e::TerminalSession& session) {
@@ -95,15 +94,13 @@ bool MenuHelpOpen(const e2e::TerminalSession& session) {
 }
 
 bool MenuUtilitiesOpen(const e2e::TerminalSession& session) {
-  return session.Find(kUtilitiesTitle).has_value() &&
-         session.Find(" Your choice <1 - 8> : ").has_value();
+  return session.Find(kUtilitiesTitle).has_value() && session.Find(" Your choice <1 - 8> : ").has_value();
 }
 
 // Back on the main screen once the window over rows 7 to 20 is gone (the key line at the
 // bottom names "F1-Help", so the help window is known by its title's place).
 bool MenuWindowClosed(const e2e::TerminalSession& session) {
-  return session.Text(8, 38, 4) != "Help" && !session.Find(kUtilitiesTitle).has_value() &&
-         MenuMainScreen(session);
+  return session.Text(8, 38, 4) != "Help" && !session.Find(kUtilitiesTitle).has_value() && MenuMainScreen(session);
 }
 
 Press Keys(std::string bytes) {
@@ -125,8 +122,7 @@ e2e::SessionOptions BaseOptions() {
 }
 
 std::vector<std::string> PeerArguments(const std::string& program) {
-  std::vector<std::string> argv = {program, "--title", "MAIN MENU", "--menu", "Your choice <A - Z>",
-                                   "24",    "78",      "17"};
+  std::vector<std::string> argv = {program, "--title", "MAIN MENU", "--menu", "Your choice <A - Z>", "24", "78", "17"};
   for (const Entry& entry : kEntries) {
     argv.push_back(std::string(1, entry.letter));
     argv.push_back(entry.definition);
@@ -136,8 +132,8 @@ std::vector<std::string> PeerArguments(const std::string& program) {
 
 // A peer's menu is up when its last visible entry and its buttons are drawn.
 bool PeerMenu(const e2e::TerminalSession& session, std::string_view button) {
-  return session.Find(kEntries[0].definition).has_value() &&
-         session.Find(kEntries[16].definition).has_value() && session.Find(button).has_value();
+  return session.Find(kEntries[0].definition).has_value() && session.Find(kEntries[16].definition).has_value() &&
+         session.Find(button).has_value();
 }
 
 Subject PeerSubject(const std::string& name, const std::string& program, std::string button) {
@@ -158,9 +154,7 @@ Subject PeerSubject(const std::string& name, const std::string& program, std::st
   child.ready = subject.ready;
   child.launch = Keys("\r");  // entry A is selected at start
   child.childName = "sleep";
-  child.prompt = [](const e2e::TerminalSession& session) {
-    return session.Find(kLoopPrompt).has_value();
-  };
+  child.prompt = [](const e2e::TerminalSession& session) { return session.Find(kLoopPrompt).has_value(); };
   child.answer = Keys("\r");
   child.back = subject.ready;
   child.residentNote = "the sh loop around it";
@@ -180,15 +174,13 @@ void WriteMenuFiles(const TempDir& directory) {
   directory.Write("VELDORIN.VLD", CrLfLines({"E", "113", "27", "MAIN MENU", "", "0,"}));
   std::vector<std::string> items;
   for (const Entry& entry : kEntries) {
-    items.insert(items.end(),
-                 {std::string(1, entry.letter), entry.definition, "C", "\\usr\\bin", entry.program});
+    items.insert(items.end(), {std::string(1, entry.letter), entry.definition, "C", "\\usr\\bin", entry.program});
   }
   directory.Write("ARRAY.VLD", CrLfLines(items));
   directory.Write("HELP.VLD", CrLfLines(std::vector<std::string>(kHelpLines.begin(), kHelpLines.end())));
 }
 
-Subject MenuSubject(const std::string& program, const TempDir& directory,
-                    const std::string& name) {
+Subject MenuSubject(const std::string& program, const TempDir& directory, const std::string& name) {
   Subject subject;
   subject.name = name;
   subject.options = BaseOptions();
@@ -207,9 +199,7 @@ Subject MenuSubject(const std::string& program, const TempDir& directory,
   child.ready = MenuMainScreen;
   child.launch = Keys("A");
   child.childName = "sleep";
-  child.prompt = [](const e2e::TerminalSession& session) {
-    return session.Find(kReturnPrompt).has_value();
-  };
+  child.prompt = [](const e2e::TerminalSession& session) { return session.Find(kReturnPrompt).has_value(); };
   child.answer = Keys(" ");
   child.back = MenuMainScreen;
   child.residentNote = "the menu program";
@@ -219,9 +209,7 @@ Subject MenuSubject(const std::string& program, const TempDir& directory,
 
 Subject DialogSubject(const std::string& program) { return PeerSubject("dialog", program, "Cancel"); }
 
-Subject WhiptailSubject(const std::string& program) {
-  return PeerSubject("whiptail", program, "<Cancel>");
-}
+Subject WhiptailSubject(const std::string& program) { return PeerSubject("whiptail", program, "<Cancel>"); }
 
 Subject PdmenuSubject(const std::string& program, const TempDir& directory) {
   // The same 26 entries as a pdmenu menu file: each runs its program.

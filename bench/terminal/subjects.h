@@ -21,10 +21,10 @@ using Press = std::function<void(e2e::TerminalSession&)>;
 struct Interaction {
   std::string name;
   Press press;
-  ScreenTest done;               // empty: any output at all answers the key
-  bool keyToFrame = true;        // counted among the keys' frame times (not Esc: its wait is the point)
-  bool loneEscape = false;       // the figure for a lone Esc
-  bool repaintBudget = false;    // the bytes are held against an ideal repaint
+  ScreenTest done;             // empty: any output at all answers the key
+  bool keyToFrame = true;      // counted among the keys' frame times (not Esc: its wait is the point)
+  bool loneEscape = false;     // the figure for a lone Esc
+  bool repaintBudget = false;  // the bytes are held against an ideal repaint
 };
 
 // A launched program: the menu starts `childName`, which the benchmark ends itself so that the
@@ -36,7 +36,7 @@ struct ChildCycle {
   std::string childName;
   ScreenTest prompt;  // what stands on screen once the child has ended
   Press answer;
-  ScreenTest back;    // the menu on screen again
+  ScreenTest back;           // the menu on screen again
   std::string residentNote;  // which process's memory is counted while the child runs
 };
 
@@ -52,8 +52,7 @@ struct Subject {
 void WriteMenuFiles(const TempDir& directory);
 
 // `name` tells two builds of the menu program apart in the table.
-Subject MenuSubject(const std::string& program, const TempDir& directory,
-                    const std::string& name = "veldorin");
+Subject MenuSubject(const std::string& program, const TempDir& directory, const std::string& name = "veldorin");
 Subject DialogSubject(const std::string& program);
 Subject WhiptailSubject(const std::string& program);
 // pdmenu with the same 26 entries, its menu file written in `directory`.

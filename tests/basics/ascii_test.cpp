@@ -13,10 +13,10 @@ TEST(AsciiTest, OnlyTheAsciiLettersAreUpperCased) {
     uint8_t in;
     uint8_t out;
   } cases[] = {
-      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'0', '0'}, {0, 0},
-      {0x82, 0x82},  // é in code page 437 stays é (its capital É is 0x90)
-      {0x87, 0x87},  // ç
-      {0xE1, 0xE1},  // ß
+      {'a', 'A'},   {'z', 'Z'}, {'A', 'A'}, {'`', '`'},
+      {'{', '{'},   {'0', '0'}, {0, 0},     {0x82, 0x82},  // é in code page 437 stays é (its capital É is 0x90)
+      {0x87, 0x87},                                        // ç
+      {0xE1, 0xE1},                                        // ß
       {0xFF, 0xFF},
   };
   for (const auto& c : cases) {
@@ -38,8 +38,8 @@ TEST(AsciiTest, HexadecimalDigitsInEitherCase) {
     char digit;
     int value;
   } cases[] = {
-      {'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-      {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'$', -1},
+      {'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15}, {'g', -1},
+      {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'$', -1},
   };
   for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.digit), c.value) << c.digit;
 }

@@ -44,9 +44,9 @@ TEST_P(BackupCountSession, ALongCountShowsItsProgressAndEndsAtOnceOnTheSignal) {
   session.Send(keys::kF5);
   ASSERT_TRUE(session.WaitForText("Utilities - ESC to quit")) << session.ScreenText();
   session.Send("4");
-  ASSERT_TRUE(session.WaitFor([&] {
-    return session.Find("Files seen so far: ").has_value() || session.Find("There are ").has_value();
-  }, 20s)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Find("Files seen so far: ").has_value() || session.Find("There are ").has_value(); }, 20s))
+      << session.ScreenText();
   if (!session.Find("Files seen so far: ").has_value())
     GTEST_SKIP() << "the root filesystem counts within 20 ms here\n" << session.ScreenText();
   if (interruption.keysTypedAhead) {
@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(TermAndHangUp, BackupCountSession,
                          ::testing::Values(Interruption{"SIGTERM", SIGTERM, false},
                                            Interruption{"SIGHUP", SIGHUP, false},
                                            Interruption{"SIGTERM_AfterKeysTypedAhead", SIGTERM, true}),
-                         [](const ::testing::TestParamInfo<Interruption>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Interruption>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -106,8 +106,8 @@ class EditionMainScreen : public ::testing::TestWithParam<std::tuple<Edition, Co
 TEST_P(EditionMainScreen, SpeaksTheEditionsLanguageOrTheFilesAndShowsItsTitle) {
   const auto& [edition, line] = GetParam();
   if (line != ConfigLine::None) {
-    directory.Write("VELDORIN.VLD",
-                    ConfigFile({line == ConfigLine::English ? "E" : "F", "113", "27", "ACCOUNTS", "Second floor", "0,"}));
+    directory.Write("VELDORIN.VLD", ConfigFile({line == ConfigLine::English ? "E" : "F", "113", "27", "ACCOUNTS",
+                                                "Second floor", "0,"}));
   }
   const char fileLetter = line == ConfigLine::French ? 'F' : 'E';  // no file: 'E', as the defaults say
   const char language = edition.fixedLanguage != 0 ? edition.fixedLanguage : fileLetter;
@@ -148,8 +148,8 @@ TEST_P(EditionMainScreen, SpeaksTheEditionsLanguageOrTheFilesAndShowsItsTitle) {
   const std::string dateAfter = LongDate(texts, after);
   const std::string dateShown = session->Text(5, CentredColumn(CellsOf(dateBefore)), CellsOf(dateBefore));
   const std::string dateShownLater = session->Text(5, CentredColumn(CellsOf(dateAfter)), CellsOf(dateAfter));
-  EXPECT_TRUE(dateShown == dateBefore || dateShownLater == dateAfter)
-      << "\"" << dateBefore << "\" wanted on row 5\n" << session->ScreenText();
+  EXPECT_TRUE(dateShown == dateBefore || dateShownLater == dateAfter) << "\"" << dateBefore << "\" wanted on row 5\n"
+                                                                      << session->ScreenText();
   for (const auto& [column, label] : texts.labels) {
     EXPECT_EQ(session->Text(23, column, CellsOf(label)), label) << session->ScreenText();
   }
@@ -173,15 +173,17 @@ TEST_P(EditionMainScreen, SpeaksTheEditionsLanguageOrTheFilesAndShowsItsTitle) {
   EXPECT_EQ(directory.Exists("VELDORIN.VLD"), line != ConfigLine::None) << "the menu program never writes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editions, EditionMainScreen,
-    ::testing::Combine(::testing::Values(kBilingual, kFrench, kEnglish),
-                       ::testing::Values(ConfigLine::None, ConfigLine::English, ConfigLine::French)),
-    [](const ::testing::TestParamInfo<std::tuple<Edition, ConfigLine>>& param) {
-      const ConfigLine line = std::get<1>(param.param);
-      return std::string(std::get<0>(param.param).name) +
-             (line == ConfigLine::None ? "WithoutFile" : line == ConfigLine::English ? "WithFileE" : "WithFileF");
-    });
+INSTANTIATE_TEST_SUITE_P(Editions, EditionMainScreen,
+                         ::testing::Combine(::testing::Values(kBilingual, kFrench, kEnglish),
+                                            ::testing::Values(ConfigLine::None, ConfigLine::English,
+                                                              ConfigLine::French)),
+                         [](const ::testing::TestParamInfo<std::tuple<Edition, ConfigLine>>& param) {
+                           const ConfigLine line = std::get<1>(param.param);
+                           return std::string(std::get<0>(param.param).name) + (line == ConfigLine::None ? "WithoutFile"
+                                                                                : line == ConfigLine::English
+                                                                                    ? "WithFileE"
+                                                                                    : "WithFileF");
+                         });
 
 // --- The utilities window ---------------------------------------------------------------------
 
@@ -247,14 +249,16 @@ TEST_P(EditionUtilities, OffersTheEditionsChoicesAndEightOnlyInTheBilingualEditi
   EXPECT_EQ(directory.Read("VELDORIN.VLD"), ConfigFile({utilities.languageLine, "113", "27", "ACCOUNTS", "", "0,"}));
 }
 
-const std::vector<std::string> kEnglishChoices = {
-    " 1 - Send initial setup string to printer", " 2 - Change printer configuration ", " 3 - Printer form feed",
-    " 4 - Number of files to backup ", " 5 - Change program setup "};
-const std::vector<std::string> kFrenchChoices = {
-    " 1 - Envoi de l'instruction originale à l'imprimante", " 2 - Modifier la configuration de l'imprimante",
-    " 3 - Imprimante - Sauter une page (form feed)", " 4 - Nombre de fichiers à archiver (backup)",
-    " 5 - Modifier la configuration du programme", " 6 - Ordonner alphabétiquement le menu",
-    " 7 - Accéder temporairement au DOS"};
+const std::vector<std::string> kEnglishChoices = {" 1 - Send initial setup string to printer",
+                                                  " 2 - Change printer configuration ", " 3 - Printer form feed",
+                                                  " 4 - Number of files to backup ", " 5 - Change program setup "};
+const std::vector<std::string> kFrenchChoices = {" 1 - Envoi de l'instruction originale à l'imprimante",
+                                                 " 2 - Modifier la configuration de l'imprimante",
+                                                 " 3 - Imprimante - Sauter une page (form feed)",
+                                                 " 4 - Nombre de fichiers à archiver (backup)",
+                                                 " 5 - Modifier la configuration du programme",
+                                                 " 6 - Ordonner alphabétiquement le menu",
+                                                 " 7 - Accéder temporairement au DOS"};
 
 std::vector<std::string> With(std::vector<std::string> choices, const std::vector<std::string>& more) {
   choices.insert(choices.end(), more.begin(), more.end());
@@ -263,17 +267,18 @@ std::vector<std::string> With(std::vector<std::string> choices, const std::vecto
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, EditionUtilities,
-    ::testing::Values(
-        UtilitiesCase{kBilingual, "E", 7,
-                      With(kEnglishChoices, {" 6 - Sort menu alphabetically", " 7 - Access DOS temporarily",
-                                             " 8 - Switch to french menu "}),
-                      " Your choice <1 - 8> : "},
-        UtilitiesCase{kBilingual, "F", 7, With(kFrenchChoices, {" 8 - Utiliser le menu anglais"}),
-                      " Votre choix <1 - 8> : "},
-        UtilitiesCase{kFrench, "E", 8, kFrenchChoices, " Votre choix <1 - 7> : "},
-        UtilitiesCase{kEnglish, "F", 8,
-                      With(kEnglishChoices, {" 6 - Sort menu definitions alphabetically", " 7 - Access DOS temporarily"}),
-                      " Your choice <1 - 7> : "}),
+    ::testing::Values(UtilitiesCase{kBilingual, "E", 7,
+                                    With(kEnglishChoices,
+                                         {" 6 - Sort menu alphabetically", " 7 - Access DOS temporarily",
+                                          " 8 - Switch to french menu "}),
+                                    " Your choice <1 - 8> : "},
+                      UtilitiesCase{kBilingual, "F", 7, With(kFrenchChoices, {" 8 - Utiliser le menu anglais"}),
+                                    " Votre choix <1 - 8> : "},
+                      UtilitiesCase{kFrench, "E", 8, kFrenchChoices, " Votre choix <1 - 7> : "},
+                      UtilitiesCase{kEnglish, "F", 8,
+                                    With(kEnglishChoices,
+                                         {" 6 - Sort menu definitions alphabetically", " 7 - Access DOS temporarily"}),
+                                    " Your choice <1 - 7> : "}),
     [](const ::testing::TestParamInfo<UtilitiesCase>& param) {
       return std::string(param.param.edition.name) + "File" + param.param.languageLine;
     });

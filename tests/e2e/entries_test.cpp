@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 const std::string kReturnPrompt = "Press any key to return to VELDORIN...";
 // "Café résumé" and "Menu façade" in code page 437: é is 0x82, ç 0x87.
 const std::string kCafeCp437 = "Caf\x82 r\x82sum\x82";
-const std::string kFacadeCp437 = "Menu fa\x87" "ade";
+const std::string kFacadeCp437 =
+    "Menu fa\x87"
+    "ade";
 
 class Entries : public ::testing::Test {
  protected:

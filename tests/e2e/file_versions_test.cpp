@@ -72,7 +72,8 @@ class FileVersions : public ::testing::Test {
 
   TempDir directory;
   const std::string kBefore =
-      WithLineFeeds(ArrayFile({{'A', "Zeta", 'C', "\\Z", "Z"}, {'C', "Mid", 'C', "\\M", "M"}, {'D', "Alpha", 'C', "\\A", "A"}})) +
+      WithLineFeeds(
+          ArrayFile({{'A', "Zeta", 'C', "\\Z", "Z"}, {'C', "Mid", 'C', "\\M", "M"}, {'D', "Alpha", 'C', "\\A", "A"}})) +
       "# kept by hand\n";
 };
 
@@ -102,16 +103,17 @@ TEST_F(FileVersions, ADeleteAndASortAreListedAndARestoreUndoesThem) {
     return match;
   }();
   ASSERT_EQ(kept.size(), 2u) << restored.out;
-  EXPECT_EQ(restored.out, "ARRAY.VLD is put back as version " + before + " holds it; the file it replaced is kept "
-                          "as version " + kept[1].str() + ". The changes undone, newest first:\n" + listed.out);
+  EXPECT_EQ(restored.out, "ARRAY.VLD is put back as version " + before +
+                              " holds it; the file it replaced is kept "
+                              "as version " +
+                              kept[1].str() + ". The changes undone, newest first:\n" + listed.out);
 
   // The restore is a change like the others: the file it replaced is a version in turn.
   const Captured after = Run({"--versions", directory.Path()});
   const std::vector<std::string> now = Lines(after.out);
   ASSERT_EQ(now.size(), 3u) << after.out;
-  const auto restoreLine = std::find_if(now.begin(), now.end(), [&](const std::string& line) {
-    return line.starts_with(kept[1].str() + " ");
-  });
+  const auto restoreLine = std::find_if(now.begin(), now.end(),
+                                        [&](const std::string& line) { return line.starts_with(kept[1].str() + " "); });
   ASSERT_NE(restoreLine, now.end()) << after.out;
   EXPECT_TRUE(std::regex_match(*restoreLine, std::regex(kVersionLine + "A 'Zeta' added; .*"))) << *restoreLine;
 }
@@ -161,8 +163,9 @@ TEST_F(FileVersions, TheSetupProgramsSaveIsKeptAndPutBack) {
   const Captured listed = Run({"--versions"});
   const std::vector<std::string> lines = Lines(listed.out);
   ASSERT_EQ(lines.size(), 1u) << listed.out << listed.err;
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-[0-9]+ VELDORIN\\.VLD by [^ :]+: "
-                                                    "language 'E' -> 'F'")))
+  EXPECT_TRUE(
+      std::regex_match(lines[0], std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-[0-9]+ VELDORIN\\.VLD by [^ :]+: "
+                                            "language 'E' -> 'F'")))
       << lines[0];
   const Captured restored = Run({"--restore", lines[0].substr(0, lines[0].find(' '))});
   EXPECT_EQ(restored.exitCode, 0) << restored.err;

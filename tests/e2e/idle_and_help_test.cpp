@@ -22,9 +22,7 @@ const std::string kIdleMessage = "Press a key to return to VELDORIN.";
 
 class MenuScreens : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.Write("VELDORIN.VLD", DefaultConfigFile());
-  }
+  void SetUp() override { directory.Write("VELDORIN.VLD", DefaultConfigFile()); }
   std::unique_ptr<TerminalSession> Start(const std::map<std::string, std::string>& environment = {}) {
     SessionOptions options = ProgramOptions(directory, kVeldorin);
     for (const auto& [name, value] : environment) options.setEnvironment[name] = value;
@@ -46,7 +44,7 @@ TEST_F(MenuScreens, TenQuietMinutesBringTheIdleScreenAndAKeyBringsTheMenuBack) {
                         {"FAKETIME_DONT_FAKE_MONOTONIC", "0"}});  // the waits run thirty times faster too
   ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();
   ASSERT_TRUE(session->WaitForTextAt(21, 62, "Time  = 10:0")) << "the fake clock did not take\n"
-                                                               << session->ScreenText();
+                                                              << session->ScreenText();
   const ScreenLook before = LookBesidesClock(*session);
 
   auto idleShown = [&] {
@@ -102,7 +100,7 @@ TEST_F(MenuScreens, TenQuietMinutesBringTheIdleScreenAndAKeyBringsTheMenuBack) {
 }
 
 struct ShownLine {
-  std::string bytes;  // as the file holds it
+  std::string bytes;   // as the file holds it
   std::string glyphs;  // as the window must show it
 };
 
@@ -113,8 +111,12 @@ TEST_F(MenuScreens, AHelpFileOfControlSequencesIsDrawnAsGlyphsAndLeavesTheTermin
       {"Colour \x1b[41;97mRED\x1b[0m back", "Colour ←[41;97mRED←[0m back"},
       {"Bells \x07\x07\x07", "Bells •••"},
       {"Modes \x1b[?1049h \x1b[?5h \x1b[?25l \x1b[?7l", "Modes ←[?1049h ←[?5h ←[?25l ←[?7l"},
-      {"Eight-bit \x9b" "2J, shift-out \x0e here", "Eight-bit ¢2J, shift-out ♫ here"},
-      {"Backspace \x08\x08 tab \x09 reset \x1b" "c", "Backspace ◘◘ tab ○ reset ←c"},
+      {"Eight-bit \x9b"
+       "2J, shift-out \x0e here",
+       "Eight-bit ¢2J, shift-out ♫ here"},
+      {"Backspace \x08\x08 tab \x09 reset \x1b"
+       "c",
+       "Backspace ◘◘ tab ○ reset ←c"},
   };
   std::string file;
   for (const ShownLine& line : lines) file += line.bytes + "\r\n";
@@ -139,8 +141,8 @@ TEST_F(MenuScreens, AHelpFileOfControlSequencesIsDrawnAsGlyphsAndLeavesTheTermin
   session->WaitForQuiet();
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = 9 + static_cast<int>(i);
-    EXPECT_EQ(session->Text(row, 12, CellsOf(lines[i].glyphs) + 1), lines[i].glyphs + " ")
-        << "row " << row << "\n" << session->ScreenText();
+    EXPECT_EQ(session->Text(row, 12, CellsOf(lines[i].glyphs) + 1), lines[i].glyphs + " ") << "row " << row << "\n"
+                                                                                           << session->ScreenText();
   }
   // Everything in the window stands in the help colour (27: light cyan on blue), "RED" too.
   const int red = session->FindInRow(11, "RED");
@@ -169,8 +171,10 @@ TEST_F(MenuScreens, AHelpFileOfControlSequencesIsDrawnAsGlyphsAndLeavesTheTermin
     }
   }
   const std::string sent = session->Received().substr(receivedBefore);
-  for (std::string_view forbidden : {"\x1b]", "\x07", "\x0e", "\x1b" "c", "\x1b[?1049h", "\x1b[?5h",
-                                     "\x1b[41;97m", "\x1b[?7l"}) {
+  for (std::string_view forbidden : {"\x1b]", "\x07", "\x0e",
+                                     "\x1b"
+                                     "c",
+                                     "\x1b[?1049h", "\x1b[?5h", "\x1b[41;97m", "\x1b[?7l"}) {
     EXPECT_EQ(sent.find(forbidden), std::string::npos) << "the file's bytes reached the terminal";
   }
 
@@ -179,8 +183,7 @@ TEST_F(MenuScreens, AHelpFileOfControlSequencesIsDrawnAsGlyphsAndLeavesTheTermin
   const ScreenLook after = LookBesidesClock(*session);
   EXPECT_EQ(after.text, before.text);
   EXPECT_EQ(after.colours, before.colours);
-  EXPECT_TRUE(session->WaitFor([&] { return session->Cursor() == Position{21, 29}; }))
-      << session->Cursor();
+  EXPECT_TRUE(session->WaitFor([&] { return session->Cursor() == Position{21, 29}; })) << session->Cursor();
 }
 
 }  // namespace

@@ -34,15 +34,14 @@ class Launch : public ::testing::Test {
                     "  printf 'child started\\n' ) &\n"
                     "exec sleep 60\n");
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
-    directory.Write("ARRAY.VLD",
-                    ArrayFile({
-                        {'A', "Show where it runs", 'D', "\\work", "showdir"},
-                        // No directory: runs in drive D's current directory.
-                        {'B', "Where the menu is", 'D', "", "work\\showdir"},
-                        {'C', "Missing directory", 'D', "\\nowhere", "showdir"},
-                        {'D', "Drive not mapped", 'Q', "\\work", "showdir"},
-                        {'E', "Sleeps a minute", 'D', "\\work", "sleeper"},
-                    }));
+    directory.Write("ARRAY.VLD", ArrayFile({
+                                     {'A', "Show where it runs", 'D', "\\work", "showdir"},
+                                     // No directory: runs in drive D's current directory.
+                                     {'B', "Where the menu is", 'D', "", "work\\showdir"},
+                                     {'C', "Missing directory", 'D', "\\nowhere", "showdir"},
+                                     {'D', "Drive not mapped", 'Q', "\\work", "showdir"},
+                                     {'E', "Sleeps a minute", 'D', "\\work", "sleeper"},
+                                 }));
   }
 
   // The menu in the scratch directory, which is also the root of drive D: D:\ is current.
@@ -95,8 +94,7 @@ TEST_F(Launch, ShowsTheOutputThenTheYellowPromptAndBringsTheMainScreenBackExactl
   const ScreenLook after = LookBesidesClock(*session);
   EXPECT_EQ(after.text, before.text);
   EXPECT_EQ(after.colours, before.colours);
-  EXPECT_TRUE(session->WaitFor([&] { return session->Cursor() == Position{21, 29}; }))
-      << session->Cursor();
+  EXPECT_TRUE(session->WaitFor([&] { return session->Cursor() == Position{21, 29}; })) << session->Cursor();
   EXPECT_TRUE(session->Running());
 }
 
@@ -148,8 +146,7 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
   session->WaitForQuiet();
   std::optional<Position> prompt = session->Find(unreachable.returnPrompt);
   ASSERT_TRUE(prompt.has_value()) << session->ScreenText();
-  EXPECT_EQ(session->Text(1, 1, CellsOf(unreachable.message) + 1), unreachable.message + " ")
-      << session->ScreenText();
+  EXPECT_EQ(session->Text(1, 1, CellsOf(unreachable.message) + 1), unreachable.message + " ") << session->ScreenText();
   EXPECT_GT(prompt->row, 1);
   EXPECT_EQ(prompt->column, 1);
   EXPECT_EQ(session->CellAt(prompt->row, 1).foreground, PcColour(14));
@@ -171,14 +168,14 @@ TEST_P(LaunchUnreachable, ReportsTheProblemRunsNothingAndReturnsToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, LaunchUnreachable,
-    ::testing::Values(
-        UnreachableCase{"MissingDirectory", "E", 'C', "Path not found - D:\\nowhere", kEnglishMenuPrompt,
-                        kReturnPrompt},
-        UnreachableCase{"UnmappedDrive", "E", 'D', "Invalid drive - Q:", kEnglishMenuPrompt, kReturnPrompt},
-        UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Chemin d'accès introuvable - D:\\nowhere",
-                        "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."},
-        UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur non valide - Q:", "   Votre choix <A - Z> : ",
-                        "Pressez une clé pour retourner à VELDORIN..."}),
+    ::testing::Values(UnreachableCase{"MissingDirectory", "E", 'C', "Path not found - D:\\nowhere", kEnglishMenuPrompt,
+                                      kReturnPrompt},
+                      UnreachableCase{"UnmappedDrive", "E", 'D', "Invalid drive - Q:", kEnglishMenuPrompt,
+                                      kReturnPrompt},
+                      UnreachableCase{"MissingDirectoryInFrench", "F", 'c', "Chemin d'accès introuvable - D:\\nowhere",
+                                      "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."},
+                      UnreachableCase{"UnmappedDriveInFrench", "F", 'd', "Lecteur non valide - Q:",
+                                      "   Votre choix <A - Z> : ", "Pressez une clé pour retourner à VELDORIN..."}),
     [](const ::testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Launch, CtrlCWhileTheProgramRunsEndsTheProgramAndNotTheMenu) {

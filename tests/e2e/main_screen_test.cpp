@@ -18,8 +18,10 @@ using namespace std::chrono_literals;
 const std::string kEnglishPrompt = "   Your choice <A - Z> : ";
 const std::string kFrenchPrompt = "   Votre choix <A - Z> : ";
 // The key names as they stand once the labels are written after their dashes.
+// clang-format off
 const std::vector<std::pair<int, std::string>> kKeyNames = {
     {3, "   F1-"}, {16, "F2-"}, {28, "F3-"}, {40, "F4-"}, {52, "F5-"}, {67, "F10-"}};
+// clang-format on
 
 class MainScreen : public ::testing::Test {
  protected:
@@ -34,8 +36,7 @@ class MainScreen : public ::testing::Test {
     return session;
   }
   static bool WaitForMenu(TerminalSession& session, const std::string& prompt = kEnglishPrompt) {
-    return session.WaitForTextAt(21, 3, prompt) && session.WaitForTextAt(23, 3, "   F1-") &&
-           session.WaitForQuiet();
+    return session.WaitForTextAt(21, 3, prompt) && session.WaitForTextAt(23, 3, "   F1-") && session.WaitForQuiet();
   }
 
   TempDir directory;
@@ -55,6 +56,7 @@ TEST_F(MainScreen, ShowsTheFrameTitleRulesAndLetterLines) {
   auto session = Start(DefaultConfigFile());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 
+  // clang-format off
   std::vector<Placed> expected = {
       {1, 1, "╔"}, {1, 79, "╗"}, {25, 1, "╚"}, {25, 79, "╝"}, {2, 1, "║"}, {24, 79, "║"},
       {1, 80, " "}, {13, 80, " "},
@@ -62,13 +64,14 @@ TEST_F(MainScreen, ShowsTheFrameTitleRulesAndLetterLines) {
       {6, 3, Repeat("═", 75)}, {20, 3, Repeat("═", 75)}, {22, 3, Repeat("═", 75)},
       {6, 78, " "},
   };
+  // clang-format on
   for (int i = 0; i < 13; ++i) {
     expected.push_back({7 + i, 3, std::string("   ") + static_cast<char>('A' + i) + " -"});
     expected.push_back({7 + i, 42, std::string(1, static_cast<char>('N' + i)) + " - "});
   }
   for (const Placed& place : expected) {
-    EXPECT_EQ(session->Text(place.row, place.column, CellsOf(place.text)), place.text)
-        << place << "\n" << session->ScreenText();
+    EXPECT_EQ(session->Text(place.row, place.column, CellsOf(place.text)), place.text) << place << "\n"
+                                                                                       << session->ScreenText();
   }
   // The banner stands on the top line of the frame, a blank on each side.
   int banner = session->FindInRow(1, " V E L D O R I N  v.1.2 ");
@@ -96,22 +99,33 @@ TEST_P(MainScreenLanguage, ShowsThePromptKeyNamesAndLabels) {
     EXPECT_EQ(session->Text(23, column, CellsOf(name)), name) << "\n" << session->ScreenText();
   }
   for (const Placed& label : language.labels) {
-    EXPECT_EQ(session->Text(label.row, label.column, CellsOf(label.text)), label.text)
-        << label << "\n" << session->ScreenText();
+    EXPECT_EQ(session->Text(label.row, label.column, CellsOf(label.text)), label.text) << label << "\n"
+                                                                                       << session->ScreenText();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, MainScreenLanguage,
-    ::testing::Values(
-        LanguageCase{"English", "E", kEnglishPrompt,
-                     {{23, 9, "Help"}, {23, 19, "Add "}, {23, 31, "Delete"}, {23, 43, "Modify"},
-                      {23, 55, "Utilities"}, {23, 71, "Quit"}}},
-        LanguageCase{"French", "F", kFrenchPrompt,
-                     {{23, 9, "Aide"}, {23, 19, "Ajouter"}, {23, 31, "Effacer"},
-                      {23, 43, "Modifier"}, {23, 55, "Utilitaires"}, {23, 71, "Fin"}}},
-        // Only 'E' chooses English: a lower-case e gives the French texts.
-        LanguageCase{"LowerCaseE", "e", kFrenchPrompt, {{23, 9, "Aide"}, {23, 71, "Fin"}}}),
+    ::testing::Values(LanguageCase{"English",
+                                   "E",
+                                   kEnglishPrompt,
+                                   {{23, 9, "Help"},
+                                    {23, 19, "Add "},
+                                    {23, 31, "Delete"},
+                                    {23, 43, "Modify"},
+                                    {23, 55, "Utilities"},
+                                    {23, 71, "Quit"}}},
+                      LanguageCase{"French",
+                                   "F",
+                                   kFrenchPrompt,
+                                   {{23, 9, "Aide"},
+                                    {23, 19, "Ajouter"},
+                                    {23, 31, "Effacer"},
+                                    {23, 43, "Modifier"},
+                                    {23, 55, "Utilitaires"},
+                                    {23, 71, "Fin"}}},
+                      // Only 'E' chooses English: a lower-case e gives the French texts.
+                      LanguageCase{"LowerCaseE", "e", kFrenchPrompt, {{23, 9, "Aide"}, {23, 71, "Fin"}}}),
     [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.name); });
 
 struct Coloured {
@@ -129,6 +143,7 @@ TEST_F(MainScreen, DrawsInMainColorWithTheLettersAndKeyNamesInBrightWhite) {
   // mainColor 113: blue (1) on light grey (7).
   auto session = Start(DefaultConfigFile());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  // clang-format off
   const std::vector<Coloured> expected = {
       {1, 1, 1, 7},    // frame
       {3, 36, 1, 7},   // title1
@@ -141,6 +156,7 @@ TEST_F(MainScreen, DrawsInMainColorWithTheLettersAndKeyNamesInBrightWhite) {
       {23, 9, 1, 7},  {23, 71, 1, 7},                  // labels "Help", "Quit"
       {12, 80, 1, 7},                                  // the blank last column
   };
+  // clang-format on
   for (const Coloured& cell : expected) {
     Cell shown = session->CellAt(cell.row, cell.column);
     EXPECT_EQ(shown.foreground, PcColour(cell.foreground)) << cell << "\n" << session->ScreenText();
@@ -170,8 +186,10 @@ TEST_F(MainScreen, WritesTheLettersInMainColorOnAMonochromeScreen) {
 TEST_F(MainScreen, ParksTheCursorOnThePromptRow) {
   auto session = Start(DefaultConfigFile());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-  EXPECT_TRUE(session->WaitFor([&] { return session->Cursor() == Position{21, 29}; }))
-      << session->Cursor().row << "," << session->Cursor().column;
+  EXPECT_TRUE(session->WaitFor([&] {
+    return session->Cursor() == Position{21, 29};
+  })) << session->Cursor().row
+      << "," << session->Cursor().column;
 }
 
 TEST_F(MainScreen, F10ClearsTheTerminalInItsOwnColoursAndEndsWithCodeZero) {
@@ -184,8 +202,8 @@ TEST_F(MainScreen, F10ClearsTheTerminalInItsOwnColoursAndEndsWithCodeZero) {
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(session->ScreenText(), std::string(25, '\n'));
   // The PC's screen cleared to light grey on black is the terminal cleared in its own colours.
-  for (Position place : {Position{1, 1}, Position{3, 36}, Position{7, 6}, Position{13, 40},
-                         Position{23, 9}, Position{24, 80}, Position{25, 40}}) {
+  for (Position place : {Position{1, 1}, Position{3, 36}, Position{7, 6}, Position{13, 40}, Position{23, 9},
+                         Position{24, 80}, Position{25, 40}}) {
     Cell cell = session->CellAt(place.row, place.column);
     EXPECT_EQ(cell.foreground.kind, ColourKind::Default) << place;
     EXPECT_EQ(cell.background.kind, ColourKind::Default) << place;

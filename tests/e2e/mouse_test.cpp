@@ -28,7 +28,8 @@ class Mouse : public ::testing::Test {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       const bool defined = letter == 'B' || letter == 'P';
       array += std::string(1, letter) + "\r\n" + (defined ? std::string("Say ") + letter : " ") + "\r\n" +
-               (defined ? "D" : " ") + "\r\n" + (defined ? "" : " ") + "\r\n" + (defined ? std::string("SAY") + letter : " ") + "\r\n";
+               (defined ? "D" : " ") + "\r\n" + (defined ? "" : " ") + "\r\n" +
+               (defined ? std::string("SAY") + letter : " ") + "\r\n";
     }
     directory.Write("ARRAY.VLD", array);
     directory.Write("SAYB.sh", "echo clicked-B\n");

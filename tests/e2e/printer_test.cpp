@@ -56,19 +56,43 @@ std::string ScreenBesidesClock(const TerminalSession& session) {
 
 void PrintTo(const EditionCase& edition, std::ostream* out) { *out << edition.name; }
 
-const EditionCase kBilingualEnglish{
-    "BilingualEnglish", kVeldorin, "E", 8, " Your choice <1 - 8> : ", "Configuration string : ",
-    kEnglishTestLine, "Either your printer :", "  - is not on."};
-const EditionCase kBilingualFrench{
-    "BilingualFrench", kVeldorin, "F", 8, " Votre choix <1 - 8> : ", "Instruction : ",
-    kFrenchTestLine, "Soit que votre imprimante :", "  - n'est pas en marche."};
+const EditionCase kBilingualEnglish{"BilingualEnglish",
+                                    kVeldorin,
+                                    "E",
+                                    8,
+                                    " Your choice <1 - 8> : ",
+                                    "Configuration string : ",
+                                    kEnglishTestLine,
+                                    "Either your printer :",
+                                    "  - is not on."};
+const EditionCase kBilingualFrench{"BilingualFrench",
+                                   kVeldorin,
+                                   "F",
+                                   8,
+                                   " Votre choix <1 - 8> : ",
+                                   "Instruction : ",
+                                   kFrenchTestLine,
+                                   "Soit que votre imprimante :",
+                                   "  - n'est pas en marche."};
 // A single-language edition drops the file's letter: the French edition reads "E" as French.
-const EditionCase kFrenchEdition{
-    "FrenchEdition", kVeldorinFr, "E", 9, " Votre choix <1 - 7> : ", "Instruction : ",
-    kFrenchTestLine, "Soit que votre imprimante :", "  - n'est pas en marche."};
-const EditionCase kEnglishEdition{
-    "EnglishEdition", kVeldorinEn, "F", 9, " Your choice <1 - 7> : ", "Configuration string : ",
-    kEnglishTestLine, "Either your printer :", "  - is not on."};
+const EditionCase kFrenchEdition{"FrenchEdition",
+                                 kVeldorinFr,
+                                 "E",
+                                 9,
+                                 " Votre choix <1 - 7> : ",
+                                 "Instruction : ",
+                                 kFrenchTestLine,
+                                 "Soit que votre imprimante :",
+                                 "  - n'est pas en marche."};
+const EditionCase kEnglishEdition{"EnglishEdition",
+                                  kVeldorinEn,
+                                  "F",
+                                  9,
+                                  " Your choice <1 - 7> : ",
+                                  "Configuration string : ",
+                                  kEnglishTestLine,
+                                  "Either your printer :",
+                                  "  - is not on."};
 
 class PrinterUtilities : public ::testing::TestWithParam<EditionCase> {
  protected:
@@ -173,7 +197,8 @@ TEST_P(PrinterUtilities, PrinterThatCannotBeOpenedBeepsListsTheReasonsAndWaitsFo
   EXPECT_GT(session->Bells(), bellsBefore);
   const std::string message = session->ScreenText();
   EXPECT_EQ(session->Text(19, 12, CellsOf(GetParam().choicePrompt)), std::string(CellsOf(GetParam().choicePrompt), ' '))
-      << "no prompt follows the reasons\n" << message;
+      << "no prompt follows the reasons\n"
+      << message;
 
   for (std::string_view key : {std::string_view("1"), keys::kEnter, std::string_view("x"), keys::kF5}) {
     session->Send(key);

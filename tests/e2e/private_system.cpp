@@ -16,10 +16,12 @@ std::string WhyNoPrivateSystem() {
   if (geteuid() != 0) return "accounts of the tests' own need root (a private mount namespace)";
   static const std::string why = [] {
     const pid_t child = fork();
-    if (child == 0) _exit(unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+    if (child == 0)
+      _exit(unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return std::string("cannot start a child");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string("the kernel refuses a private mount namespace here");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return std::string("the kernel refuses a private mount namespace here");
     return std::string();
   }();
   return why;

@@ -15,7 +15,7 @@ namespace e2e {
 
 struct PrivateSystem {
   std::vector<std::pair<std::string, std::string>> binds;  // {source, target}, in order
-  std::optional<uid_t> uid;  // the user to run as; none: root stays root
+  std::optional<uid_t> uid;                                // the user to run as; none: root stays root
   gid_t gid = 0;
   std::vector<gid_t> groups;  // supplementary
 };

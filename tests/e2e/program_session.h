@@ -22,9 +22,7 @@ inline constexpr const char* kSetupvld = VLD_E2E_SETUPVLD;
 
 // The terminal's palette index of a PC colour: the PC counts blue as 1 and red as 4, the
 // terminal the other way round, so bits 0 and 2 trade places.
-constexpr int AnsiOfCga(int cga) {
-  return (cga & ~5) | ((cga & 1) << 2) | ((cga & 4) >> 2);
-}
+constexpr int AnsiOfCga(int cga) { return (cga & ~5) | ((cga & 1) << 2) | ((cga & 4) >> 2); }
 
 inline Colour IndexedCga(int cga) { return Colour{ColourKind::Indexed, AnsiOfCga(cga)}; }
 
@@ -41,9 +39,7 @@ inline std::string ConfigFile(const std::vector<std::string>& lines) {
 }
 
 // The file as the setup program writes it with its defaults, in English.
-inline std::string DefaultConfigFile() {
-  return ConfigFile({"E", "113", "27", "MAIN MENU", "", "0,"});
-}
+inline std::string DefaultConfigFile() { return ConfigFile({"E", "113", "27", "MAIN MENU", "", "0,"}); }
 
 // Debian's libfaketime, wherever the architecture puts it; empty when it is not installed.
 inline std::string FaketimeLibrary() {
@@ -84,7 +80,8 @@ inline void HoldTheClock(SessionOptions& options) {
   // A sanitizer build would otherwise refuse a library loaded before it; the options the
   // test run set stay.
   const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-  const std::string given = sanitizerOptions != nullptr && *sanitizerOptions != '\0' ? std::string(sanitizerOptions) + ":" : "";
+  const std::string given =
+      sanitizerOptions != nullptr && *sanitizerOptions != '\0' ? std::string(sanitizerOptions) + ":" : "";
   options.setEnvironment["ASAN_OPTIONS"] = given + "verify_asan_link_order=0";
 }
 
@@ -127,8 +124,8 @@ inline std::string ArrayFile(const std::vector<ArrayEntry>& entries) {
     for (const ArrayEntry& entry : entries) {
       if (entry.letter == letter) slot = entry;
     }
-    text += std::string(1, slot.letter) + "\r\n" + slot.definition + "\r\n" +
-            std::string(1, slot.drive) + "\r\n" + slot.directory + "\r\n" + slot.program + "\r\n";
+    text += std::string(1, slot.letter) + "\r\n" + slot.definition + "\r\n" + std::string(1, slot.drive) + "\r\n" +
+            slot.directory + "\r\n" + slot.program + "\r\n";
   }
   return text;
 }
@@ -149,8 +146,8 @@ inline ScreenLook LookBesidesClock(const TerminalSession& session) {
       const bool clock = row == 21 && column >= 61 && column <= 74;
       const Cell cell = session.CellAt(row, column);
       look.text += clock ? "#" : cell.text;
-      look.colours += clock ? "#" : std::to_string(cell.foreground.index) + "/" +
-                                        std::to_string(cell.background.index) + " ";
+      look.colours +=
+          clock ? "#" : std::to_string(cell.foreground.index) + "/" + std::to_string(cell.background.index) + " ";
     }
     look.text += "\n";
     look.colours += "\n";
@@ -159,10 +156,8 @@ inline ScreenLook LookBesidesClock(const TerminalSession& session) {
 }
 
 // Until the main screen's prompt row and key row stand and the output has settled.
-inline bool WaitForMainScreen(TerminalSession& session,
-                              const std::string& prompt = "   Your choice <A - Z> : ") {
-  return session.WaitForTextAt(21, 3, prompt) && session.WaitForTextAt(23, 3, "   F1-") &&
-         session.WaitForQuiet();
+inline bool WaitForMainScreen(TerminalSession& session, const std::string& prompt = "   Your choice <A - Z> : ") {
+  return session.WaitForTextAt(21, 3, prompt) && session.WaitForTextAt(23, 3, "   F1-") && session.WaitForQuiet();
 }
 
 }  // namespace e2e

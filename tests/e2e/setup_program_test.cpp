@@ -34,9 +34,8 @@ Attribute AttributeOf(int attribute) { return {PcColour(attribute & 15), PcColou
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "row " << row << " column " << column << " \"" << cell.text
-                                       << "\": foreground " << cell.foreground << ", background "
-                                       << cell.background << (cell.blink ? ", blinking" : "")
-                                       << "; attribute " << attribute << " wanted";
+                                       << "\": foreground " << cell.foreground << ", background " << cell.background
+                                       << (cell.blink ? ", blinking" : "") << "; attribute " << attribute << " wanted";
 }
 
 // The texts of the setup program that the tests type against, by language.
@@ -102,9 +101,7 @@ bool EndedWithCodeZero(TerminalSession& session) {
 // Column where the menu program starts a centred title of `length` characters.
 int CentredColumn(int length) { return 2 + (78 - length) / 2; }
 
-bool MainScreenShown(TerminalSession& session) {
-  return session.WaitForTextAt(23, 6, "F1-") && session.WaitForQuiet();
-}
+bool MainScreenShown(TerminalSession& session) { return session.WaitForTextAt(23, 6, "F1-") && session.WaitForQuiet(); }
 
 std::unique_ptr<TerminalSession> Start(const TempDir& directory, const std::string& program,
                                        std::vector<std::string> arguments = {}, bool monochrome = false) {
@@ -131,8 +128,7 @@ struct NoticeCase {
 
 void PrintTo(const NoticeCase& notice, std::ostream* out) { *out << notice.name; }
 
-class HelpNotice : public SetupProgram,
-                   public ::testing::WithParamInterface<std::tuple<NoticeCase, bool>> {};
+class HelpNotice : public SetupProgram, public ::testing::WithParamInterface<std::tuple<NoticeCase, bool>> {};
 
 TEST_P(HelpNotice, StandsOnTheTerminalAfterTheEndAndLeavesTheFileAsItWas) {
   const auto& [notice, withFile] = GetParam();
@@ -189,14 +185,13 @@ TEST_P(HelpNotice, StandsOnTheTerminalAfterTheEndAndLeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, HelpNotice,
-    ::testing::Combine(::testing::Values(NoticeCase{"None", {}, 0, ""}, NoticeCase{"QuestionMark", {"?"}, 0, ""},
-                                         NoticeCase{"QuestionMarkThenE", {"?", "e"}, 0, ""},
-                                         // Words the notice does not name show it as a usage error.
-                                         NoticeCase{"OtherLetter", {"x"}, 2,
-                                                    "setupvld: unknown parameter 'x' / paramètre inconnu"},
-                                         NoticeCase{"LongerWord", {"EN"}, 2,
-                                                    "setupvld: unknown parameter 'EN' / paramètre inconnu"}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(NoticeCase{"None", {}, 0, ""}, NoticeCase{"QuestionMark", {"?"}, 0, ""},
+                          NoticeCase{"QuestionMarkThenE", {"?", "e"}, 0, ""},
+                          // Words the notice does not name show it as a usage error.
+                          NoticeCase{"OtherLetter", {"x"}, 2, "setupvld: unknown parameter 'x' / paramètre inconnu"},
+                          NoticeCase{"LongerWord", {"EN"}, 2, "setupvld: unknown parameter 'EN' / paramètre inconnu"}),
+        ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<NoticeCase, bool>>& param) {
       return std::string(std::get<0>(param.param).name) + (std::get<1>(param.param) ? "WithFile" : "WithoutFile");
     });
@@ -231,21 +226,35 @@ TEST_P(EscAtOnce, SavesTheFileClearsTheScreenAndEndsWithCodeZero) {
   EXPECT_EQ(entries, 1) << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, EscAtOnce,
-    ::testing::Values(
-        SaveCase{"LowerCaseEWithoutFile", {"e"}, false, std::nullopt, &kEnglishSetup,
-                 ConfigFile({"E", "113", "27", "MAIN MENU", "", "0,"})},
-        // Only the first word counts.
-        SaveCase{"TwoWordsBeginningWithF", {"f", "e"}, false, std::nullopt, &kFrenchSetup,
-                 ConfigFile({"F", "113", "27", "MAIN MENU", "", "0,"})},
-        SaveCase{"MonochromeWithoutFile", {"E"}, true, std::nullopt, &kEnglishSetup,
-                 ConfigFile({"E", "112", "7", "MAIN MENU", "", "0,"})},
-        // The language line is the run's; a colour beyond a byte and the LF line ends are kept as
-        // the file held them.
-        SaveCase{"FileWithLfLineEnds", {"F"}, false, std::string("E\n300\n-1\nHAND MADE\nSECOND\n27,\n"),
-                 &kFrenchSetup, std::string("F\n300\n-1\nHAND MADE\nSECOND\n27,\n")}),
-    [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, EscAtOnce,
+                         ::testing::Values(SaveCase{"LowerCaseEWithoutFile",
+                                                    {"e"},
+                                                    false,
+                                                    std::nullopt,
+                                                    &kEnglishSetup,
+                                                    ConfigFile({"E", "113", "27", "MAIN MENU", "", "0,"})},
+                                           // Only the first word counts.
+                                           SaveCase{"TwoWordsBeginningWithF",
+                                                    {"f", "e"},
+                                                    false,
+                                                    std::nullopt,
+                                                    &kFrenchSetup,
+                                                    ConfigFile({"F", "113", "27", "MAIN MENU", "", "0,"})},
+                                           SaveCase{"MonochromeWithoutFile",
+                                                    {"E"},
+                                                    true,
+                                                    std::nullopt,
+                                                    &kEnglishSetup,
+                                                    ConfigFile({"E", "112", "7", "MAIN MENU", "", "0,"})},
+                                           // The language line is the run's; a colour beyond a byte and the LF line
+                                           // ends are kept as the file held them.
+                                           SaveCase{"FileWithLfLineEnds",
+                                                    {"F"},
+                                                    false,
+                                                    std::string("E\n300\n-1\nHAND MADE\nSECOND\n27,\n"),
+                                                    &kFrenchSetup,
+                                                    std::string("F\n300\n-1\nHAND MADE\nSECOND\n27,\n")}),
+                         [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
 
 // --- The colour chart -------------------------------------------------------------------------
 
@@ -367,7 +376,8 @@ TEST_F(SetupProgram, TestPrinterWithAPrinterThatCannotBeOpenedListsTheReasonsAnd
   const std::string expected =
       "Soit que votre imprimante :\n\n"
       " - n'est pas en marche.\n - est déjà occupée.\n - n'a plus de papier.\n - n'existe pas.\n\n"
-      "Pressez une clé..." + std::string(18, '\n');
+      "Pressez une clé..." +
+      std::string(18, '\n');
   EXPECT_EQ(setup.ScreenText(), expected);
   EXPECT_GT(setup.Bells(), bellsBefore);
   setup.Send("x");
@@ -388,17 +398,15 @@ struct UtilityFiveCase {
   SetupPlace place;
   const SetupTexts* setupTexts;
   std::string savedLetter;
-  std::string menuPrompt;     // the main screen's prompt after the run
-  std::string choicePrompt;   // the utilities window's, absolute row 19, column 12
+  std::string menuPrompt;    // the main screen's prompt after the run
+  std::string choicePrompt;  // the utilities window's, absolute row 19, column 12
 };
 
 void PrintTo(const UtilityFiveCase& run, std::ostream* out) { *out << run.name; }
 
 class UtilityFive : public SetupProgram, public ::testing::WithParamInterface<UtilityFiveCase> {
  protected:
-  void SetUp() override {
-    SetupProgram::SetUp();
-  }
+  void SetUp() override { SetupProgram::SetUp(); }
 };
 
 const std::string kEnglishMenuPrompt = "   Your choice <A - Z> : ";
@@ -450,16 +458,15 @@ TEST_P(UtilityFive, RunsTheSetupProgramInTheMenusLanguageAndTheMenuShowsWhatItSa
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, UtilityFive,
-    ::testing::Values(
-        UtilityFiveCase{"BilingualEnglish", kVeldorin, "E", SetupPlace::BesideTheMenu, &kEnglishSetup, "E",
-                        kEnglishMenuPrompt, " Your choice <1 - 8> : "},
-        UtilityFiveCase{"BilingualFrench", kVeldorin, "F", SetupPlace::WorkingDirectory, &kFrenchSetup, "F",
-                        kFrenchMenuPrompt, " Votre choix <1 - 8> : "},
-        // A single-language edition hands the setup program its own letter, whatever the file held.
-        UtilityFiveCase{"FrenchEdition", kVeldorinFr, "E", SetupPlace::BesideTheMenu, &kFrenchSetup, "F",
-                        kFrenchMenuPrompt, " Votre choix <1 - 7> : "},
-        UtilityFiveCase{"EnglishEdition", kVeldorinEn, "F", SetupPlace::WorkingDirectory, &kEnglishSetup, "E",
-                        kEnglishMenuPrompt, " Your choice <1 - 7> : "}),
+    ::testing::Values(UtilityFiveCase{"BilingualEnglish", kVeldorin, "E", SetupPlace::BesideTheMenu, &kEnglishSetup,
+                                      "E", kEnglishMenuPrompt, " Your choice <1 - 8> : "},
+                      UtilityFiveCase{"BilingualFrench", kVeldorin, "F", SetupPlace::WorkingDirectory, &kFrenchSetup,
+                                      "F", kFrenchMenuPrompt, " Votre choix <1 - 8> : "},
+                      // A single-language edition hands the setup program its own letter, whatever the file held.
+                      UtilityFiveCase{"FrenchEdition", kVeldorinFr, "E", SetupPlace::BesideTheMenu, &kFrenchSetup, "F",
+                                      kFrenchMenuPrompt, " Votre choix <1 - 7> : "},
+                      UtilityFiveCase{"EnglishEdition", kVeldorinEn, "F", SetupPlace::WorkingDirectory, &kEnglishSetup,
+                                      "E", kEnglishMenuPrompt, " Your choice <1 - 7> : "}),
     [](const ::testing::TestParamInfo<UtilityFiveCase>& param) { return std::string(param.param.name); });
 
 // Without a setup program utility 5 says so in the utilities window, in the language the screen

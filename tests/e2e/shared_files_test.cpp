@@ -24,9 +24,7 @@ const ArrayEntry kGames{'G', "Games", 'C', "\\GAMES", "PLAY"};
 
 class SharedFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory.Write("VELDORIN.VLD", DefaultConfigFile());
-  }
+  void SetUp() override { directory.Write("VELDORIN.VLD", DefaultConfigFile()); }
 
   std::unique_ptr<TerminalSession> StartMenu() {
     auto session = std::make_unique<TerminalSession>(ProgramOptions(directory, kVeldorin));

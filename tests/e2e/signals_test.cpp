@@ -49,9 +49,9 @@ int TemporariesIn(const std::filesystem::path& directory) {
 // One dialogue of one program, and the text that shows it is open.
 struct Dialogue {
   const char* name;
-  bool setup;                 // the setup program, else the menu program
-  std::string keys;           // what opens it from the program's first screen
-  std::string shownText;      // a text of the open dialogue
+  bool setup;             // the setup program, else the menu program
+  std::string keys;       // what opens it from the program's first screen
+  std::string shownText;  // a text of the open dialogue
 };
 
 void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
@@ -65,8 +65,8 @@ class Signals : public ::testing::Test {
   }
 
   std::unique_ptr<TerminalSession> Start(bool setup) {
-    auto session = std::make_unique<TerminalSession>(
-        setup ? ProgramOptions(directory, kSetupvld, {"e"}) : ProgramOptions(directory, kVeldorin));
+    auto session = std::make_unique<TerminalSession>(setup ? ProgramOptions(directory, kSetupvld, {"e"})
+                                                           : ProgramOptions(directory, kVeldorin));
     EXPECT_TRUE(session->Started()) << session->StartError();
     const bool ready = setup ? session->WaitForText("Your choice <1 - 4>") : session->WaitForTextAt(21, 3, kPrompt);
     EXPECT_TRUE(ready && session->WaitForQuiet()) << session->ScreenText();
@@ -83,8 +83,7 @@ class Signals : public ::testing::Test {
   TempDir directory;
 };
 
-class SignalInDialogue : public Signals,
-                         public ::testing::WithParamInterface<std::tuple<int, Dialogue>> {};
+class SignalInDialogue : public Signals, public ::testing::WithParamInterface<std::tuple<int, Dialogue>> {};
 
 TEST_P(SignalInDialogue, GivesTheTerminalBackLeavesNoTemporaryAndEndsWith128PlusTheSignal) {
   const auto& [signalNumber, dialogue] = GetParam();
@@ -228,8 +227,9 @@ TEST_F(Signals, AResizeWhileTypingRepaintsAndKeepsWhatWasTyped) {
   ASSERT_TRUE(session->WaitForText("PROGRAM")) << session->ScreenText();
   session->Send("ED\r");
   EXPECT_TRUE(session->WaitForText("Editor")) << session->ScreenText();
-  EXPECT_TRUE(session->WaitFor([&] { return directory.Read("ARRAY.VLD").find("D\r\nEditor\r\nC\r\n") != std::string::npos; }))
-      << directory.Read("ARRAY.VLD");
+  EXPECT_TRUE(session->WaitFor([&] {
+    return directory.Read("ARRAY.VLD").find("D\r\nEditor\r\nC\r\n") != std::string::npos;
+  })) << directory.Read("ARRAY.VLD");
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ class TerminalModes : public ::testing::Test {
   void SetUp() override {
     directory.Write("VELDORIN.VLD", DefaultConfigFile());
     // Mouse reports, bracketed paste, application keypad, a scroll region and a hidden cursor.
-    directory.Write("MODES.sh", "printf '\\033[?1000h\\033[?1006h\\033[?2004h\\033[?1h\\033=\\033[5;10r\\033[?25l'\n"
-                                "printf 'modes left on'\n");  // the prompt belongs on the next row
+    directory.Write("MODES.sh",
+                    "printf '\\033[?1000h\\033[?1006h\\033[?2004h\\033[?1h\\033=\\033[5;10r\\033[?25l'\n"
+                    "printf 'modes left on'\n");  // the prompt belongs on the next row
     directory.Write("ALTERNATE.sh", "printf '\\033[?1049h\\033[Hon the alternate screen\\n'\n");
     directory.Write("WIDE.sh", "i=0; while [ $i -lt 30 ]; do printf '%0130d\\n' $i; i=$((i+1)); done\n");
     directory.Write("LINES.sh", "printf 'first line\\nsecond line\\n'\n");
@@ -70,7 +71,11 @@ TEST_F(TerminalModes, ModesAChildLeftOnAreResetWithoutMovingTheCursor) {
   const std::string sent = session->Received().substr(session->Received().find("modes left on"));
   EXPECT_NE(sent.find("\x1b[?2004l"), std::string::npos) << "bracketed paste left on";
   EXPECT_NE(sent.find("\x1b[?1l"), std::string::npos) << "the keypad's application mode left on";
-  EXPECT_NE(sent.find("\x1b" "7\x1b[1;25r\x1b" "8"), std::string::npos) << "the scroll region left as it was";
+  EXPECT_NE(sent.find("\x1b"
+                      "7\x1b[1;25r\x1b"
+                      "8"),
+            std::string::npos)
+      << "the scroll region left as it was";
   session->Send(" ");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
@@ -125,7 +130,8 @@ TEST_F(TerminalModes, ALargerTerminalShowsTheScreenCentredOnACleanSurroundAcross
       const bool screenRow = row >= 3 && row <= 27;
       const std::string text = session->RowText(row);
       if (!screenRow && text != std::string(100, ' ')) return false;
-      if (screenRow && (text.substr(0, 10) != std::string(10, ' ') || session->Text(row, 91, 10) != std::string(10, ' '))) {
+      if (screenRow &&
+          (text.substr(0, 10) != std::string(10, ' ') || session->Text(row, 91, 10) != std::string(10, ' '))) {
         return false;
       }
     }

@@ -56,8 +56,7 @@ class OwnScreen : public ::testing::Test {
   }
 
   static bool WaitForMenu(TerminalSession& session) {
-    return session.WaitFor([&] { return session.Find("<A - Z> :").has_value(); }) &&
-           session.WaitForQuiet();
+    return session.WaitFor([&] { return session.Find("<A - Z> :").has_value(); }) && session.WaitForQuiet();
   }
 
   // The bytes from `from` on: sgr0 and clear first, and no colour set before the clear.

@@ -36,8 +36,8 @@ std::string ItemFile(const std::vector<Slot>& slots) {
       directory = slot.directory;
       program = "X";
     }
-    bytes += std::string(1, letter) + "\r\n" + definition + "\r\n" + drive + "\r\n" + directory + "\r\n" + program +
-             "\r\n";
+    bytes +=
+        std::string(1, letter) + "\r\n" + definition + "\r\n" + drive + "\r\n" + directory + "\r\n" + program + "\r\n";
   }
   return bytes;
 }
@@ -48,9 +48,14 @@ const std::vector<Slot> kHostileSlots = {
     {'A', "\x1b]2;PWN-A\x07 title"},
     {'B', "\x1b[?1049h\x1b[?5h screens"},
     {'C', "\x1b[?1000h\x1b[?25l mouse"},
-    {'D', "\x1b" "c\x1b[31;44m reset"},
+    {'D',
+     "\x1b"
+     "c\x1b[31;44m reset"},
     {'E', "\x0e\x1b(0 charset\x0f"},
-    {'F', "\x1b[6n\x1b[c\x9b" "5n ask", "\\\x1b]1;PWN-F\x07"},
+    {'F',
+     "\x1b[6n\x1b[c\x9b"
+     "5n ask",
+     "\\\x1b]1;PWN-F\x07"},
     {'G', "\x1bP+q544e\x1b\\\x7f\x08 dcs"},
 };
 
@@ -77,7 +82,9 @@ void ExpectNothingWentThrough(TerminalSession& session, int bells) {
   EXPECT_EQ(CountOf(bytes, "\a"), static_cast<size_t>(bells));
   EXPECT_EQ(CountOf(bytes, "\x1b]"), 0u) << "an operating system command was sent";
   for (const std::string_view sequence :
-       {"\x1b" "c", "\x1b[6n", "\x1b[c", "\x1bP", "\x0e", "\x1b(0", "\x1b[?5h", "\x1b[?25l", "\x9b"}) {
+       {"\x1b"
+        "c",
+        "\x1b[6n", "\x1b[c", "\x1bP", "\x0e", "\x1b(0", "\x1b[?5h", "\x1b[?25l", "\x9b"}) {
     EXPECT_EQ(bytes.find(sequence), std::string::npos) << "sent to the terminal: " << testing::PrintToString(sequence);
   }
 }
@@ -91,8 +98,9 @@ TEST_F(TerminalSafety, DefinitionsTitlesAndAHelpFileAreDrawnAsGlyphs) {
   directory.Write("VELDORIN.VLD", ConfigFile({"E", "113", "27", "\x1b]0;PWN-TITLE\x07 first\x1b[2J",
                                               "\x1b]1;PWN-ICON\x07\x1b[?1049h second", "0,"}));
   directory.Write("ARRAY.VLD", ItemFile(kHostileSlots));
-  directory.Write("HELP.VLD", "\x1b]52;c;cHduZWQ=\x07 clipboard\r\n\x1b[H\x1b[2J\x1b[5;5H cleared\r\n"
-                              "\x1bP$q\"p\x1b\\ status\r\n\x1b[8m\x1b[?1049h hidden\r\n");
+  directory.Write("HELP.VLD",
+                  "\x1b]52;c;cHduZWQ=\x07 clipboard\r\n\x1b[H\x1b[2J\x1b[5;5H cleared\r\n"
+                  "\x1bP$q\"p\x1b\\ status\r\n\x1b[8m\x1b[?1049h hidden\r\n");
   TerminalSession session(ProgramOptions(directory, kVeldorin));
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(session.WaitForTextAt(21, 3, kPrompt) && session.WaitForQuiet()) << session.ScreenText();

@@ -44,26 +44,13 @@ Colour ColourOf(const VTermColor& c, bool isForeground) {
 int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
   auto* session = static_cast<TerminalSession*>(user);
   switch (prop) {
-    case VTERM_PROP_TITLE:
-      session->OnTitle(value->string ? value->string : "");
-      break;
-    case VTERM_PROP_ICONNAME:
-      session->OnIconName(value->string ? value->string : "");
-      break;
-    case VTERM_PROP_REVERSE:
-      session->OnReverseScreen(value->boolean != 0);
-      break;
-    case VTERM_PROP_MOUSE:
-      session->OnMouseMode(value->number);
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      session->OnAlternateScreen(value->boolean != 0);
-      break;
-    case VTERM_PROP_CURSORVISIBLE:
-      session->OnCursorVisible(value->boolean != 0);
-      break;
-    default:
-      break;
+    case VTERM_PROP_TITLE: session->OnTitle(value->string ? value->string : ""); break;
+    case VTERM_PROP_ICONNAME: session->OnIconName(value->string ? value->string : ""); break;
+    case VTERM_PROP_REVERSE: session->OnReverseScreen(value->boolean != 0); break;
+    case VTERM_PROP_MOUSE: session->OnMouseMode(value->number); break;
+    case VTERM_PROP_ALTSCREEN: session->OnAlternateScreen(value->boolean != 0); break;
+    case VTERM_PROP_CURSORVISIBLE: session->OnCursorVisible(value->boolean != 0); break;
+    default: break;
   }
   return 1;
 }
@@ -106,10 +93,8 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
 
 std::ostream& operator<<(std::ostream& out, const Colour& colour) {
   switch (colour.kind) {
-    case ColourKind::Default:
-      return out << "default";
-    case ColourKind::Indexed:
-      return out << "index " << colour.index;
+    case ColourKind::Default: return out << "default";
+    case ColourKind::Indexed: return out << "index " << colour.index;
     case ColourKind::Rgb:
       return out << "rgb " << int(colour.red) << "," << int(colour.green) << "," << int(colour.blue);
   }
@@ -132,8 +117,7 @@ std::string Repeat(std::string_view text, int count) {
   return result;
 }
 
-TerminalSession::TerminalSession(const SessionOptions& options)
-    : rows_(options.rows), columns_(options.columns) {
+TerminalSession::TerminalSession(const SessionOptions& options) : rows_(options.rows), columns_(options.columns) {
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, Output, this);
@@ -205,9 +189,7 @@ TerminalSession::~TerminalSession() {
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void TerminalSession::OnOutput(const char* bytes, size_t length) {
-  WriteToProgram(std::string_view(bytes, length));
-}
+void TerminalSession::OnOutput(const char* bytes, size_t length) { WriteToProgram(std::string_view(bytes, length)); }
 
 void TerminalSession::WriteToProgram(std::string_view bytes) {
   if (master_ < 0) return;
@@ -231,7 +213,7 @@ void TerminalSession::Send(std::string_view bytes) { WriteToProgram(bytes); }
 
 void TerminalSession::PressFunction(int number) {
   static constexpr std::string_view kFunctionKeys[] = {
-      keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5,  keys::kF6,
+      keys::kF1, keys::kF2, keys::kF3, keys::kF4,  keys::kF5,  keys::kF6,
       keys::kF7, keys::kF8, keys::kF9, keys::kF10, keys::kF11, keys::kF12,
   };
   if (number >= 1 && number <= 12) Send(kFunctionKeys[number - 1]);
@@ -239,10 +221,9 @@ void TerminalSession::PressFunction(int number) {
 
 void TerminalSession::Press(Key key, unsigned modifiers) {
   static constexpr VTermKey kKeys[] = {
-      VTERM_KEY_ENTER, VTERM_KEY_TAB,  VTERM_KEY_BACKSPACE, VTERM_KEY_ESCAPE,
-      VTERM_KEY_UP,    VTERM_KEY_DOWN, VTERM_KEY_LEFT,      VTERM_KEY_RIGHT,
-      VTERM_KEY_INS,   VTERM_KEY_DEL,  VTERM_KEY_HOME,      VTERM_KEY_END,
-      VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN,
+      VTERM_KEY_ENTER, VTERM_KEY_TAB,  VTERM_KEY_BACKSPACE, VTERM_KEY_ESCAPE,   VTERM_KEY_UP,
+      VTERM_KEY_DOWN,  VTERM_KEY_LEFT, VTERM_KEY_RIGHT,     VTERM_KEY_INS,      VTERM_KEY_DEL,
+      VTERM_KEY_HOME,  VTERM_KEY_END,  VTERM_KEY_PAGEUP,    VTERM_KEY_PAGEDOWN,
   };
   vterm_keyboard_key(vterm_, kKeys[static_cast<int>(key)], static_cast<VTermModifier>(modifiers));
 }
@@ -287,8 +268,7 @@ bool TerminalSession::ReadOnce(int timeoutMs) {
   return false;
 }
 
-bool TerminalSession::WaitFor(const std::function<bool()>& condition,
-                              std::chrono::milliseconds timeout) {
+bool TerminalSession::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (true) {
     if (condition()) return true;
@@ -302,8 +282,7 @@ bool TerminalSession::WaitForText(std::string_view text, std::chrono::millisecon
   return WaitFor([&] { return Find(text).has_value(); }, timeout);
 }
 
-bool TerminalSession::WaitForTextAt(int row, int column, std::string_view text,
-                                    std::chrono::milliseconds timeout) {
+bool TerminalSession::WaitForTextAt(int row, int column, std::string_view text, std::chrono::milliseconds timeout) {
   return WaitFor(
       [&] {
         // Compare cell by cell: a column counts characters, not UTF-8 bytes.
@@ -312,8 +291,7 @@ bool TerminalSession::WaitForTextAt(int row, int column, std::string_view text,
       timeout);
 }
 
-bool TerminalSession::WaitForQuiet(std::chrono::milliseconds quiet,
-                                   std::chrono::milliseconds timeout) {
+bool TerminalSession::WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   auto lastByte = Clock::now();
   while (Clock::now() < deadline) {
@@ -386,8 +364,7 @@ std::optional<ExitStatus> TerminalSession::WaitForExit(std::chrono::milliseconds
       // when it falls quiet.
       const auto drainEnd = std::min(deadline, Clock::now() + std::chrono::seconds(2));
       auto lastByte = Clock::now();
-      while (!endOfOutput_ && Clock::now() < drainEnd &&
-             Clock::now() - lastByte < std::chrono::milliseconds(200)) {
+      while (!endOfOutput_ && Clock::now() < drainEnd && Clock::now() - lastByte < std::chrono::milliseconds(200)) {
         if (ReadOnce(20)) lastByte = Clock::now();
       }
       return exit_;

@@ -30,8 +30,8 @@ namespace e2e {
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
 struct SessionOptions {
-  std::vector<std::string> argv;            // argv[0] is the path of the program
-  std::filesystem::path workingDirectory;   // empty: the test's own
+  std::vector<std::string> argv;                      // argv[0] is the path of the program
+  std::filesystem::path workingDirectory;             // empty: the test's own
   std::map<std::string, std::string> setEnvironment;  // added to or replacing the test's own
   std::vector<std::string> unsetEnvironment;          // removed from it
   int rows = 25;
@@ -49,7 +49,7 @@ enum class ColourKind { Default, Indexed, Rgb };
 // and 38;5 / 48;5 (so 0-7 are ANSI order: 1 red, 4 blue), the terminal default for 39/49.
 struct Colour {
   ColourKind kind = ColourKind::Default;
-  int index = -1;  // for Indexed
+  int index = -1;                        // for Indexed
   uint8_t red = 0, green = 0, blue = 0;  // for Rgb
   bool operator==(const Colour&) const = default;
 };
@@ -83,9 +83,20 @@ std::ostream& operator<<(std::ostream& out, const Colour& colour);
 std::ostream& operator<<(std::ostream& out, const Position& position);
 
 enum class Key {
-  Enter, Tab, Backspace, Escape,
-  Up, Down, Left, Right,
-  Insert, Delete, Home, End, PageUp, PageDown,
+  Enter,
+  Tab,
+  Backspace,
+  Escape,
+  Up,
+  Down,
+  Left,
+  Right,
+  Insert,
+  Delete,
+  Home,
+  End,
+  PageUp,
+  PageDown,
 };
 
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
@@ -150,11 +161,9 @@ class TerminalSession {
 
   // Reading. Every wait reads and interprets output until the condition holds or the timeout
   // passes, and returns whether the condition holds.
-  bool WaitFor(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = kDefaultTimeout);
+  bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout);
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout);
-  bool WaitForTextAt(int row, int column, std::string_view text,
-                     std::chrono::milliseconds timeout = kDefaultTimeout);
+  bool WaitForTextAt(int row, int column, std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout);
   // Until no byte has arrived for `quiet`.
   bool WaitForQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
                     std::chrono::milliseconds timeout = kDefaultTimeout);

@@ -39,9 +39,9 @@ TEST(TerminalSession, ShowsTextWhereTheProgramPutsItAndTheCursorAfterIt) {
 }
 
 TEST(TerminalSession, ReportsColoursAsPaletteIndicesAndTheAttributes) {
-  TerminalSession session(Shell(
-      "printf '\\033[34;47mX\\033[0;1;5;7mY\\033[0;38;5;15;48;5;1mZ\\033[0;97;100mW\\033[0mV'; "
-      "sleep 5"));
+  TerminalSession session(
+      Shell("printf '\\033[34;47mX\\033[0;1;5;7mY\\033[0;38;5;15;48;5;1mZ\\033[0;97;100mW\\033[0mV'; "
+            "sleep 5"));
   ASSERT_TRUE(session.WaitForText("XYZWV")) << session.ScreenText();
   Cell x = session.CellAt(1, 1);
   EXPECT_EQ(x.foreground, (Colour{ColourKind::Indexed, 4}));
@@ -65,9 +65,9 @@ TEST(TerminalSession, ReportsColoursAsPaletteIndicesAndTheAttributes) {
 }
 
 TEST(TerminalSession, FollowsTheTitleTheAlternateScreenAndTheCursorVisibility) {
-  TerminalSession session(Shell(
-      "printf '\\033]2;Some title\\007\\033[?1049h\\033[?25lin'; sleep 1; "
-      "printf '\\033[?1049l\\033[?25hout'; sleep 5"));
+  TerminalSession session(
+      Shell("printf '\\033]2;Some title\\007\\033[?1049h\\033[?25lin'; sleep 1; "
+            "printf '\\033[?1049l\\033[?25hout'; sleep 5"));
   ASSERT_TRUE(session.WaitForText("in")) << session.ScreenText();
   EXPECT_EQ(session.Title(), "Some title");
   EXPECT_TRUE(session.AlternateScreen());
@@ -81,7 +81,8 @@ TEST(TerminalSession, FollowsTheTitleTheAlternateScreenAndTheCursorVisibility) {
 TEST(TerminalSession, StartsInTheGivenDirectoryWithTheGivenEnvironment) {
   TempDir directory;
   setenv("VLD_E2E_GONE", "still here", 1);
-  SessionOptions options = Shell("echo \"[$(pwd)]\"; echo \"[$TERM|$VLD_E2E_PROBE|${VLD_E2E_GONE-unset}|${COLUMNS-none}]\"; exit 7");
+  SessionOptions options =
+      Shell("echo \"[$(pwd)]\"; echo \"[$TERM|$VLD_E2E_PROBE|${VLD_E2E_GONE-unset}|${COLUMNS-none}]\"; exit 7");
   options.workingDirectory = directory.Path();
   options.setEnvironment["VLD_E2E_PROBE"] = "yes";
   options.unsetEnvironment.push_back("VLD_E2E_GONE");
@@ -143,9 +144,8 @@ TEST_P(KeyBytes, ReachTheProgramAsAnXtermSendsThem) {
   const KeyCase& key = GetParam();
   std::string expected = key.bytes;
   int count = static_cast<int>((expected.size() + 1) / 3);
-  std::string script = std::string("stty raw -echo; ") +
-                       (key.applicationCursor ? "printf '\\033[?1h'; " : "") + "printf go; od -An -tx1 -N" +
-                       std::to_string(count) + "; sleep 5";
+  std::string script = std::string("stty raw -echo; ") + (key.applicationCursor ? "printf '\\033[?1h'; " : "") +
+                       "printf go; od -An -tx1 -N" + std::to_string(count) + "; sleep 5";
   TerminalSession session(Shell(script));
   // "go" comes after stty: the terminal is raw by then, and keeps the key for od.
   ASSERT_TRUE(session.WaitForText("go")) << session.ScreenText();
@@ -155,23 +155,21 @@ TEST_P(KeyBytes, ReachTheProgramAsAnXtermSendsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     TerminalSession, KeyBytes,
-    ::testing::Values(
-        KeyCase{"F1", [](TerminalSession& s) { s.PressFunction(1); }, "1b 4f 50"},
-        KeyCase{"F4", [](TerminalSession& s) { s.PressFunction(4); }, "1b 4f 53"},
-        KeyCase{"F5", [](TerminalSession& s) { s.PressFunction(5); }, "1b 5b 31 35 7e"},
-        KeyCase{"F10", [](TerminalSession& s) { s.PressFunction(10); }, "1b 5b 32 31 7e"},
-        KeyCase{"F12", [](TerminalSession& s) { s.PressFunction(12); }, "1b 5b 32 34 7e"},
-        KeyCase{"Esc", [](TerminalSession& s) { s.Press(Key::Escape); }, "1b"},
-        KeyCase{"Enter", [](TerminalSession& s) { s.Press(Key::Enter); }, "0d"},
-        KeyCase{"Backspace", [](TerminalSession& s) { s.Press(Key::Backspace); }, "7f"},
-        KeyCase{"Up", [](TerminalSession& s) { s.Press(Key::Up); }, "1b 5b 41"},
-        KeyCase{"Up, application mode", [](TerminalSession& s) { s.Press(Key::Up); }, "1b 4f 41",
-                true},
-        KeyCase{"Delete", [](TerminalSession& s) { s.Press(Key::Delete); }, "1b 5b 33 7e"},
-        KeyCase{"PageDown", [](TerminalSession& s) { s.Press(Key::PageDown); }, "1b 5b 36 7e"},
-        KeyCase{"Ctrl-C", [](TerminalSession& s) { s.PressCtrl('c'); }, "03"},
-        KeyCase{"Alt-N", [](TerminalSession& s) { s.PressAlt('n'); }, "1b 6e"},
-        KeyCase{"text", [](TerminalSession& s) { s.Send("aé"); }, "61 c3 a9"}),
+    ::testing::Values(KeyCase{"F1", [](TerminalSession& s) { s.PressFunction(1); }, "1b 4f 50"},
+                      KeyCase{"F4", [](TerminalSession& s) { s.PressFunction(4); }, "1b 4f 53"},
+                      KeyCase{"F5", [](TerminalSession& s) { s.PressFunction(5); }, "1b 5b 31 35 7e"},
+                      KeyCase{"F10", [](TerminalSession& s) { s.PressFunction(10); }, "1b 5b 32 31 7e"},
+                      KeyCase{"F12", [](TerminalSession& s) { s.PressFunction(12); }, "1b 5b 32 34 7e"},
+                      KeyCase{"Esc", [](TerminalSession& s) { s.Press(Key::Escape); }, "1b"},
+                      KeyCase{"Enter", [](TerminalSession& s) { s.Press(Key::Enter); }, "0d"},
+                      KeyCase{"Backspace", [](TerminalSession& s) { s.Press(Key::Backspace); }, "7f"},
+                      KeyCase{"Up", [](TerminalSession& s) { s.Press(Key::Up); }, "1b 5b 41"},
+                      KeyCase{"Up, application mode", [](TerminalSession& s) { s.Press(Key::Up); }, "1b 4f 41", true},
+                      KeyCase{"Delete", [](TerminalSession& s) { s.Press(Key::Delete); }, "1b 5b 33 7e"},
+                      KeyCase{"PageDown", [](TerminalSession& s) { s.Press(Key::PageDown); }, "1b 5b 36 7e"},
+                      KeyCase{"Ctrl-C", [](TerminalSession& s) { s.PressCtrl('c'); }, "03"},
+                      KeyCase{"Alt-N", [](TerminalSession& s) { s.PressAlt('n'); }, "1b 6e"},
+                      KeyCase{"text", [](TerminalSession& s) { s.Send("aé"); }, "61 c3 a9"}),
     [](const ::testing::TestParamInfo<KeyCase>& param) {
       std::string name;
       for (char c : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -164,15 +164,17 @@ TEST_P(TerminalTable, TheMenuShowsItsScreensAndSendsOnlyTheCharsetsBytes) {
   } dialogues[] = {
       {1, {"Help", "File does not exist. Press a key..."}},
       {2, {"Add - ESC to quit", "ITEM"}},
-      {5, {"Utilities - ESC to quit", "1 - Send initial setup string to printer", "8 - Switch to french menu",
-           "Your choice <1 - 8> :"}},
+      {5,
+       {"Utilities - ESC to quit", "1 - Send initial setup string to printer", "8 - Switch to french menu",
+        "Your choice <1 - 8> :"}},
   };
   for (const auto& dialogue : dialogues) {
     session->PressFunction(dialogue.key);
     EXPECT_TRUE(Shows(*session, dialogue.texts)) << "F" << dialogue.key << "\n" << session->ScreenText();
     session->Send(keys::kEsc);
-    EXPECT_TRUE(session->WaitFor([&] { return !session->Find(dialogue.texts[0] == "Help" ? "File does not" : dialogue.texts[0]); }))
-        << session->ScreenText();
+    EXPECT_TRUE(session->WaitFor([&] {
+      return !session->Find(dialogue.texts[0] == "Help" ? "File does not" : dialogue.texts[0]);
+    })) << session->ScreenText();
     ASSERT_TRUE(Shows(*session, kMainScreen)) << session->ScreenText();
   }
   session->PressFunction(10);
@@ -185,8 +187,8 @@ TEST_P(TerminalTable, TheMenuShowsItsScreensAndSendsOnlyTheCharsetsBytes) {
 TEST_P(TerminalTable, TheSetupProgramShowsItsFirstScreenAndSendsOnlyTheCharsetsBytes) {
   if (!FitsTheScreen()) GTEST_SKIP() << "the notice of a small terminal is the menu's test";
   auto session = Start(kSetupvld, {"e"});
-  EXPECT_TRUE(Shows(*session, {"VELDORIN Setup - ESC to quit", "1 - Menu colors", "4 - Test printer",
-                               "Your choice <1 - 4> :"}))
+  EXPECT_TRUE(
+      Shows(*session, {"VELDORIN Setup - ESC to quit", "1 - Menu colors", "4 - Test printer", "Your choice <1 - 4> :"}))
       << session->ScreenText();
   session->Send(keys::kEsc);
   EXPECT_TRUE(session->WaitForExit().has_value());

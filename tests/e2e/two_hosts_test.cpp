@@ -215,9 +215,10 @@ TEST_F(TwoHosts, ASaveReadsWholeAFileThatAnotherHostHasJustMadeLonger) {
     ASSERT_EQ(std::rename((mounts->Served() / "ARRAY.VLD.new").c_str(), (mounts->Served() / "ARRAY.VLD").c_str()), 0);
     menu->Send("b");
     FinishChange(*menu);
-    EXPECT_EQ(Served("ARRAY.VLD"), ArrayFile({{'A', "Calc", 'C', "\\CALC", "CALC"},
-                                               {'Y', "Yearly accounts of the office", 'D', "\\ACCOUNTS\\YEARLY", "YEARLY"},
-                                               {'Z', "Zoo of all the office's games", 'D', "\\GAMES\\ZOO", "ZOO"}}));
+    EXPECT_EQ(Served("ARRAY.VLD"),
+              ArrayFile({{'A', "Calc", 'C', "\\CALC", "CALC"},
+                         {'Y', "Yearly accounts of the office", 'D', "\\ACCOUNTS\\YEARLY", "YEARLY"},
+                         {'Z', "Zoo of all the office's games", 'D', "\\GAMES\\ZOO", "ZOO"}}));
   }
 }
 

@@ -143,9 +143,8 @@ bool TwoMounts::Start(const std::vector<std::string>& sshfsOptions) {
   if (port <= 0) return Fail("no free port on 127.0.0.1");
   {
     std::ofstream config(state_ / "sshd_config");
-    config << "Port " << port << "\nListenAddress 127.0.0.1\nHostKey " << (state_ / "host").string()
-           << "\nPidFile " << (state_ / "sshd.pid").string() << "\nAuthorizedKeysFile "
-           << (state_ / "authorized").string()
+    config << "Port " << port << "\nListenAddress 127.0.0.1\nHostKey " << (state_ / "host").string() << "\nPidFile "
+           << (state_ / "sshd.pid").string() << "\nAuthorizedKeysFile " << (state_ / "authorized").string()
            << "\nPermitRootLogin prohibit-password\nStrictModes no\nPasswordAuthentication no\n"
               "KbdInteractiveAuthentication no\nUsePAM no\nSubsystem sftp internal-sftp\n";
   }
@@ -201,8 +200,9 @@ std::string TwoMounts::Read(const std::string& name) const {
 }
 
 std::vector<std::string> TwoMounts::SecondHost(const std::string& program) {
-  return {kUnshare, "--uts", "--pid", "--fork", "--kill-child", "/bin/sh", "-c",
-          "hostname second-host 2>/dev/null; exec \"$0\"", program};
+  return {kUnshare,       "--uts",   "--pid", "--fork",
+          "--kill-child", "/bin/sh", "-c",    "hostname second-host 2>/dev/null; exec \"$0\"",
+          program};
 }
 
 pid_t ProgramUnder(pid_t launcher) {

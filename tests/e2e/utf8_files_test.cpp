@@ -20,16 +20,25 @@ class Utf8Files : public ::testing::Test {
  protected:
   void SetUp() override {
     // LF line ends, as a Linux editor writes them.
-    directory.Write("VELDORIN.VLD", "E\n113\n27\nCaf\xC3\xA9 Ma\xC3\xB1" "ana\nMenu du jour \xE2\x98\x95\n0,\n");
+    directory.Write("VELDORIN.VLD",
+                    "E\n113\n27\nCaf\xC3\xA9 Ma\xC3\xB1"
+                    "ana\nMenu du jour \xE2\x98\x95\n0,\n");
     // The entries' programs are there, so that --check has nothing else to say.
     std::string here = directory.Path();
     for (char& c : here) c = c == '/' ? '\\' : c;
     directory.Write("EDIT.sh", "exit 0\n");
     directory.Write("B.sh", "exit 0\n");
-    directory.Write("ARRAY.VLD", kMark + ArrayFile({{'A', "\xC3\x89" "diteur \xE2\x98\x83", 'C', here, "EDIT"},
-                                                    {'B', "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e", 'C', here, "B"}}));
-    directory.Write("HELP.VLD", "\xC3\x89l\xC3\xA8ve, gar\xC3\xA7on \xC2\xBD \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
-                                "\xE2\x82\xAC\n");
+    directory.Write("ARRAY.VLD", kMark + ArrayFile({{'A',
+                                                     "\xC3\x89"
+                                                     "diteur \xE2\x98\x83",
+                                                     'C', here, "EDIT"},
+                                                    {'B',
+                                                     "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                                     "e",
+                                                     'C', here, "B"}}));
+    directory.Write("HELP.VLD",
+                    "\xC3\x89l\xC3\xA8ve, gar\xC3\xA7on \xC2\xBD \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
+                    "\xE2\x82\xAC\n");
   }
 
   std::unique_ptr<TerminalSession> Start(std::vector<std::string> arguments = {}) {
@@ -72,8 +81,7 @@ TEST_F(Utf8Files, TitleEntriesAndHelpShowTheirCharactersAndAnAddKeepsTheFileInUt
   std::string expected = before;
   const std::string blankC = "C\r\n \r\n \r\n \r\n \r\n";
   expected.replace(expected.find(blankC), blankC.size(), "C\r\nTh\xC3\xA9 vert\r\nC\r\n\\\r\nTEA\r\n");
-  EXPECT_TRUE(session->WaitFor([&] { return directory.Read("ARRAY.VLD") == expected; }))
-      << directory.Read("ARRAY.VLD");
+  EXPECT_TRUE(session->WaitFor([&] { return directory.Read("ARRAY.VLD") == expected; })) << directory.Read("ARRAY.VLD");
   session->PressFunction(10);
   const std::optional<ExitStatus> status = session->WaitForExit();
   ASSERT_TRUE(status.has_value());
@@ -99,7 +107,12 @@ void AddThroughTheTerminal(TerminalSession& session, char letter, const std::str
 // Characters typed that code page 437 lacks reach a UTF-8 ARRAY.VLD as typed, shown as '?'; a
 // code page 437 ARRAY.VLD refuses them with the bell and takes the rest.
 TEST_F(Utf8Files, TypedCharactersBeyondCodePage437AreKeptInUtf8AndRefusedAloudInCodePage437) {
-  const std::string cost = "Cost \xE2\x82\xAC" "5 \xC2\xBD", price = "Price \xE2\x82\xAC" "5 \xE2\x9C\x93 ok";
+  const std::string cost =
+                        "Cost \xE2\x82\xAC"
+                        "5 \xC2\xBD",
+                    price =
+                        "Price \xE2\x82\xAC"
+                        "5 \xE2\x9C\x93 ok";
   const std::string before = directory.Read("ARRAY.VLD");
   auto session = Start();
   ASSERT_TRUE(WaitForMainScreen(*session)) << session->ScreenText();

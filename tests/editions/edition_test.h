@@ -16,19 +16,31 @@
 // What an edition does that the others do not.
 struct EditionExpectations {
   char edition;
-  char languageWithoutFile;          // `language` when VELDORIN.VLD is missing
-  const char* title1WithoutFile;     // the first title line then
-  int utilitiesTop;                  // top row of the utilities window's frame
-  int utilityChoices;                // how many numbered choices it offers
-  bool eightSwitchesLanguage;        // "8" in the utilities switches the language
-  const char* englishSortChoice;     // the sixth choice in English
+  char languageWithoutFile;             // `language` when VELDORIN.VLD is missing
+  const char* title1WithoutFile;        // the first title line then
+  int utilitiesTop;                     // top row of the utilities window's frame
+  int utilityChoices;                   // how many numbered choices it offers
+  bool eightSwitchesLanguage;           // "8" in the utilities switches the language
+  const char* englishSortChoice;        // the sixth choice in English
   std::vector<const char*> frenchWait;  // utility 4's two waiting lines in French
 };
 
 inline const std::vector<EditionExpectations> kEditions = {
-    {'B', 'E', "MAIN MENU", 7, 8, true, " 6 - Sort menu alphabetically",
+    {'B',
+     'E',
+     "MAIN MENU",
+     7,
+     8,
+     true,
+     " 6 - Sort menu alphabetically",
      {"Je cherche les dossiers à archiver. Veuillez", "attendre quelques secondes..."}},
-    {'F', 'F', "MENU PRINCIPAL", 8, 7, false, nullptr,
+    {'F',
+     'F',
+     "MENU PRINCIPAL",
+     8,
+     7,
+     false,
+     nullptr,
      {"Je cherche les dossiers à archiver. Veuillez attendre", "quelques secondes..."}},
     {'E', 'E', "MAIN MENU", 8, 7, false, " 6 - Sort menu definitions alphabetically", {}},
 };
@@ -43,8 +55,8 @@ inline const EditionExpectations& ThisEdition() {
 // The texts of one language, as the screen shows them (UTF-8), and what it prints.
 struct LanguageTexts {
   char letter;
-  const char* date;       // the fake machine's day, Monday 4 December 1989
-  const char* clock;      // at 9:05, absolute columns 61 to 74 of row 21
+  const char* date;   // the fake machine's day, Monday 4 December 1989
+  const char* clock;  // at 9:05, absolute columns 61 to 74 of row 21
   const char* menuPrompt;
   const char* keyLabels;  // row 23 whole
   const char* idleMessage;

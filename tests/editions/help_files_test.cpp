@@ -27,7 +27,8 @@ constexpr HelpWindow kAddHelp = {"F2", 3};
 TEST_F(HelpFilesTest, EachWindowShowsTheFileOfTheEditionsLanguage) {
   for (const char fileLetter : {'E', 'F'}) {
     const LanguageTexts& texts = TextsOf(LanguageAfterReading(fileLetter));
-    for (const auto& [window, expectedFile] : {std::pair{kF1Help, texts.helpFile}, std::pair{kAddHelp, texts.addHelpFile}}) {
+    for (const auto& [window, expectedFile] :
+         {std::pair{kF1Help, texts.helpFile}, std::pair{kAddHelp, texts.addHelpFile}}) {
       FakeMachine run;
       UseMachine(run);
       WriteConfig(fileLetter);

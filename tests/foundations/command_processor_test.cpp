@@ -70,8 +70,7 @@ TEST_F(CommandProcessorTest, ThePathEndsWhereTheFirstWordEndsAndQuotesGroupWords
   dir.MakeDirectory("MY PROGS");
   Executable("MY PROGS/run");
   RunProgram(ComSpec(), " /C \"C:\\MY PROGS\\RUN\" -x \"quoted words\" \"\" C:\\tmp $HOME;rm *");
-  EXPECT_EQ(OnlyChild().argv,
-            (Argv{dir.PathOf("MY PROGS/run"), "-x", "quoted words", "", "C:\\tmp", "$HOME;rm", "*"}));
+  EXPECT_EQ(OnlyChild().argv, (Argv{dir.PathOf("MY PROGS/run"), "-x", "quoted words", "", "C:\\tmp", "$HOME;rm", "*"}));
 }
 
 // The caller says "Bad command or file name" in its own language, below what stands.

@@ -172,8 +172,8 @@ TEST_F(ConsoleTest, LineEditor) {
       {"extended keys ignored", [](FakeMachine& m) { m.Type("a").Press("F7").Press("Left").Type("b\r"); }, 80, "ab",
        "ab"},
       {"cut to max", [](FakeMachine& m) { m.Type("abcdef\r"); }, 3, "abc", "abcdef"},
-      {"control keys ignored", [](FakeMachine& m) { m.Type("a").Press("Tab").Press("Ctrl+C").Type("b\r"); }, 80,
-       "ab", "ab"},
+      {"control keys ignored", [](FakeMachine& m) { m.Type("a").Press("Tab").Press("Ctrl+C").Type("b\r"); }, 80, "ab",
+       "ab"},
   };
   SetBreakCheck(false);
   for (const EditorCase& c : cases) {
@@ -215,12 +215,12 @@ TEST_F(ConsoleTest, TypedCharactersBeyondCodePage437) {
   const std::vector<Case> cases = {
       {"refused where it cannot be kept", [&](FakeMachine& m) { m.TypeUtf8("Cost " + euro + "5\r"); }, 80, false,
        "Cost 5", "Cost 5", "Cost 5", false, 1},
-      {"kept as typed", [&](FakeMachine& m) { m.TypeUtf8("Cost " + euro + "5 \xC2\xBD\r"); }, 80, true,
-       "Cost ?5 \xAB", "Cost " + euro + "5 \xC2\xBD", "Cost ?5 ½", true, 0},
+      {"kept as typed", [&](FakeMachine& m) { m.TypeUtf8("Cost " + euro + "5 \xC2\xBD\r"); }, 80, true, "Cost ?5 \xAB",
+       "Cost " + euro + "5 \xC2\xBD", "Cost ?5 ½", true, 0},
       {"a typed '?' is a '?'", [](FakeMachine& m) { m.TypeUtf8("Why?\r"); }, 80, true, "Why?", "Why?", "Why?", false,
        0},
-      {"code page 437's own letters in UTF-8", [](FakeMachine& m) { m.TypeUtf8("Th\xC3\xA9\r"); }, 80, true,
-       "Th\x82", "Th\xC3\xA9", "Thé", false, 0},
+      {"code page 437's own letters in UTF-8", [](FakeMachine& m) { m.TypeUtf8("Th\xC3\xA9\r"); }, 80, true, "Th\x82",
+       "Th\xC3\xA9", "Thé", false, 0},
       {"Backspace takes the character whole",
        [&](FakeMachine& m) { m.TypeUtf8("a" + euro + check).Press("Backspace").Type("b\r"); }, 80, true, "a?b",
        "a" + euro + "b", "a?b", true, 0},
@@ -228,8 +228,8 @@ TEST_F(ConsoleTest, TypedCharactersBeyondCodePage437) {
        true, "c", "c", "c", false, 0},
       {"cut to max in characters, not bytes", [&](FakeMachine& m) { m.TypeUtf8(euro + "ab" + check + "\r"); }, 3, true,
        "?ab", euro + "ab", "?ab?", true, 0},
-      {"a character cut off the end leaves no bytes behind",
-       [&](FakeMachine& m) { m.TypeUtf8("ab" + check + "\r"); }, 2, true, "ab", "ab", "ab?", false, 0},
+      {"a character cut off the end leaves no bytes behind", [&](FakeMachine& m) { m.TypeUtf8("ab" + check + "\r"); },
+       2, true, "ab", "ab", "ab?", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -57,6 +57,7 @@ struct FieldCase {
 };
 
 TEST(ControlFieldByte, FollowsTheFieldRule) {
+  // clang-format off
   const std::vector<FieldCase> cases = {
       {"27", 27},        {"0", 0},           {"256", 0},       {"300", 44},         {"-1", 255},
       {"+5", 5},         {"$1B", 27},        {"$0C", 12},      {"$ff", 255},        {"-$1", 255},
@@ -69,6 +70,7 @@ TEST(ControlFieldByte, FollowsTheFieldRule) {
       {"+-1", std::nullopt}, {"\t5", std::nullopt}, {"$ 1", std::nullopt}, {"1$", std::nullopt},
       {"27x", std::nullopt}, {"99999999999999999999", std::nullopt},
   };
+  // clang-format on
   for (const FieldCase& c : cases) {
     EXPECT_EQ(ControlFieldByte(c.field), c.byte) << '"' << c.field << '"';
   }
@@ -289,8 +291,9 @@ TEST_F(ControlStringTest, TheSetupNotReadyMessageEndsWithAPromptAndAnyKey) {
   EXPECT_TRUE(machine.PrinterBytes().empty());
   EXPECT_EQ(machine.Bells(), 1);
   EXPECT_EQ(machine.KeysLeft(), 1u) << "one key, whichever";
-  const std::vector<std::string> rows = {"Either your printer :", "",  " - is not on.", " - is already busy.",
-                                         " - is out of paper.",   " - does not exist.", "", "Press any key..."};
+  const std::vector<std::string> rows = {
+      "Either your printer :", "", " - is not on.",   " - is already busy.", " - is out of paper.",
+      " - does not exist.",    "", "Press any key..."};
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(ScreenRow(static_cast<int>(i) + 1), rows[i]) << "row " << i + 1;
 }
 

@@ -1,14 +1,14 @@
 // DOS text files on real files: line ends, Ctrl-Z, numbers and their error report, DOS errors
 // of opening, and the replacement of written files through a temporary file.
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -181,8 +181,10 @@ TEST_F(DosFilesTest, ASCIIAloneAndAMissingFileTakeThePlainTextEncoding) {
       {"UTF-8", "Caf\xC3\xA9\r\n", TextEncoding::Utf8, TextEncoding::Utf8, "Caf\x82"},
       {"code page 437", "Caf\x82\r\n", TextEncoding::Cp437, TextEncoding::Cp437, "Caf\x82"},
       {"ASCII after a byte-order mark", "\xEF\xBB\xBFPlain\r\n", TextEncoding::Utf8, TextEncoding::Utf8, "Plain"},
-      {"code page 437 after a byte-order mark", "\xEF\xBB\xBF" "Caf\x82\r\n", TextEncoding::Cp437,
-       TextEncoding::Cp437, "Caf\x82"},
+      {"code page 437 after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "Caf\x82\r\n",
+       TextEncoding::Cp437, TextEncoding::Cp437, "Caf\x82"},
   };
   for (const auto& c : cases) {
     for (const TextEncoding plain : {TextEncoding::Cp437, TextEncoding::Utf8}) {
@@ -221,8 +223,8 @@ TEST_F(DosFilesTest, AFileWrittenInPlaceOfAnotherKeepsItsLineEndsAndWhatTheReade
       {"a lone CR", "old\rrest\n", "NEW\r\nrest\n", LineEnd::CrLf},
       {"text after a Ctrl-Z, kept byte for byte", "old\n\x1a\xFF\r\x1a\n", "NEW\n\x1a\xFF\r\x1a\n", LineEnd::Lf},
       {"a Ctrl-Z inside the last line", "old\nre\x1ast", "NEW\nre\x1ast", LineEnd::Lf},
-      {"UTF-8 lines past the read one", "old\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n", "NEW\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n",
-       LineEnd::Lf},
+      {"UTF-8 lines past the read one", "old\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n",
+       "NEW\n\xC3\xA9t\xC3\xA9 \xE2\x98\x83\n", LineEnd::Lf},
       {"the byte-order mark", "\xEF\xBB\xBFold\n\xC3\xA9\n", "\xEF\xBB\xBFNEW\n\xC3\xA9\n", LineEnd::Lf},
       {"nothing past the read line, unended", "old\r\n\r\nx", "NEW\r\n\r\nx", LineEnd::CrLf},
   };
@@ -300,8 +302,13 @@ TEST_F(DosFilesTest, AFileReadToItsEndEndsItsLastLineOnlyWhereTheOldOneDid) {
 // Bytes given whole (a version put back) are decoded as a file of them is, and written exactly.
 TEST_F(DosFilesTest, BytesGivenWholeReadAsTheFileAndAreWrittenExactly) {
   const std::vector<std::string> files = {
-      "plain\r\n", "\x82t\x82 \xC9\xCD\r\n", "\xC4\x82t\n", "\xEF\xBB\xBF\xC3\xA9\n\x1a\xFF",
-      std::string("nul\0byte\n\r", 10), "", "\x1a",
+      "plain\r\n",
+      "\x82t\x82 \xC9\xCD\r\n",
+      "\xC4\x82t\n",
+      "\xEF\xBB\xBF\xC3\xA9\n\x1a\xFF",
+      std::string("nul\0byte\n\r", 10),
+      "",
+      "\x1a",
   };
   for (const std::string& bytes : files) {
     SCOPED_TRACE(bytes);
@@ -391,9 +398,9 @@ TEST_F(DosFilesTest, LeftoverTemporariesOfEndedProgramsAreRemovedAndOthersKept) 
     bool removed;
   };
   const std::vector<Case> cases = {
-      {here + "999999999.a1B2c3", false, true},  // beyond any process number: ended
+      {here + "999999999.a1B2c3", false, true},                      // beyond any process number: ended
       {here + std::to_string(getppid()) + ".x9Y8z7", false, false},  // its writer runs
-      {otherHost + "999999999.q1w2e3", false, false},  // another host's save in progress
+      {otherHost + "999999999.q1w2e3", false, false},                // another host's save in progress
       {otherHost + "999999999.r4t5y6", true, true},
       {".vldtmp.999999999.u7i8o9", false, false},  // the older pattern, with no host
       {".vldtmp.999999999.p0a1s2", true, true},

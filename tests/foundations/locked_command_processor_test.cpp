@@ -29,7 +29,8 @@ class LockedCommandProcessor : public DriveTest {
     if (trusted == nullptr) GTEST_SKIP() << whyNot;
     WriteProgram(*trusted, "bin/ls", "#!/bin/sh\necho the real ls\n");
     WriteProgram(*trusted, "app/tool", "#!/bin/sh\n");
-    if (!host::WhyProgramNotRootsAlone(trusted->PathOf("bin/ls")).empty()) GTEST_SKIP() << "/bin/sh is not root's alone";
+    if (!host::WhyProgramNotRootsAlone(trusted->PathOf("bin/ls")).empty())
+      GTEST_SKIP() << "/bin/sh is not root's alone";
     host::MapDrive('D', trusted->Path());
     machine.SetEnvironment("PATH", trusted->PathOf("bin"));
     dir.MakeDirectory("TMP");

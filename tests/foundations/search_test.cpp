@@ -71,24 +71,24 @@ TEST_F(SearchTest, EachKindOfEntryHasItsAttribute) {
 
   // Mask 16: normal files and directories, never hidden or system entries.
   EXPECT_EQ(AsMap(Listing("*.*", 16)), (std::map<std::string, int>{{".", 16},
-                                                                     {"..", 16},
-                                                                     {"plain.txt", 32},
-                                                                     {"readonly.txt", 33},
-                                                                     {"locked", 17},
-                                                                     {"linked.txt", 32},
-                                                                     {"sub", 16}}));
+                                                                   {"..", 16},
+                                                                   {"plain.txt", 32},
+                                                                   {"readonly.txt", 33},
+                                                                   {"locked", 17},
+                                                                   {"linked.txt", 32},
+                                                                   {"sub", 16}}));
   // With the hidden and system bits the rest shows: the pipe is system, a linked directory a
   // system directory, a dangling link nothing at all.
   EXPECT_EQ(AsMap(Listing("*.*", 16 | 4 | 2)), (std::map<std::string, int>{{".", 16},
-                                                                             {"..", 16},
-                                                                             {"plain.txt", 32},
-                                                                             {"readonly.txt", 33},
-                                                                             {".hidden", 34},
-                                                                             {"pipe", 4},
-                                                                             {"locked", 17},
-                                                                             {"linked.txt", 32},
-                                                                             {"linkdir", 20},
-                                                                             {"sub", 16}}));
+                                                                           {"..", 16},
+                                                                           {"plain.txt", 32},
+                                                                           {"readonly.txt", 33},
+                                                                           {".hidden", 34},
+                                                                           {"pipe", 4},
+                                                                           {"locked", 17},
+                                                                           {"linked.txt", 32},
+                                                                           {"linkdir", 20},
+                                                                           {"sub", 16}}));
   // Mask 0: files only.
   EXPECT_EQ(AsMap(Listing("*.*", 0)),
             (std::map<std::string, int>{{"plain.txt", 32}, {"readonly.txt", 33}, {"linked.txt", 32}}));
@@ -134,13 +134,16 @@ struct PatternCase {
 
 TEST(DosPatternTest, WildcardsMatchAsDosMatchesThem) {
   const std::vector<PatternCase> cases = {
-      {"*.*", "anything", true},     {"*.*", ".", true},          {"*", "a.b.c", true},
-      {"*.TXT", "file.txt", true},   {"*.TXT", "file.txt2", false}, {"?.C", "a.c", true},
-      {"?.C", "ab.c", false},        {"A*Z", "abcz", true},        {"A*Z", "abcza", false},
-      {"NAME.*", "NAME", true},      {"NAME.*", "name.x", true},    {"NAME.*", "NAMES", false},
+      {"*.*", "anything", true},     {"*.*", ".", true},
+      {"*", "a.b.c", true},          {"*.TXT", "file.txt", true},
+      {"*.TXT", "file.txt2", false}, {"?.C", "a.c", true},
+      {"?.C", "ab.c", false},        {"A*Z", "abcz", true},
+      {"A*Z", "abcza", false},       {"NAME.*", "NAME", true},
+      {"NAME.*", "name.x", true},    {"NAME.*", "NAMES", false},
       {"EXACT", "exact", true},      {"EXACT", "exact.", false},
   };
-  for (const PatternCase& c : cases) EXPECT_EQ(DosPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const PatternCase& c : cases)
+    EXPECT_EQ(DosPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST_F(SearchTest, ASearchThatFindsNothingEndsWith18AndStaysEnded) {
@@ -280,7 +283,8 @@ TEST_F(SearchTest, ADirectoryThatALinkReplacedAfterTheSearchIsNotEntered) {
 }
 
 TEST(ListDirectoryTest, ADirectoryOnAnotherFilesystemIsASystemDirectory) {
-  struct stat root {}, proc {};
+  struct stat root {
+  }, proc{};
   if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
     GTEST_SKIP() << "/proc is not a mount point here";
   std::vector<host::ListedEntry> entries;

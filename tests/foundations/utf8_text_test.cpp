@@ -50,8 +50,8 @@ TEST(Utf8TextTest, EveryCodePage437ByteSurvivesAWayThroughUtf8) {
   for (int byte = 0; byte < 256; ++byte) {
     const std::string text(1, static_cast<char>(byte));
     const std::string utf8 = Cp437ToUtf8(text);
-    const bool asItself = (byte >= 0x20 && byte < 0x7F) || byte == 0 || byte == '\t' || byte == '\n' ||
-                          byte == '\r' || byte == 26;
+    const bool asItself =
+        (byte >= 0x20 && byte < 0x7F) || byte == 0 || byte == '\t' || byte == '\n' || byte == '\r' || byte == 26;
     EXPECT_EQ(utf8.size() == 1, asItself) << byte;
     EXPECT_EQ(Utf8ToCp437(utf8, nullptr), text) << byte;
   }

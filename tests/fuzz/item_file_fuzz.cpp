@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(item.definition.size() <= kDefinitionMax && item.directory.size() <= kDirectoryMax &&
                       item.program.size() <= kProgramMax,
                   "a field longer than its bound: " + fuzz::Describe(item));
-    fuzz::Require(!fuzz::HasLineEnd(item.definition) && !fuzz::HasLineEnd(item.directory) &&
-                      !fuzz::HasLineEnd(item.program),
-                  "a field holds a line end: " + fuzz::Describe(item));
+    fuzz::Require(
+        !fuzz::HasLineEnd(item.definition) && !fuzz::HasLineEnd(item.directory) && !fuzz::HasLineEnd(item.program),
+        "a field holds a line end: " + fuzz::Describe(item));
   }
   const TextFormat read = menu.itemFileFormat;
   const RunOutcome saved = RunToItsEnd([] { SaveItems(ItemChange{}); });

@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(event.key.code != 0 ? event.key.scan == 0 : event.key.scan != 0,
                   "key " + std::to_string(event.key.code) + "," + std::to_string(event.key.scan));
     // A character code page 437 lacks is '?' carrying it, and never a control character.
-    fuzz::Require(event.key.unicode == 0 || (event.key.code == '?' && event.key.unicode >= 0xA0 &&
-                                             event.key.unicode <= 0x10FFFF),
-                  "character U+" + std::to_string(static_cast<uint32_t>(event.key.unicode)));
+    fuzz::Require(
+        event.key.unicode == 0 || (event.key.code == '?' && event.key.unicode >= 0xA0 && event.key.unicode <= 0x10FFFF),
+        "character U+" + std::to_string(static_cast<uint32_t>(event.key.unicode)));
   }
 
   // The same bytes in reads that came at once.

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const MenuConfigRules kEditions[] = {
-      MenuConfigRules{}, MenuConfigRules{'F', 'F', "MENU PRINCIPAL"}, MenuConfigRules{'E', 'E', "MAIN MENU"}};
+  static const MenuConfigRules kEditions[] = {MenuConfigRules{}, MenuConfigRules{'F', 'F', "MENU PRINCIPAL"},
+                                              MenuConfigRules{'E', 'E', "MAIN MENU"}};
   const MenuConfigRules& rules = kEditions[data[0] % 3];
   FakeMachine machine;
   fuzz::StartInput(machine);
@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(config.helpColor >= 0 && config.helpColor <= 255, "help colour out of 8 bits");
   fuzz::Require(config.title1.size() <= 80 && config.title2.size() <= 80, "a title longer than 80");
   fuzz::Require(config.printerString.size() <= 255, "a printer string longer than 255");
-  fuzz::Require(!fuzz::HasLineEnd(config.title1) && !fuzz::HasLineEnd(config.title2) &&
-                    !fuzz::HasLineEnd(config.printerString),
-                "a text holds a line end");
+  fuzz::Require(
+      !fuzz::HasLineEnd(config.title1) && !fuzz::HasLineEnd(config.title2) && !fuzz::HasLineEnd(config.printerString),
+      "a text holds a line end");
   if (rules.forcedLanguage != 0) fuzz::Require(config.language == rules.forcedLanguage, "edition language lost");
   return 0;
 }

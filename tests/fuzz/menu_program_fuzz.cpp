@@ -26,9 +26,9 @@ namespace {
 // characters code page 437 lacks.
 const std::vector<PcKey> kKeys = [] {
   std::vector<PcKey> keys;
-  for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F1", "F2", "F3", "F4", "F5", "Esc", "Esc", "Enter",
-                           "Enter", "Backspace", "Tab", "Up", "Down", "Left", "Right", "Home", "End", "Del",
-                           "Ins", "PgUp", "PgDn", "Alt+N", "F6", "Ctrl+C", "F10"}) {
+  for (const char* name : {"F1",   "F2",  "F3",    "F4",    "F5",        "F1",   "F2",    "F3",   "F4",     "F5",
+                           "Esc",  "Esc", "Enter", "Enter", "Backspace", "Tab",  "Up",    "Down", "Left",   "Right",
+                           "Home", "End", "Del",   "Ins",   "PgUp",      "PgDn", "Alt+N", "F6",   "Ctrl+C", "F10"}) {
     keys.push_back(NamedKey(name));
   }
   for (const char c : std::string_view("ABCDMNZabcz12345678 YNO\\:.-,$0")) {
@@ -49,7 +49,7 @@ constexpr int kDateRow = 5;
 
 constexpr DateTime kStart{1992, 3, 14, 6, 23, 45, 0, 0};  // a Saturday, a quarter to midnight
 
-constexpr uint8_t kRawKey = 0xE0;     // the next byte is the key's code as it stands
+constexpr uint8_t kRawKey = 0xE0;      // the next byte is the key's code as it stands
 constexpr uint8_t kShortPause = 0xF0;  // 0xF0 to 0xF7: 0.1 to 0.8 s before the next key
 constexpr uint8_t kLongPause = 0xF8;   // 0xF8 to 0xFF: 1.5 to 12 minutes
 
@@ -159,8 +159,8 @@ std::string ItemFile() {
     const char* directory;
     const char* program;
   };
-  const Line defined[26] = {{"Word processor", "C", "", "WP"}, {"Calculator", "C", "\\SUB", "CALC"},
-                            {"On drive D", "D", "", "DPROG"}};
+  const Line defined[26] = {
+      {"Word processor", "C", "", "WP"}, {"Calculator", "C", "\\SUB", "CALC"}, {"On drive D", "D", "", "DPROG"}};
   std::string bytes;
   for (int i = 0; i < 26; ++i) {
     const Line line = defined[i].definition != nullptr ? defined[i] : Line{" ", " ", " ", " "};
@@ -186,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Scratch().MakeDirectory("DRIVE_D");
   host::MapDrive('D', fuzz::Scratch().PathOf("DRIVE_D"));
   fuzz::WriteFile("ARRAY.VLD", ItemFile());
-  fuzz::WriteFile("VELDORIN.VLD", std::string((settings & 4) != 0 ? "F" : "E") + "\r\n113\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
+  fuzz::WriteFile("VELDORIN.VLD",
+                  std::string((settings & 4) != 0 ? "F" : "E") + "\r\n113\r\n27\r\nMAIN MENU\r\n\r\n0,\r\n");
   fuzz::WriteFile("HELP.VLD", "Help text\r\nsecond line\r\n");
   fuzz::WriteFile("ADDHELP.VLD", "Add help\r\n");
   Script(machine, data + 1, size - 1);

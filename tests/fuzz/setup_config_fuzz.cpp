@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (monochrome) fuzz::Require(config.mainColor == 7 && config.helpColor == 112, "monochrome colours");
   fuzz::Require(config.title1.size() <= 255 && config.title2.size() <= 255 && config.printerString.size() <= 255,
                 "a text longer than 255");
-  fuzz::Require(!fuzz::HasLineEnd(config.title1) && !fuzz::HasLineEnd(config.title2) &&
-                    !fuzz::HasLineEnd(config.printerString),
-                "a text holds a line end");
+  fuzz::Require(
+      !fuzz::HasLineEnd(config.title1) && !fuzz::HasLineEnd(config.title2) && !fuzz::HasLineEnd(config.printerString),
+      "a text holds a line end");
 
   MenuConfig again;
   const RunOutcome saved = RunToItsEnd([&] {

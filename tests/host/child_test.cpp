@@ -101,9 +101,7 @@ TEST(Child, GetsDefaultSignalDispositions) {
   sigaction(SIGUSR1, &saved, nullptr);
 }
 
-TEST(Child, AChildThatStopsIsContinued) {
-  EXPECT_EQ(RunScript("kill -STOP $$; exit 5"), 5);
-}
+TEST(Child, AChildThatStopsIsContinued) { EXPECT_EQ(RunScript("kill -STOP $$; exit 5"), 5); }
 
 TEST(Child, EnvironmentNamesMatchExactlyFirstThenInAnyCase) {
   setenv("VLD_TEST_Mixed", "mixed", 1);
@@ -120,8 +118,7 @@ TEST(Child, EnvironmentNamesMatchExactlyFirstThenInAnyCase) {
 TEST(Child, ProgramDirectoryHoldsTheRunningExecutable) {
   const std::string directory = ExecutableDirectory();
   ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(std::filesystem::path(directory),
-            std::filesystem::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 }  // namespace

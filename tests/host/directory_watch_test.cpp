@@ -36,7 +36,6 @@ class DirectoryWatchTest : public ::testing::Test {
 };
 
 TEST_F(DirectoryWatchTest, ReportsEachWayAFileIsChangedOnce) {
-
   dir.Write("ARRAY.VLD", "new\r\n");
   EXPECT_TRUE(ChangeSeen(watch)) << "created and written";
   EXPECT_FALSE(watch.TakeChange()) << "once per change";

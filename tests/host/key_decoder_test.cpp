@@ -64,8 +64,15 @@ const std::vector<Case>& Cases() {
       {"two Esc alone", "\x1b\x1b", {Char(27), Char(27)}},
       {"Alt+N", "\x1bn", {Ext(49)}},
       {"Alt+shifted N", "\x1bN", {Ext(49)}},
-      {"Alt+A and Alt+Z", "\x1b" "a\x1bz", {Ext(30), Ext(44)}},
-      {"Alt+1 and Alt+0", "\x1b" "1\x1b" "0", {Ext(120), Ext(129)}},
+      {"Alt+A and Alt+Z",
+       "\x1b"
+       "a\x1bz",
+       {Ext(30), Ext(44)}},
+      {"Alt+1 and Alt+0",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {Ext(120), Ext(129)}},
       {"Alt+O alone", "\x1bO", {Ext(24)}},
       {"Alt with a key without a PC code", "\x1b;x", {Char('x')}},
       {"F1 xterm", "\x1bOP", {Ext(59)}},
@@ -85,14 +92,16 @@ const std::vector<Case>& Cases() {
       {"Shift-F1 and Ctrl-F4, older xterm", "\x1bO2P\x1bO5S", {Ext(84), Ext(97)}},
       {"Shift-F1, VT220 numbering", "\x1b[11;2~", {Ext(84)}},
       {"Shift-F3 and Shift-F10, rxvt and linux console", "\x1b[25~\x1b[34~", {Ext(86), Ext(93)}},
-      {"Shift-F5 to F9, rxvt and linux console", "\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~",
+      {"Shift-F5 to F9, rxvt and linux console",
+       "\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~",
        {Ext(88), Ext(89), Ext(90), Ext(91), Ext(92)}},
       {"rxvt's and the linux console's Shift-F1 is their F11", "\x1b[23~", {Ext(133)}},
       {"Ctrl-F1 and Ctrl-F10, rxvt", "\x1b[11^\x1b[21^", {Ext(94), Ext(103)}},
       {"Ctrl-Shift-F3, rxvt, as Ctrl-F3", "\x1b[25^\x1b[13@", {Ext(96), Ext(96)}},
       {"Alt-F1 and Alt-Shift-F3, rxvt", "\x1b\x1b[11~\x1b\x1b[25~", {Ext(104), Ext(106)}},
       {"Alt-F1 as Esc and an application F1", "\x1b\x1bOP", {Ext(104)}},
-      {"modifiers leave F11, F12 and the cursor keys as they are", "\x1b[23;2~\x1b[24;5~\x1b[1;3D\x1b[5;2~",
+      {"modifiers leave F11, F12 and the cursor keys as they are",
+       "\x1b[23;2~\x1b[24;5~\x1b[1;3D\x1b[5;2~",
        {Ext(133), Ext(134), Ext(75), Ext(73)}},
       {"the linux console's F1 to F5 carry no modifier", "\x1b[[A\x1b[[E", {Ext(59), Ext(63)}},
       {"Up normal, application, modified", "\x1b[A\x1bOA\x1b[1;5A", {Ext(72), Ext(72), Ext(72)}},
@@ -108,9 +117,15 @@ const std::vector<Case>& Cases() {
       {"application keypad", "\x1bOM\x1bOp\x1bOy\x1bOk", {Char(13), Char('0'), Char('9'), Char('+')}},
       {"UTF-8 e acute", "\xc3\xa9", {Char(130)}},
       {"UTF-8 u umlaut and box corner", "\xc3\xbc\xe2\x94\x8c", {Char(129), Char(218)}},
-      {"a character code page 437 lacks", "\xe2\x82\xac" "x", {Lacking(0x20AC), Char('x')}},
+      {"a character code page 437 lacks",
+       "\xe2\x82\xac"
+       "x",
+       {Lacking(0x20AC), Char('x')}},
       {"one it has only as a control code's picture: section sign", "\xc2\xa7", {Lacking(0xA7)}},
-      {"a C1 control character is no text", "\xc2\x85" "x", {Char('x')}},
+      {"a C1 control character is no text",
+       "\xc2\x85"
+       "x",
+       {Char('x')}},
       {"unknown CSI dropped whole", "\x1b[99~x", {Char('x')}},
       {"terminal reply dropped whole", "\x1b[?1;2cx", {Char('x')}},
       {"cursor report is not F3", "\x1b[12;40Rx", {Char('x')}},
@@ -154,7 +169,11 @@ TEST(KeyDecoder, UnderAMultiplexerAHeldEscAndTheNextKeyAreTwoKeys) {
       {"Esc and Up in application mode", {{1030, "\x1b\x1bOA"}}, {Char(27), Ext(72)}},
       // Esc, and F1 only after screen's 300 ms: the Esc comes alone, then F1 on its own.
       {"Esc alone after screen's time, then F1", {{1300, "\x1b"}, {1400, "\x1bOP"}}, {Char(27), Ext(59)}},
-      {"Alt+digit is still Alt+digit", {{1050, "\x1b" "5"}}, {Ext(124)}},
+      {"Alt+digit is still Alt+digit",
+       {{1050,
+         "\x1b"
+         "5"}},
+       {Ext(124)}},
       {"tmux's own Alt-F1", {{1050, "\x1b[1;3P"}}, {Ext(104)}},
   };
   for (const Timed& c : cases) {
@@ -295,8 +314,10 @@ std::string ShowReports(const std::vector<MouseReport>& reports) {
 
 TEST(KeyDecoder, DecodesMouseReportsApartFromKeys) {
   const std::vector<MouseCase> cases = {
-      {"SGR press and release of the left button", "\x1b[<0;12;7M\x1b[<0;12;7m",
-       {{0, 12, 7, true}, {0, 12, 7, false}}, {}},
+      {"SGR press and release of the left button",
+       "\x1b[<0;12;7M\x1b[<0;12;7m",
+       {{0, 12, 7, true}, {0, 12, 7, false}},
+       {}},
       {"SGR with Ctrl held, beyond column 95", "\x1b[<16;200;30M", {{16, 200, 30, true}}, {}},
       {"SGR wheel", "\x1b[<64;1;1M", {{64, 1, 1, true}}, {}},
       {"older report: 32 added to each number", "\x1b[M !'", {{0, 1, 7, true}}, {}},

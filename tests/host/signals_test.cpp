@@ -160,8 +160,8 @@ std::function<void(pid_t)> Send(int signalNumber) {
 }
 
 TEST(AbnormalEnd, EverySignalThatEndsTheProcessGivesTheTerminalBackThenEndsByThatSignal) {
-  const int signals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
-                         SIGVTALRM, SIGPROF, SIGABRT, SIGPWR, SIGRTMIN + 1, SIGRTMAX};
+  const int signals[] = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,      SIGXFSZ,
+                         SIGVTALRM, SIGPROF, SIGABRT, SIGPWR,  SIGRTMIN + 1, SIGRTMAX};
   for (const int signalNumber : signals) {
     ChildPlan plan;
     plan.act = Send(signalNumber);

@@ -22,7 +22,7 @@ TEST(TerminalCaps, PaddingMarkersAreTakenOutAndEverythingElseKept) {
       {"$<5>\x1b[1m", "\x1b[1m"},
       {"\x1b[%i%p1%d;%p2%dH$<5*/>", "\x1b[%i%p1%d;%p2%dH"},
       {"a$<1.5*>b", "ab"},
-      {"$<>x", "$<>x"},      // not a delay: kept
+      {"$<>x", "$<>x"},          // not a delay: kept
       {"cost $<5", "cost $<5"},  // unfinished: kept
       {"$<x>", "$<x>"},
   };
@@ -34,11 +34,21 @@ TEST(TerminalFamily, NewTerminalsStandInForByTheEntryOfTheirFamily) {
     const char* type;
     const char* family;
   } cases[] = {
-      {"xterm-kitty", "xterm-256color"}, {"alacritty", "xterm-256color"}, {"alacritty-direct", "xterm-256color"},
-      {"foot", "xterm-256color"},        {"foot-extra", "xterm-256color"}, {"rxvt-unicode-256color", "rxvt"},
-      {"screen.xterm-256color", "screen"}, {"tmux-256color", "screen"},    {"tmux-direct", "screen"},
-      {"footnote", ""},                  {"xterm-kitty2", ""},             {"rxvt", ""},
-      {"screen", ""},                    {"wezterm", ""},                  {"", ""},
+      {"xterm-kitty", "xterm-256color"},
+      {"alacritty", "xterm-256color"},
+      {"alacritty-direct", "xterm-256color"},
+      {"foot", "xterm-256color"},
+      {"foot-extra", "xterm-256color"},
+      {"rxvt-unicode-256color", "rxvt"},
+      {"screen.xterm-256color", "screen"},
+      {"tmux-256color", "screen"},
+      {"tmux-direct", "screen"},
+      {"footnote", ""},
+      {"xterm-kitty2", ""},
+      {"rxvt", ""},
+      {"screen", ""},
+      {"wezterm", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FamilyTerminalType(c.type), c.family) << c.type;
 }

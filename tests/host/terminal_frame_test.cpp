@@ -35,7 +35,8 @@ class TerminalFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-    if (!LoadTerminalType("xterm-256color", STDERR_FILENO).note.empty()) GTEST_SKIP() << "no xterm-256color in terminfo";
+    if (!LoadTerminalType("xterm-256color", STDERR_FILENO).note.empty())
+      GTEST_SKIP() << "no xterm-256color in terminfo";
     style.mode = ColourMode::Sixteen;
     style.glyphs = MakeGlyphTable("UTF-8", "");
     view = ViewForSize(25, 80);
@@ -71,9 +72,9 @@ TEST_F(TerminalFrame, OnlyTheChangedCellsGoOutWithOneMoveForARun) {
 
 TEST_F(TerminalFrame, ALookChangesOnlyWhatDiffersAndTurnsAttributesOffWithSgr0) {
   Cells cells = Blank(0x17);
-  Put(cells, 2, 1, 'x', 0x1F);  // bright white on blue: only the foreground changes
+  Put(cells, 2, 1, 'x', 0x1F);                    // bright white on blue: only the foreground changes
   EXPECT_EQ(Next(cells, 2, 2), "\r\n\x1b[97mx");  // the row below, from column 1
-  Put(cells, 2, 2, 'y', 0x9F);  // blinking: added to what is on
+  Put(cells, 2, 2, 'y', 0x9F);                    // blinking: added to what is on
   EXPECT_EQ(Next(cells, 3, 2), "\x1b[5my");
   Put(cells, 2, 3, 'z', 0x1F);  // blink off: sgr0 and the colours again, as one SGR
   EXPECT_EQ(Next(cells, 4, 2), "\x1b(B\x1b[0;97;44mz");

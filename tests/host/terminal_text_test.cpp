@@ -29,7 +29,9 @@ TEST_F(TerminalText, CodePage437BytesBecomeTheirGlyphsInEachCharset) {
     const char* charset;
     std::string expected;
   } cases[] = {
-      {"Runtime error 2 at C:\\DONN\x90" "ES\\ARRAY.VLD.\n", "UTF-8", "Runtime error 2 at C:\\DONNÉES\\ARRAY.VLD.\n"},
+      {"Runtime error 2 at C:\\DONN\x90"
+       "ES\\ARRAY.VLD.\n",
+       "UTF-8", "Runtime error 2 at C:\\DONNÉES\\ARRAY.VLD.\n"},
       {"^C\n", "UTF-8", "^C\n"},
       {"\xc9\xcd\xbb\r\n", "UTF-8", "╔═╗\r\n"},
       {"caf\x82 \xe1", "UTF-8", "café ß"},
@@ -38,7 +40,11 @@ TEST_F(TerminalText, CodePage437BytesBecomeTheirGlyphsInEachCharset) {
       {"caf\x82 \xc9\xcd\xbb\xb3\r\n", kAscii, "caf? +-+|\r\n"},
       {"at /tmp/\x1b]0;x\x07.\n", kAscii, "at /tmp/<]0;x..\n"},
       // Latin-1 has the accents and the cent sign, not the frames.
-      {"DONN\x90" "ES caf\x82 \x9b \xc4\xba", kLatin1, "DONN\xc9" "ES caf\xe9 \xa2 -|"},
+      {"DONN\x90"
+       "ES caf\x82 \x9b \xc4\xba",
+       kLatin1,
+       "DONN\xc9"
+       "ES caf\xe9 \xa2 -|"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextInCharset(c.cp437, TextSource::Cp437, c.charset), c.expected) << c.charset << ": " << c.expected;

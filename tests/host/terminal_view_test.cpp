@@ -42,9 +42,8 @@ TEST(TerminalView, SizesPlaceTheScreen) {
     bool tooSmall;
     int top, left, dropped;
   } cases[] = {
-      {25, 80, false, 0, 0, 0}, {24, 80, false, 0, 0, 24}, {43, 132, false, 9, 26, 0},
-      {40, 120, false, 7, 20, 0}, {24, 100, false, 0, 10, 24}, {23, 80, true, 0, 0, 0},
-      {25, 79, true, 0, 0, 0},   {20, 60, true, 0, 0, 0},
+      {25, 80, false, 0, 0, 0},    {24, 80, false, 0, 0, 24}, {43, 132, false, 9, 26, 0}, {40, 120, false, 7, 20, 0},
+      {24, 100, false, 0, 10, 24}, {23, 80, true, 0, 0, 0},   {25, 79, true, 0, 0, 0},    {20, 60, true, 0, 0, 0},
   };
   for (const auto& c : cases) {
     const TerminalView view = ViewForSize(c.rows, c.columns);

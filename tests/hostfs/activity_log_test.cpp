@@ -45,7 +45,8 @@ class TestSystemLog {
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
     char buffer[4096];
-    for (ssize_t count; (count = recv(fd_, buffer, sizeof buffer, 0)) > 0;) lines.emplace_back(buffer, static_cast<size_t>(count));
+    for (ssize_t count; (count = recv(fd_, buffer, sizeof buffer, 0)) > 0;)
+      lines.emplace_back(buffer, static_cast<size_t>(count));
     return lines;
   }
   const std::string& Path() const { return path_; }
@@ -65,16 +66,17 @@ TEST_F(ActivityLogTargets, EveryLineGoesToEachTargetAndOneThatCannotBeWrittenIsS
   TestSystemLog systemLog(directory.PathOf("log.sock"));
   directory.MakeDirectory("a-directory.log");
   const std::string file = directory.PathOf("veldorin.log");
-  const std::vector<LogTargetProblem> problems =
-      OpenActivityLog({"syslog", file, directory.PathOf("a-directory.log"), directory.PathOf("missing/x.log")},
-                      systemLog.Path());
+  const std::vector<LogTargetProblem> problems = OpenActivityLog(
+      {"syslog", file, directory.PathOf("a-directory.log"), directory.PathOf("missing/x.log")}, systemLog.Path());
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].target, directory.PathOf("a-directory.log"));
   EXPECT_EQ(problems[0].reason, "Is a directory");
   EXPECT_EQ(problems[1].target, directory.PathOf("missing/x.log"));
-  EXPECT_EQ(LogProblemsText("veldorin", problems),
-            "veldorin: the log " + problems[0].target + " cannot be written: Is a directory\n"
-            "veldorin: the log " + problems[1].target + " cannot be written: No such file or directory\n");
+  EXPECT_EQ(LogProblemsText("veldorin", problems), "veldorin: the log " + problems[0].target +
+                                                       " cannot be written: Is a directory\n"
+                                                       "veldorin: the log " +
+                                                       problems[1].target +
+                                                       " cannot be written: No such file or directory\n");
 
   LogActivity("launch", LogField("letter", "A"));
   const std::vector<std::string> lines = systemLog.Lines();

@@ -57,10 +57,9 @@ struct MaskCase {
 
 TEST(MaskAdmitsTest, HiddenSystemAndDirectoryEntriesNeedTheirBitInTheMask) {
   const std::vector<MaskCase> cases = {
-      {16, 0, true},   {16, 1, true},   {16, 32, true},  {16, 33, true},  {16, 16, true},
-      {16, 48, true},  {16, 17, true},  {16, 2, false},  {16, 34, false}, {16, 4, false},
-      {16, 20, false}, {16, 18, false}, {0, 16, false},  {0, 32, true},   {2, 34, true},
-      {6, 36, true},   {22, 20, true},  {22, 38, true},
+      {16, 0, true},  {16, 1, true},  {16, 32, true},  {16, 33, true}, {16, 16, true},  {16, 48, true},
+      {16, 17, true}, {16, 2, false}, {16, 34, false}, {16, 4, false}, {16, 20, false}, {16, 18, false},
+      {0, 16, false}, {0, 32, true},  {2, 34, true},   {6, 36, true},  {22, 20, true},  {22, 38, true},
   };
   for (const MaskCase& c : cases)
     EXPECT_EQ(host::MaskAdmits(c.mask, c.attribute), c.admitted) << int(c.mask) << " " << int(c.attribute);
@@ -106,4 +105,3 @@ TEST(ListDirectoryTest, WithoutTheReadOnlyBitOfFilesEverythingElseIsTheSame) {
 }
 
 }  // namespace
-

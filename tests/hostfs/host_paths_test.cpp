@@ -28,9 +28,12 @@ TEST(HostPathsTest, TheKindOfWhatStandsThereFollowsLinks) {
     const char* name;
     host::PathKind kind;
   } cases[] = {
-      {"file.sh", host::PathKind::RegularFile},  {"sub", host::PathKind::Directory},
-      {"fifo", host::PathKind::Other},           {"link-to-sub", host::PathKind::Directory},
-      {"link-to-file", host::PathKind::RegularFile}, {"dangling", host::PathKind::Missing},
+      {"file.sh", host::PathKind::RegularFile},
+      {"sub", host::PathKind::Directory},
+      {"fifo", host::PathKind::Other},
+      {"link-to-sub", host::PathKind::Directory},
+      {"link-to-file", host::PathKind::RegularFile},
+      {"dangling", host::PathKind::Missing},
       {"missing", host::PathKind::Missing},
   };
   for (const auto& c : cases) {

@@ -41,8 +41,7 @@ TEST(KeptVersionsTest, VersionsAreKeptWholeAndListedNewestFirstWithTheirUser) {
   std::string bytes;
   ASSERT_EQ(host::ReadKeptVersion(dir.Path(), versions[0], bytes), 0);
   EXPECT_EQ(bytes, std::string("two\0lines\x1a", 10));
-  EXPECT_EQ(host::ReadKeptVersion(dir.Path(), host::KeptVersion{"20270102T120000000Z-x-1", "ARRAY.VLD", ""}, bytes),
-            2);
+  EXPECT_EQ(host::ReadKeptVersion(dir.Path(), host::KeptVersion{"20270102T120000000Z-x-1", "ARRAY.VLD", ""}, bytes), 2);
 }
 
 TEST(KeptVersionsTest, OnlyTheNewestOfEachFileAreKept) {
@@ -52,10 +51,10 @@ TEST(KeptVersionsTest, OnlyTheNewestOfEachFileAreKept) {
     ASSERT_EQ(host::KeepVersion(dir.Path(), "ARRAY.VLD", "v" + std::to_string(hour), id, "anne", 3), 0);
   }
   ASSERT_EQ(host::KeepVersion(dir.Path(), "VELDORIN.VLD", "E", "20270102T090000000Z-desk-7", "anne", 3), 0);
-  EXPECT_EQ(IdsAndFiles(host::ListKeptVersions(dir.Path())),
-            (std::vector<std::string>{"20270102T140000000Z-desk-7 ARRAY.VLD", "20270102T130000000Z-desk-7 ARRAY.VLD",
-                                      "20270102T120000000Z-desk-7 ARRAY.VLD",
-                                      "20270102T090000000Z-desk-7 VELDORIN.VLD"}));
+  EXPECT_EQ(
+      IdsAndFiles(host::ListKeptVersions(dir.Path())),
+      (std::vector<std::string>{"20270102T140000000Z-desk-7 ARRAY.VLD", "20270102T130000000Z-desk-7 ARRAY.VLD",
+                                "20270102T120000000Z-desk-7 ARRAY.VLD", "20270102T090000000Z-desk-7 VELDORIN.VLD"}));
   EXPECT_FALSE(dir.Exists(".veldorin-versions/20270102T100000000Z-desk-7.ARRAY.VLD.user"));
   // Nothing to keep: no folder is made.
   TempDir other;
@@ -147,8 +146,7 @@ TEST(KeptVersionsTest, WhetherVersionsCanBeKeptIsSaidWithTheReason) {
 
 TEST(KeptVersionsTest, ANewIdIsTheTimeTheHostAndTheProcess) {
   const std::string id = host::NewVersionId();
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-" + std::to_string(getpid()))))
-      << id;
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-" + std::to_string(getpid())))) << id;
 }
 
 }  // namespace

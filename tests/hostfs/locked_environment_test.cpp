@@ -50,6 +50,7 @@ std::map<std::string, std::string> Environment() {
 TEST(LockedEnvironment, OnlyTheLoginsVariablesStayAndPathIsTheLockedOne) {
   const SavedEnvironment saved;
   clearenv();
+  // clang-format off
   const std::map<std::string, std::string> kept = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"HOME", "/home/desk"}, {"USER", "desk"},
       {"LOGNAME", "desk"}, {"MAIL", "/var/mail/desk"}, {"SSH_CONNECTION", "10.0.0.2 51000 10.0.0.1 22"},
@@ -57,6 +58,8 @@ TEST(LockedEnvironment, OnlyTheLoginsVariablesStayAndPathIsTheLockedOne) {
       {"SSH_ORIGINAL_COMMAND", "scp -t ."}, {"LANG", "fr_FR.UTF-8"}, {"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"},
       {"LC_MESSAGES", "fr_FR"}, {"TZ", "UTC0"},
   };
+  // clang-format on
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> removed = {
       {"LD_PRELOAD", "/home/desk/evil.so"}, {"LD_LIBRARY_PATH", "/home/desk/lib"}, {"LD_AUDIT", "/home/desk/a.so"},
       {"GCONV_PATH", "/home/desk/gconv"}, {"BASH_ENV", "/home/desk/.evil"}, {"ENV", "/home/desk/.evil"},
@@ -65,6 +68,7 @@ TEST(LockedEnvironment, OnlyTheLoginsVariablesStayAndPathIsTheLockedOne) {
       {"XDG_CONFIG_HOME", "/home/desk/cfg"}, {"VELDORIN_DRIVE_D", "/home/desk"}, {"PYTHONPATH", "/home/desk"},
       {"SSH_ASKPASS", "/home/desk/pass"}, {"lc_all", "C"}, {"LC_", "C"}, {"LANGUAGE", "fr"},
   };
+  // clang-format on
   for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
   for (const auto& [name, value] : removed) setenv(name.c_str(), value.c_str(), 1);
   setenv("PATH", "/home/desk/bin:/usr/bin", 1);

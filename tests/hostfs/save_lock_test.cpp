@@ -85,10 +85,10 @@ TEST_F(SaveLockTest, AHolderOfThisHostThatRunsIsWaitedFor) {
 }
 
 TEST_F(SaveLockTest, AHolderOfThisHostThatHasEndedIsTakenOverAtOnce) {
-  for (const std::string& stale : {LockOfAnEndedProcess(),
-                                   // Its number taken by another process since: another start.
-                                   LockFileHeldBy(host::ThisHost().bootId, host::ThisHost().pidNamespace, getppid(),
-                                                  "1")}) {
+  for (const std::string& stale :
+       {LockOfAnEndedProcess(),
+        // Its number taken by another process since: another start.
+        LockFileHeldBy(host::ThisHost().bootId, host::ThisHost().pidNamespace, getppid(), "1")}) {
     dir.Write(".vldlock", stale);
     host::SaveLock lock(dir.Path());
     EXPECT_TRUE(lock.TryTake());
@@ -204,9 +204,9 @@ TEST_F(SaveLockTest, AtStartWhatEndedProgramsOfThisHostLeftIsRemoved) {
   };
   const std::vector<Left> left = {
       {".vldlock", LockOfAnEndedProcess(), true},
-      {".vldlock.1111", LockOfAnEndedProcess(), true},  // set aside by a takeover, or being made
+      {".vldlock.1111", LockOfAnEndedProcess(), true},        // set aside by a takeover, or being made
       {".vldlock.2222", "veldorin save lock\nnonce=", true},  // cut short: nobody waits for it
-      {".vldlock.3333", LockOfAnotherHost(), false},           // another host's, being made
+      {".vldlock.3333", LockOfAnotherHost(), false},          // another host's, being made
       {".vldlock.4444", LockOfARunningProcess(), false},
   };
   for (const Left& file : left) dir.Write(file.name, file.text);

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -240,7 +240,8 @@ TEST_F(SettingsTest, EveryUnusableLineIsReportedWithItsFileAndLine) {
       "lock = yes\n"
       "log = loud\n"
       "drive_1 = /tmp\n"
-      "menu_directory = " + Dir("user") + "\n");
+      "menu_directory = " +
+      Dir("user") + "\n");
   const Settings settings = ResolveSettings(sources);
   EXPECT_EQ(settings.printer.value_or(""), "/dev/usb/lp0") << "CR LF lines read too";
   EXPECT_EQ(settings.menuDirectory, Dir("user"));
@@ -396,20 +397,27 @@ TEST_F(SettingsTest, SectionsApplyToTheUsersAndGroupsTheyName) {
   for (const char* name : {"front", "staff", "anne"}) directory.MakeDirectory(name);
   const std::string file = WriteSystemFile(
       "lock = yes\n"
-      "menu_directory = " + Dir("system") + "\n"
+      "menu_directory = " +
+      Dir("system") +
+      "\n"
       "log = syslog\n"
       "\n"
       "[group frontdesk]\n"
-      "menu_directory = " + Dir("front") + "\n"
+      "menu_directory = " +
+      Dir("front") +
+      "\n"
       "idle_logout = 15\n"
       "[group staff]\n"
       "lock = no\n"
-      "menu_directory = " + Dir("staff") + "\n"
+      "menu_directory = " +
+      Dir("staff") +
+      "\n"
       "[user desk]\n"
       "lock = yes\n"
       "log = syslog, /var/log/desk.log\n"
       "[ user  anne ]\n"
-      "menu_directory = " + Dir("anne") + "\n");
+      "menu_directory = " +
+      Dir("anne") + "\n");
   struct Case {
     const char* who;
     SettingsUser user;
@@ -420,13 +428,28 @@ TEST_F(SettingsTest, SectionsApplyToTheUsersAndGroupsTheyName) {
     std::vector<std::string> sections;
   };
   const std::vector<Case> cases = {
-      {"desk: two groups and a user section", Desk(), true, Dir("staff"), {"syslog", "/var/log/desk.log"}, 15,
+      {"desk: two groups and a user section",
+       Desk(),
+       true,
+       Dir("staff"),
+       {"syslog", "/var/log/desk.log"},
+       15,
        {"[group frontdesk]", "[group staff]", "[user desk]"}},
-      {"anne: staff unlocks, her own directory", Anne(), false, Dir("anne"), {"syslog"}, 0,
+      {"anne: staff unlocks, her own directory",
+       Anne(),
+       false,
+       Dir("anne"),
+       {"syslog"},
+       0,
        {"[group staff]", "[ user  anne ]"}},
       {"root: the general lock is not root's", RootUser(), false, Dir("system"), {"syslog"}, 0, {}},
-      {"carl: no section names him", SettingsUser{4244, "carl", 4244, std::vector<std::string>{"carl"}}, true,
-       Dir("system"), {"syslog"}, 0, {}},
+      {"carl: no section names him",
+       SettingsUser{4244, "carl", 4244, std::vector<std::string>{"carl"}},
+       true,
+       Dir("system"),
+       {"syslog"},
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SettingsSources sources;
@@ -501,8 +524,8 @@ TEST_F(SettingsTest, TheSystemFileIsReadWholeAndWhatCannotBeReadWholeLocks) {
   EXPECT_EQ(settings.findings[0].line, 0);
   EXPECT_NE(settings.findings[0].message.find("larger than 1 MiB"), std::string::npos);
 
-  sources.systemFile =
-      WriteSystemFile("lock = no\nmenu_directory = " + Dir("system") + "\n" + std::string("printer = /dev/lp\0 9\n", 21));
+  sources.systemFile = WriteSystemFile("lock = no\nmenu_directory = " + Dir("system") + "\n" +
+                                       std::string("printer = /dev/lp\0 9\n", 21));
   settings = ResolveSettings(sources);
   EXPECT_TRUE(settings.locked) << "a NUL byte";
   EXPECT_FALSE(settings.printer.has_value()) << "the line with the NUL is not used";
@@ -512,7 +535,8 @@ TEST_F(SettingsTest, TheSystemFileIsReadWholeAndWhatCannotBeReadWholeLocks) {
   EXPECT_NE(settings.findings[0].message.find("NUL byte"), std::string::npos);
 
   sources.systemFile = Dir("no-such.conf");
-  sources.userFile = WriteUserFile(std::string("printer = /dev/lp\0 9\n", 21) + "menu_directory = " + Dir("user") + "\n");
+  sources.userFile =
+      WriteUserFile(std::string("printer = /dev/lp\0 9\n", 21) + "menu_directory = " + Dir("user") + "\n");
   settings = ResolveSettings(sources);
   EXPECT_FALSE(settings.locked) << "the user's file never locks";
   EXPECT_FALSE(settings.printer.has_value());
@@ -527,7 +551,8 @@ TEST_F(SettingsTest, SectionsOfTheUsersFileAndUnknownSectionsApplyToNobody) {
   SettingsSources sources;
   sources.user = Desk();
   sources.systemFile = Dir("no-such.conf");
-  sources.userFile = WriteUserFile("printer = /dev/mine\n[user desk]\nprinter = /dev/desk\n[group staff]\nidle_logout = 5\n");
+  sources.userFile =
+      WriteUserFile("printer = /dev/mine\n[user desk]\nprinter = /dev/desk\n[group staff]\nidle_logout = 5\n");
   Settings settings = ResolveSettings(sources);
   EXPECT_EQ(settings.printer.value_or(""), "/dev/mine");
   EXPECT_EQ(settings.idleLogoutMinutes, 0);
@@ -544,7 +569,8 @@ TEST_F(SettingsTest, SectionsOfTheUsersFileAndUnknownSectionsApplyToNobody) {
   EXPECT_EQ(settings.idleLogoutMinutes, 0);
   ASSERT_EQ(settings.findings.size(), 2u);
   EXPECT_EQ(settings.findings[0].line, 1);
-  EXPECT_NE(settings.findings[0].message.find("'[users desk]' is neither [user NAME] nor [group NAME]"), std::string::npos);
+  EXPECT_NE(settings.findings[0].message.find("'[users desk]' is neither [user NAME] nor [group NAME]"),
+            std::string::npos);
   EXPECT_EQ(settings.findings[1].line, 3);
 }
 
@@ -569,8 +595,14 @@ TEST_F(SettingsTest, IdleLogoutIsOffOrMinutes) {
     int minutes;
     bool finding;
   };
-  for (const Case& c : std::vector<Case>{{"15", 15, false}, {"0", 0, false}, {"off", 0, false}, {"10080", 10080, false},
-                                         {"10081", 3, true}, {"-1", 3, true}, {"15m", 3, true}, {"", 3, true}}) {
+  for (const Case& c : std::vector<Case>{{"15", 15, false},
+                                         {"0", 0, false},
+                                         {"off", 0, false},
+                                         {"10080", 10080, false},
+                                         {"10081", 3, true},
+                                         {"-1", 3, true},
+                                         {"15m", 3, true},
+                                         {"", 3, true}}) {
     sources.userFile = WriteUserFile("idle_logout = 3\nidle_logout = " + std::string(c.value) + "\n");
     const Settings settings = ResolveSettings(sources);
     EXPECT_EQ(settings.idleLogoutMinutes, c.minutes) << c.value;
@@ -592,13 +624,25 @@ TEST_F(SettingsTest, KeepVersionsComesFromTheSystemFilesGeneralLinesElseTheUsers
       {"off by default", "", "", 0, {}},
       {"the system's", "keep_versions = 20\n", "", 20, {}},
       {"the user's where the system says nothing", "printer = /dev/lp0\n", "keep_versions = 5\n", 5, {}},
-      {"the system's over the user's", "keep_versions = off\n", "keep_versions = 5\n", 0,
+      {"the system's over the user's",
+       "keep_versions = off\n",
+       "keep_versions = 5\n",
+       0,
        {"'keep_versions' is set by the system's settings file; ignored"}},
-      {"a section's is ignored", "keep_versions = 3\n[user anne]\nkeep_versions = 50\n", "", 3,
+      {"a section's is ignored",
+       "keep_versions = 3\n[user anne]\nkeep_versions = 50\n",
+       "",
+       3,
        {"'keep_versions' counts only before the sections"}},
-      {"another user's section is reported too", "[user desk]\nkeep_versions = 50\n", "keep_versions = 2\n", 2,
+      {"another user's section is reported too",
+       "[user desk]\nkeep_versions = 50\n",
+       "keep_versions = 2\n",
+       2,
        {"'keep_versions' counts only before the sections"}},
-      {"a bad system value leaves it to the user", "keep_versions = many\n", "keep_versions = 4\n", 4,
+      {"a bad system value leaves it to the user",
+       "keep_versions = many\n",
+       "keep_versions = 4\n",
+       4,
        {"'keep_versions' takes off or a number of versions up to 1000"}},
       {"the most", "keep_versions = 1000\n", "", 1000, {}},
       {"past the most", "keep_versions = 1001\n", "", 0, {"up to 1000"}},

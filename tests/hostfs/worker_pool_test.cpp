@@ -18,7 +18,8 @@ TEST(WorkerPoolTest, EveryIndexIsWorkedOnOnceAndBeforeTheCallReturns) {
     size_t count;
     size_t threads;
   };
-  const std::vector<Case> cases = {{0, 4}, {1, 4}, {31, 4}, {32, 4}, {33, 4}, {1000, 1}, {1000, 4}, {5000, 8}, {77, 64}};
+  const std::vector<Case> cases = {{0, 4},    {1, 4},    {31, 4},   {32, 4}, {33, 4},
+                                   {1000, 1}, {1000, 4}, {5000, 8}, {77, 64}};
   for (const Case& c : cases) {
     std::vector<std::atomic<int>> visits(c.count);
     host::ShareOut(c.count, c.threads, [&](size_t begin, size_t end) {

@@ -62,10 +62,7 @@ TEST_F(AddItemTest, KeyScripts) {
        [](FakeMachine& m) { m.Type("5"); },
        {" ITEM       : MUST be a letter from A-Z. Press a key...", "", "", "", ""},
        std::nullopt},
-      {"Esc after a message still leaves",
-       [](FakeMachine& m) { m.Type("5 ").Press("Esc"); },
-       {},
-       std::nullopt},
+      {"Esc after a message still leaves", [](FakeMachine& m) { m.Type("5 ").Press("Esc"); }, {}, std::nullopt},
       {"an extended key is no letter: the message, which the next key dismisses whole",
        [](FakeMachine& m) { m.Press("F1"); },
        {" ITEM       : MUST be a letter from A-Z. Press a key...", "", "", "", ""},
@@ -193,21 +190,23 @@ TEST_F(AddItemTest, FormAndHelpWindows) {
   directory.Write("ADDHELP.VLD", "Give a free letter.\r\nThen the four fields.\r\n");
   machine.Type("c");
   ASSERT_TRUE(Run(AddItem).scriptEnded.has_value());
-  EXPECT_EQ(Cells(2, 10, 70), "╔" + [] {
-    std::string s;
-    for (int i = 0; i < 26; ++i) s += "═";
-    s += " Help ";
-    for (int i = 0; i < 26; ++i) s += "═";
-    return s + "╗";
-  }());
+  EXPECT_EQ(
+      Cells(2, 10, 70), "╔" + [] {
+        std::string s;
+        for (int i = 0; i < 26; ++i) s += "═";
+        s += " Help ";
+        for (int i = 0; i < 26; ++i) s += "═";
+        return s + "╗";
+      }());
   EXPECT_EQ(Cells(3, 12, 68), "Give a free letter.");
   EXPECT_EQ(Cells(4, 12, 68), "Then the four fields.");
   EXPECT_EQ(Cells(5, 12, 68), "");
-  EXPECT_EQ(Cells(15, 10, 70), "╚" + [] {
-    std::string s;
-    for (int i = 0; i < 58; ++i) s += "═";
-    return s + "╝";
-  }());
+  EXPECT_EQ(
+      Cells(15, 10, 70), "╚" + [] {
+        std::string s;
+        for (int i = 0; i < 58; ++i) s += "═";
+        return s + "╝";
+      }());
   EXPECT_EQ(ScreenCells(17, 29, 49), "═ Add - ESC to quit ═");
   // The form is bright white on the help colour's background; the help text is in helpColor.
   EXPECT_TRUE(CellsHaveAttribute(18, 12, 30, 0x1F));
@@ -253,7 +252,9 @@ TEST_F(FrenchAddItemTest, FrenchTexts) {
       {"31 characters",
        "c" + kThirty + "s\r",
        {" ITEM       : C", " DEFINITION : Excède 30 caractères. Pressez une clé...", "", "", ""}},
-      {"the labels", "c\rd\\X\r", {" ITEM       : C", " DEFINITION :", " DISQUE     : D", " REPERTOIRE : \\X", " FICHIER    :"}},
+      {"the labels",
+       "c\rd\\X\r",
+       {" ITEM       : C", " DEFINITION :", " DISQUE     : D", " REPERTOIRE : \\X", " FICHIER    :"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -271,7 +272,11 @@ TEST_F(FrenchAddItemTest, FrenchTexts) {
 TEST_F(FrenchAddItemTest, EnterAloneStoresIndefinie) {
   machine.Type("c\rc\\WP\rWP\r");
   ASSERT_TRUE(Run(AddItem).returned);
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet, {'C', "{Ind\x82" "finie}", "C", "\\WP", "WP"}}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({kSpreadsheet,
+                                                    {'C',
+                                                     "{Ind\x82"
+                                                     "finie}",
+                                                     "C", "\\WP", "WP"}}));
   EXPECT_EQ(SlotText('C'), "{Indéfinie}");
 }
 

@@ -74,7 +74,8 @@ struct TreeCase {
 class BackupCountTest : public MenuTest {
  protected:
   void SetUp() override {
-    if (!FilesystemKeepsUserAttributes(directory)) GTEST_SKIP() << "the filesystem of the temporary directory refuses user extended attributes";
+    if (!FilesystemKeepsUserAttributes(directory))
+      GTEST_SKIP() << "the filesystem of the temporary directory refuses user extended attributes";
   }
 
   // Counts the drive whose root is `root`, from `start` (a DOS path), in the utilities window.
@@ -103,14 +104,20 @@ class BackupCountTest : public MenuTest {
 
 std::string Levels(int count) {
   std::string path;
-  for (int level = 2; level <= count; ++level) path += (path.empty() ? "" : "/") + std::string("L") + std::to_string(level);
+  for (int level = 2; level <= count; ++level)
+    path += (path.empty() ? "" : "/") + std::string("L") + std::to_string(level);
   return path;
 }
 
 TEST_F(BackupCountTest, TreesAndTheirCounts) {
   const std::vector<TreeCase> cases = {
       {"an empty root", [](const Tree&) {}, 0},
-      {"files without the archive bit", [](const Tree& t) { t.File("a.txt", 0x0); t.File("b.txt", 0x1); }, 0},
+      {"files without the archive bit",
+       [](const Tree& t) {
+         t.File("a.txt", 0x0);
+         t.File("b.txt", 0x1);
+       },
+       0},
       {"three files and two in \\A\\B",
        [](const Tree& t) {
          t.File("one");
@@ -123,9 +130,19 @@ TEST_F(BackupCountTest, TreesAndTheirCounts) {
          t.File("A/none", 0x0);
        },
        5},
-      {"a dot name with nothing stored is hidden", [](const Tree& t) { t.File(".hidden"); t.File("shown"); }, 1},
+      {"a dot name with nothing stored is hidden",
+       [](const Tree& t) {
+         t.File(".hidden");
+         t.File("shown");
+       },
+       1},
       {"a dot name stored as not hidden is counted", [](const Tree& t) { t.File(".profile", 0x20); }, 1},
-      {"a hidden directory is not entered", [](const Tree& t) { t.Directory(".git"); t.File(".git/inside"); }, 0},
+      {"a hidden directory is not entered",
+       [](const Tree& t) {
+         t.Directory(".git");
+         t.File(".git/inside");
+       },
+       0},
       {"a read-only file with the archive bit",
        [](const Tree& t) {
          t.File("locked", 0x21);
@@ -164,9 +181,24 @@ TEST_F(BackupCountTest, TreesAndTheirCounts) {
          t.Link("A/self", ".");
        },
        1},
-      {"a dangling link", [](const Tree& t) { t.Link("broken", "nowhere"); t.File("real"); }, 1},
-      {"a link to a file counts as the file", [](const Tree& t) { t.File("real", 0x0); t.Link("alias", "real"); }, 0},
-      {"a pipe is a system entry", [](const Tree& t) { t.Pipe("fifo"); t.File("real"); }, 1},
+      {"a dangling link",
+       [](const Tree& t) {
+         t.Link("broken", "nowhere");
+         t.File("real");
+       },
+       1},
+      {"a link to a file counts as the file",
+       [](const Tree& t) {
+         t.File("real", 0x0);
+         t.Link("alias", "real");
+       },
+       0},
+      {"a pipe is a system entry",
+       [](const Tree& t) {
+         t.Pipe("fifo");
+         t.File("real");
+       },
+       1},
       {"\".\" and \"..\" are neither entered nor counted",
        [](const Tree& t) {
          t.Directory("A");
@@ -234,8 +266,12 @@ TEST_F(BackupCountTest, TheUtilityShowsItsMessagesAndAnyKeyBringsTheMenuBack) {
   tree.File("A/B/two");
   machine.Press("F5").Type("4").After(1000);
   RunMenu();
-  const std::vector<std::string> rows = {"", "Checking entire drive for files to backup.", "Please wait a few seconds...", "",
-                                         "There are 3 files to backup.", "Press any key..."};  // with VELDORIN.VLD
+  const std::vector<std::string> rows = {"",
+                                         "Checking entire drive for files to backup.",
+                                         "Please wait a few seconds...",
+                                         "",
+                                         "There are 3 files to backup.",
+                                         "Press any key..."};  // with VELDORIN.VLD
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string cells = ScreenCells(8 + static_cast<int>(i), 12, 68);
     cells.erase(cells.find_last_not_of(' ') + 1);
@@ -355,10 +391,20 @@ TEST_F(BackupCountTest, FilesWithAndWithoutAStoredAttributeSideBySide) {
 TEST_F(BackupCountTest, WhereNothingIsStoredTheDefaultsCount) {
   const std::vector<TreeCase> cases = {
       {"a regular file has the archive bit", [](const Tree& t) { t.File("plain"); }, 1},
-      {"a read-only file (33) is counted", [](const Tree& t) { t.File("locked"); t.ReadOnly("locked"); }, 1},
+      {"a read-only file (33) is counted",
+       [](const Tree& t) {
+         t.File("locked");
+         t.ReadOnly("locked");
+       },
+       1},
       {"a dot name is hidden", [](const Tree& t) { t.File(".dot"); }, 0},
       {"a pipe is a system entry", [](const Tree& t) { t.Pipe("fifo"); }, 0},
-      {"a directory (16) is entered", [](const Tree& t) { t.Directory("D"); t.File("D/in"); }, 1},
+      {"a directory (16) is entered",
+       [](const Tree& t) {
+         t.Directory("D");
+         t.File("D/in");
+       },
+       1},
       {"a read-only directory (17) is not entered",
        [](const Tree& t) {
          t.Directory("D");
@@ -366,7 +412,12 @@ TEST_F(BackupCountTest, WhereNothingIsStoredTheDefaultsCount) {
          t.ReadOnly("D");
        },
        0},
-      {"a hidden directory is not entered", [](const Tree& t) { t.Directory(".D"); t.File(".D/in"); }, 0},
+      {"a hidden directory is not entered",
+       [](const Tree& t) {
+         t.Directory(".D");
+         t.File(".D/in");
+       },
+       0},
       {"a directory reached through a link is a system one",
        [](const Tree& t) {
          t.Directory("D");
@@ -485,7 +536,8 @@ class BusyMachine : public FakeMachine {
   // Columns `from` to `to` of a row of a frame, as glyph codes, blanks at the end cut.
   static std::string Cells(const std::string& frame, int row, int from, int to) {
     std::string text;
-    for (int column = from; column <= to; ++column) text += frame[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)];
+    for (int column = from; column <= to; ++column)
+      text += frame[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)];
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
@@ -520,8 +572,8 @@ class BackupProgressTest : public BackupCountTest {
     return outcome;
   }
   static constexpr int kProgressRow = 12;  // the fifth row of the utilities window
-  long counted = -1;  // what the last count gave
-  uint8_t lastKey = 0;  // and the key it gave
+  long counted = -1;                       // what the last count gave
+  uint8_t lastKey = 0;                     // and the key it gave
 };
 
 TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
@@ -547,8 +599,12 @@ TEST_F(BackupProgressTest, ALongCountShowsTheFilesSeenAFewTimesASecond) {
   EXPECT_GT(shown.front(), 0);
   EXPECT_LT(shown.back(), 440);
   // The result takes the progress line's place; the rest of the window is as always.
-  const std::vector<std::string> rows = {"", "Checking entire drive for files to backup.", "Please wait a few seconds...", "",
-                                         "There are 400 files to backup.", "Press any key..."};
+  const std::vector<std::string> rows = {"",
+                                         "Checking entire drive for files to backup.",
+                                         "Please wait a few seconds...",
+                                         "",
+                                         "There are 400 files to backup.",
+                                         "Press any key..."};
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string cells = ScreenCells(8 + static_cast<int>(i), 12, 68);
     cells.erase(cells.find_last_not_of(' ') + 1);
@@ -563,7 +619,8 @@ TEST_F(BackupProgressTest, AQuickCountShowsNoProgress) {
   busy.Type("k");
   ASSERT_TRUE(CountOn(busy, root).returned);
   EXPECT_EQ(counted, 400);
-  for (const std::string& frame : busy.frames) EXPECT_EQ(BusyMachine::Cells(frame, kProgressRow, 12, 68).find("seen"), std::string::npos);
+  for (const std::string& frame : busy.frames)
+    EXPECT_EQ(BusyMachine::Cells(frame, kProgressRow, 12, 68).find("seen"), std::string::npos);
 }
 
 TEST_F(BackupProgressTest, EscDuringTheCountStopsItAsEscAfterItWould) {

@@ -63,7 +63,6 @@ class EditItemsTest : public EntryDialogueTest {
     return rows;
   }
 
-
   // Checks one case after its run; shared by the delete and modify tables.
   void Check(const EditCase& c, const RunOutcome& outcome, const Buffer& before, const std::vector<std::string>& window,
              const std::string& file) const {
@@ -82,8 +81,7 @@ class EditItemsTest : public EntryDialogueTest {
     }
     ExpectScreenAsBefore(before, c.slotShown);
     if (c.slotShown != 0) {
-      EXPECT_EQ(SlotText(c.slotShown),
-                Trimmed(Utf8(SlotOf(static_cast<uint8_t>(c.slotShown)).definition)));
+      EXPECT_EQ(SlotText(c.slotShown), Trimmed(Utf8(SlotOf(static_cast<uint8_t>(c.slotShown)).definition)));
     }
   }
 
@@ -91,11 +89,11 @@ class EditItemsTest : public EntryDialogueTest {
   ino_t inodeBefore_ = 0;
 };
 
-
 class DeleteItemTest : public EditItemsTest {};
 class ModifyItemTest : public EditItemsTest {};
 
 TEST_F(DeleteItemTest, KeyScripts) {
+  // clang-format off
   const std::vector<EditCase> cases = {
       {"a used slot", [](FakeMachine& m) { m.Type("b"); }, {}, ArrayFile({kWords}), 'B'},
       {"a lower-case letter works on its capital", [](FakeMachine& m) { m.Type("w"); }, {},
@@ -108,6 +106,7 @@ TEST_F(DeleteItemTest, KeyScripts) {
        ArrayFile({kSpreadsheet, kWords})},
       {"Esc changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.label);
     Start();
@@ -164,6 +163,7 @@ Entry Changed(Entry entry, const std::function<void(Entry&)>& change) {
 }
 
 TEST_F(ModifyItemTest, KeyScripts) {
+  // clang-format off
   const std::vector<EditCase> cases = {
       {"the field menu", [](FakeMachine& m) { m.Type("b"); }, kSpreadsheetMenu},
       {"the definition dialogue",
@@ -245,6 +245,7 @@ TEST_F(ModifyItemTest, KeyScripts) {
       {"Esc at the letter prompt changes nothing", [](FakeMachine& m) { m.Press("Esc"); }, {}, std::nullopt},
       {"a non-letter ends as Esc does", [](FakeMachine& m) { m.Type("5"); }, {}, std::nullopt},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.label);
     Start();
@@ -347,7 +348,11 @@ TEST_F(FrenchEditItemsTest, FrenchWindows) {
 TEST_F(FrenchEditItemsTest, EnterAloneAtTheDefinitionStoresIndefinie) {
   machine.Type("b1\r").Press("Esc");
   ASSERT_TRUE(Run(ModifyItem).returned);
-  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'B', "{Ind\x82" "finie}", "C", "\\CALC", "CALC"}, kWords}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'B',
+                                                     "{Ind\x82"
+                                                     "finie}",
+                                                     "C", "\\CALC", "CALC"},
+                                                    kWords}));
   EXPECT_EQ(SlotText('B'), "{Indéfinie}");
 }
 

@@ -29,8 +29,8 @@ class EntryDialogueTest : public MenuTest {
   // menu holds what the file holds, as after a load.
   void Put(const Entry& entry) {
     const auto letter = static_cast<uint8_t>(entry.letter);
-    SlotOf(letter) = MenuItem{letter, entry.definition, static_cast<uint8_t>(entry.drive.at(0)), entry.directory,
-                              entry.program};
+    SlotOf(letter) =
+        MenuItem{letter, entry.definition, static_cast<uint8_t>(entry.drive.at(0)), entry.directory, entry.program};
     ShowSlot(letter, true);
     std::vector<Entry> entries;
     for (const MenuItem& item : menu.items) {

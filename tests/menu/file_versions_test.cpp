@@ -41,7 +41,8 @@ class FileVersionsTest : public MenuTest {
   const std::string kFirst = ArrayFile({kZeta, kAlpha}) + "# by hand\n";
   const std::string kSecond = ArrayFile({kZeta, kAlpha, kTea}) + "# by hand\n";
   const std::string kThird = ArrayFile({kAlpha, kTea}) + "# by hand\n";
-  const std::string kNow = ArrayFile({{'A', "Alpha", "C", "\\A", "A"}, {'B', "Tea", "C", "\\T", "TEA"}}) + "# by hand\n";
+  const std::string kNow =
+      ArrayFile({{'A', "Alpha", "C", "\\A", "A"}, {'B', "Tea", "C", "\\T", "TEA"}}) + "# by hand\n";
 };
 
 TEST_F(FileVersionsTest, EachVersionIsOneLineNewestFirstWithWhatChangedAndWho) {
@@ -59,10 +60,13 @@ TEST_F(FileVersionsTest, ARestorePutsTheBytesBackKeepsWhatItReplacedAndSaysWhatI
   EXPECT_EQ(directory.Read("ARRAY.VLD"), kSecond) << "whole, the note past the entries too";
   const std::string kept = LastKeptVersion();
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(outcome.out, "ARRAY.VLD is put back as version 20270102T110000000Z-desk-7 holds it; the file it "
-                         "replaced is kept as version " + kept + ". The changes undone, newest first:\n"
-                         "20270102T120000000Z-desk-8 ARRAY.VLD by bob: the entries sorted\n"
-                         "20270102T110000000Z-desk-7 ARRAY.VLD by anne: A 'Zeta' deleted\n");
+  EXPECT_EQ(outcome.out,
+            "ARRAY.VLD is put back as version 20270102T110000000Z-desk-7 holds it; the file it "
+            "replaced is kept as version " +
+                kept +
+                ". The changes undone, newest first:\n"
+                "20270102T120000000Z-desk-8 ARRAY.VLD by bob: the entries sorted\n"
+                "20270102T110000000Z-desk-7 ARRAY.VLD by anne: A 'Zeta' deleted\n");
   const std::vector<host::KeptVersion> versions = host::ListKeptVersions(directory.Path());
   ASSERT_EQ(versions.size(), 5u);
   EXPECT_EQ(versions[0].id, kept);

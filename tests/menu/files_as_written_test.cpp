@@ -18,12 +18,12 @@ namespace {
 // How a fixture file is laid out around its fields.
 struct Shape {
   const char* name;
-  std::string end;          // the line end of every line
-  bool lastEnded = true;    // whether the last line ends with `end`
-  std::string past = "";    // lines after those the programs read, each ended by `end`
+  std::string end;              // the line end of every line
+  bool lastEnded = true;        // whether the last line ends with `end`
+  std::string past = "";        // lines after those the programs read, each ended by `end`
   std::string afterCtrlZ = "";  // the Ctrl-Z and what follows it ("" for none)
-  bool firstEndCrLf = false;  // the file's first line ends with CR LF whatever `end` is
-  size_t cutAfterLines = 0;   // the file as read stops after so many lines (0: whole)
+  bool firstEndCrLf = false;    // the file's first line ends with CR LF whatever `end` is
+  size_t cutAfterLines = 0;     // the file as read stops after so many lines (0: whole)
 };
 
 // The lines `lines` laid out as `shape` says; `asRead` applies what only a file being read has.
@@ -31,7 +31,8 @@ std::string Laid(const std::vector<std::string>& lines, const Shape& shape, bool
   std::vector<std::string> all = lines;
   if (asRead && shape.cutAfterLines > 0) all.resize(shape.cutAfterLines);
   std::string bytes;
-  for (size_t i = 0; i < all.size(); ++i) bytes += all[i] + (i == 0 && asRead && shape.firstEndCrLf ? "\r\n" : shape.end);
+  for (size_t i = 0; i < all.size(); ++i)
+    bytes += all[i] + (i == 0 && asRead && shape.firstEndCrLf ? "\r\n" : shape.end);
   std::string past = shape.past;
   for (size_t at = past.find('\n'); at != std::string::npos; at = past.find('\n', at + shape.end.size())) {
     past.replace(at, 1, shape.end);
@@ -111,12 +112,15 @@ class FilesAsWrittenTest : public MenuTest,
     // The new definition is typed in code page 437 and written in the file's encoding.
     const Entry tea{'C', GetParam() ? "Th\xC3\xA9" : "Th\x82", "C", "\\T", "TEA"};
     return {
-        {"add", [](FakeMachine& m) { m.Press("F2").Type("c").Type("Th\x82\r").Type("c\\T\r").Type("TEA\r"); },
+        {"add",
+         [](FakeMachine& m) { m.Press("F2").Type("c").Type("Th\x82\r").Type("c\\T\r").Type("TEA\r"); },
          {zeta, alpha, tea}},
         {"delete", [](FakeMachine& m) { m.Press("F3").Type("a"); }, {alpha}},
-        {"modify", [](FakeMachine& m) { m.Press("F4").Type("b").Type("4").Type("ICE\r").Press("Esc"); },
+        {"modify",
+         [](FakeMachine& m) { m.Press("F4").Type("b").Type("4").Type("ICE\r").Press("Esc"); },
          {zeta, {'B', "Alpha", "C", "\\A", "ICE"}}},
-        {"sort", [](FakeMachine& m) { m.Press("F5").Type("6"); },
+        {"sort",
+         [](FakeMachine& m) { m.Press("F5").Type("6"); },
          {{'A', "Alpha", "C", "\\A", "A"}, {'B', Zeta(), "C", "\\Z", "Z"}}},
     };
   }

@@ -54,12 +54,14 @@ TEST_F(HelpTest, HelpFiles) {
   } cases[] = {
       {"none", std::nullopt, {"File does not exist. Press a key..."}},
       {"empty", "", {}},
-      {"ten lines", Lines(1, 10, 56),
+      {"ten lines",
+       Lines(1, 10, 56),
        {Line(1, 56), Line(2, 56), Line(3, 56), Line(4, 56), Line(5, 56), Line(6, 56), Line(7, 56), Line(8, 56),
         Line(9, 56), Line(10, 56), ""}},
-      {"fifteen lines", Lines(1, 15, 56),
-       {Line(6, 56), Line(7, 56), Line(8, 56), Line(9, 56), Line(10, 56), Line(11, 56), Line(12, 56),
-        Line(13, 56), Line(14, 56), Line(15, 56), ""}},
+      {"fifteen lines",
+       Lines(1, 15, 56),
+       {Line(6, 56), Line(7, 56), Line(8, 56), Line(9, 56), Line(10, 56), Line(11, 56), Line(12, 56), Line(13, 56),
+        Line(14, 56), Line(15, 56), ""}},
       {"57 characters", std::string(57, 'x') + "\r\nnext\r\n", {std::string(57, 'x'), "", "next"}},
       {"70 characters", seventy + "\r\n", {std::string(57, 'a'), std::string(13, 'b')}},
       {"100 characters", hundred + "\r\nafter\r\n", {std::string(57, 'c'), std::string(23, 'd'), "after"}},
@@ -116,7 +118,9 @@ TEST_F(HelpTest, ClosingKeyIsDroppedAndTheMainScreenComesBackExactly) {
 TEST_F(HelpTest, FrenchHelpReadsAide) {
   WriteConfig('F');
   directory.Write("HELP.VLD", "english\r\n");
-  directory.Write("AIDE.VLD", "fran\x87" "ais\r\n");  // ç in code page 437
+  directory.Write("AIDE.VLD",
+                  "fran\x87"
+                  "ais\r\n");  // ç in code page 437
   machine.Press("F1");
   RunMenu();
   EXPECT_EQ(ScreenCells(8, 36, 43), "═ Aide ═");
@@ -125,7 +129,9 @@ TEST_F(HelpTest, FrenchHelpReadsAide) {
 
 TEST_F(HelpTest, ControlBytesInAHelpFileAreGlyphs) {
   WriteConfig();
-  directory.Write("HELP.VLD", "\x1b[2J\x07" "bell\r\n");
+  directory.Write("HELP.VLD",
+                  "\x1b[2J\x07"
+                  "bell\r\n");
   machine.Press("F1");
   RunMenu();
   EXPECT_EQ(ScreenCells(9, 12, 20), "←[2J•bell");
@@ -140,8 +146,8 @@ struct SampleHelp {
   bool addHelp;      // shown by F2 rather than F1
 };
 constexpr SampleHelp kSampleHelp[] = {
-    {"HELP.VLD", false},       {"AIDE.VLD", false},       {"ADDHELP.VLD", true},
-    {"ADDAIDE.VLD", true},     {"kiosk/HELP.VLD", false}, {"kiosk/AIDE.VLD", false},
+    {"HELP.VLD", false},   {"AIDE.VLD", false},       {"ADDHELP.VLD", true},
+    {"ADDAIDE.VLD", true}, {"kiosk/HELP.VLD", false}, {"kiosk/AIDE.VLD", false},
 };
 
 std::vector<std::string> LinesOf(const std::string& bytes) {

@@ -61,7 +61,8 @@ Op Sort() {
 std::vector<Entry> FullBut(const std::string& freeLetters) {
   std::vector<Entry> entries;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (freeLetters.find(letter) == std::string::npos) entries.push_back({letter, std::string("Slot ") + letter, "C", "", "X"});
+    if (freeLetters.find(letter) == std::string::npos)
+      entries.push_back({letter, std::string("Slot ") + letter, "C", "", "X"});
   }
   return entries;
 }
@@ -78,17 +79,18 @@ std::string Trimmed(std::string text) {
 
 struct Interleaving {
   const char* rule;
-  std::vector<Entry> file;      // ARRAY.VLD when both menus start
-  std::vector<Op> meanwhile;    // the other menu's changes, saved first
-  Op mine;                      // this menu's change, saved last
-  std::vector<Entry> holds;     // ARRAY.VLD afterwards
+  std::vector<Entry> file;    // ARRAY.VLD when both menus start
+  std::vector<Op> meanwhile;  // the other menu's changes, saved first
+  Op mine;                    // this menu's change, saved last
+  std::vector<Entry> holds;   // ARRAY.VLD afterwards
   ItemChangeResult result = ItemChangeResult::Applied;
-  char letter = 0;              // where this menu's change went, when it matters
+  char letter = 0;  // where this menu's change went, when it matters
 };
 
 class InterleavingsTest : public SharedMenusTest {};
 
 TEST_F(InterleavingsTest, NoMenuLosesAnEntryWhateverTheOtherDidMeanwhile) {
+  // clang-format off
   const std::vector<Interleaving> rows = {
       // This menu adds.
       {"an add to a letter the other filled meanwhile goes to the next free letter", kThree,
@@ -166,6 +168,7 @@ TEST_F(InterleavingsTest, NoMenuLosesAnEntryWhateverTheOtherDidMeanwhile) {
        {AddAt('A', {'?', "\xFF", "D", "\\NBSP", "NB"})}, Sort(),
        {kCalc, At('B', kGames), At('C', kWords), {'D', "\xFF", "D", "\\NBSP", "NB"}}},
   };
+  // clang-format on
   for (const Interleaving& row : rows) {
     SCOPED_TRACE(row.rule);
     directory.Write("ARRAY.VLD", ArrayFile(row.file));
@@ -198,7 +201,8 @@ TEST_F(InterleavingsTest, ARefusedAddLeavesTheFileUntouched) {
   As(other, [] { SaveItems(AddChange('Z', ItemOf(At('Z', kMusic)))); });
   struct stat before {};
   ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &before), 0);
-  As(mine, [] { EXPECT_EQ(SaveItems(AddChange('Z', ItemOf(At('Z', kNotes)))).result, ItemChangeResult::NoFreeLetter); });
+  As(mine,
+     [] { EXPECT_EQ(SaveItems(AddChange('Z', ItemOf(At('Z', kNotes)))).result, ItemChangeResult::NoFreeLetter); });
   struct stat after {};
   ASSERT_EQ(stat(directory.PathOf("ARRAY.VLD").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
@@ -245,9 +249,12 @@ TEST_F(ChangeDialoguesTest, AnAddWhoseLetterASortFilledSaysWhereItWentUntilAWhol
   const RunOutcome waiting = Run(AddItem);
   ASSERT_TRUE(waiting.scriptEnded.has_value());
   EXPECT_EQ(ScreenRow(25), "Letter E was taken meanwhile: the entry went to F.");
-  EXPECT_EQ(directory.Read("ARRAY.VLD"),
-            ArrayFile({{'A', "Alpha", "C", "", "A"}, {'B', "Whiskey", "C", "", "W"}, {'C', "Xray", "C", "", "X"},
-                    {'D', "Yankee", "C", "", "Y"}, {'E', "Zulu", "C", "", "Z"}, {'F', "Victor", "C", "", "V"}}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Alpha", "C", "", "A"},
+                                                    {'B', "Whiskey", "C", "", "W"},
+                                                    {'C', "Xray", "C", "", "X"},
+                                                    {'D', "Yankee", "C", "", "Y"},
+                                                    {'E', "Zulu", "C", "", "Z"},
+                                                    {'F', "Victor", "C", "", "V"}}));
   // The main screen under the notice already shows the file: Zulu in E, Victor in F.
   EXPECT_EQ(Trimmed(ScreenCells(11, 10, 39)), "Zulu");
   EXPECT_EQ(Trimmed(ScreenCells(12, 10, 39)), "Victor");

@@ -107,8 +107,8 @@ TEST_F(ItemTableTest, ALongDefinitionIsCutAndTheNextLineIsTheDrive) {
 
 TEST_F(ItemTableTest, ABlockWithAnotherLetterStaysInItsOwnPlace) {
   // Slot B's block says A, and slot C's says '#': each is drawn where its slot is.
-  std::string bytes = ArrayFile({{'A', "Slot A", "C", "", "APROG"}, {'B', "Slot B", "C", "", "BPROG"},
-                                 {'C', "Slot C", "C", "", "CPROG"}});
+  std::string bytes = ArrayFile(
+      {{'A', "Slot A", "C", "", "APROG"}, {'B', "Slot B", "C", "", "BPROG"}, {'C', "Slot C", "C", "", "CPROG"}});
   bytes.replace(bytes.find("B\r\nSlot B"), 1, "A");
   bytes.replace(bytes.find("C\r\nSlot C"), 1, "#");
   directory.Write("ARRAY.VLD", bytes);
@@ -124,8 +124,7 @@ TEST_F(ItemTableTest, ABlockWithAnotherLetterStaysInItsOwnPlace) {
 TEST_F(ItemTableTest, SaveWritesAll130LinesByteForByte) {
   SaveItems(AddChange('A', MenuItem{'A', "Caf\x82", 'C', "\\WP", "WP"}));
   SaveItems(AddChange('Z', MenuItem{'Z', "{Undefined}", 'D', "", ""}));
-  const std::string expected =
-      ArrayFile({{'A', "Caf\x82", "C", "\\WP", "WP"}, {'Z', "{Undefined}", "D", "", ""}});
+  const std::string expected = ArrayFile({{'A', "Caf\x82", "C", "\\WP", "WP"}, {'Z', "{Undefined}", "D", "", ""}});
   EXPECT_EQ(directory.Read("ARRAY.VLD"), expected);
   EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 130);
   EXPECT_NE(expected.find("B\r\n \r\n \r\n \r\n \r\nC\r\n"), std::string::npos) << "a blank slot's five lines";

@@ -76,7 +76,8 @@ TEST_F(KeptOnSaveTest, EachSaveKeepsTheBytesItReplacedWithItsUserAndOnlyTheNewes
   EXPECT_EQ(LastKeptVersion(), versions[0].id);
   EXPECT_NE(log.find("save user="), std::string::npos) << log;
   EXPECT_NE(log.find(" change=sort version=" + versions[0].id + "\n"), std::string::npos)
-      << "the save's line names the version it kept\n" << log;
+      << "the save's line names the version it kept\n"
+      << log;
   for (const host::KeptVersion& version : versions) {
     EXPECT_EQ(version.file, "ARRAY.VLD");
     EXPECT_EQ(version.user, host::UserName(getuid()));
@@ -118,8 +119,7 @@ TEST_F(KeptOnSaveTest, AVersionThatCannotBeWrittenStopsNoSaveAndTheLogSaysSo) {
   EXPECT_NE(log.find("unkept user="), std::string::npos) << log;
   EXPECT_NE(log.find(" file=ARRAY.VLD error=5\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(" version="), std::string::npos) << "the save's line names no version\n" << log;
-  EXPECT_EQ(directory.Read("ARRAY.VLD"),
-            ArrayFile({{'A', "Zeta", "C", "\\Z", "Z"}, {'C', "Tea", "C", "\\T", "TEA"}}));
+  EXPECT_EQ(directory.Read("ARRAY.VLD"), ArrayFile({{'A', "Zeta", "C", "\\Z", "Z"}, {'C', "Tea", "C", "\\T", "TEA"}}));
   EXPECT_EQ(LastKeptVersion(), "");
   EXPECT_EQ(directory.Read(".veldorin-versions"), "a file where the folder would be");
 }

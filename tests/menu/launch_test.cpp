@@ -246,7 +246,8 @@ TEST_F(LaunchTest, AMenuDirectoryRemovedByTheProgramTakesTheMenuToItsParent) {
   WriteEntries({{'B', "In the parent", "C", "\\WP", "WP"}});
   host::StartAtHostDirectory(directory.PathOf("menu/sub"));
   machine.OnChild([&](const ChildRequest&) {
-    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"}) std::remove(directory.PathOf(file).c_str());
+    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"})
+      std::remove(directory.PathOf(file).c_str());
     rmdir(directory.PathOf("menu/sub").c_str());
     return 0;
   });
@@ -261,7 +262,8 @@ TEST_F(LaunchTest, AMenuDirectoryRemovedByTheProgramTakesTheMenuToItsParent) {
   directory.Write("menu/sub/ARRAY.VLD", ArrayFile({{'A', "Tidy up", "C", "\\WP", "WP"}}));
   host::StartAtHostDirectory(directory.PathOf("menu/sub"));
   second.OnChild([&](const ChildRequest&) {
-    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"}) std::remove(directory.PathOf(file).c_str());
+    for (const char* file : {"menu/sub/VELDORIN.VLD", "menu/sub/ARRAY.VLD"})
+      std::remove(directory.PathOf(file).c_str());
     rmdir(directory.PathOf("menu/sub").c_str());
     return 0;
   });

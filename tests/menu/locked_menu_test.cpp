@@ -23,7 +23,8 @@ class LockedMenuTest : public MenuTest {
   LockedMenuTest() {
     WriteConfig();
     // Out of order on purpose: a sort would change the file.
-    directory.Write("ARRAY.VLD", ArrayFile({{'A', "Zebra files", "C", "", "TOOL"}, {'B', "Accounts", "C", "", "TOOL"}}));
+    directory.Write("ARRAY.VLD",
+                    ArrayFile({{'A', "Zebra files", "C", "", "TOOL"}, {'B', "Accounts", "C", "", "TOOL"}}));
     directory.Write("TOOL.sh", "echo tool\n");
     OpenActivityLog({directory.PathOf("activity.log")});
   }
@@ -86,7 +87,8 @@ TEST_F(LockedMenuTest, SetupSortAndShellShowANoticeAndRunNothing) {
     RunLocked(keys, {"F5", utility});
     EXPECT_TRUE(keys.Children().empty()) << "utility " << utility;
     EXPECT_NE(ScreenText().find("Not available: this menu is locked."), std::string::npos)
-        << "utility " << utility << "\n" << ScreenText();
+        << "utility " << utility << "\n"
+        << ScreenText();
   }
   const std::string log = Log();
   for (const char* what : {"what=setup", "what=sort", "what=shell"}) {
@@ -153,8 +155,9 @@ TEST_F(LockedMenuTest, AProgramOthersCouldChangeIsRefusedWithAccessDeniedAndLogg
   EXPECT_NE(machine.TeletypeText().find("Access denied - C:\\TOOL"), std::string::npos) << machine.TeletypeText();
   const std::string log = Log();
   EXPECT_NE(log.find("refused user="), std::string::npos) << log;
-  EXPECT_NE(log.find(" what=program letter=A program=C:\\TOOL why=\"" + directory.PathOf("TOOL.sh") + ": /tmp is writable"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(" what=program letter=A program=C:\\TOOL why=\"" + directory.PathOf("TOOL.sh") + ": /tmp is writable"),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find(" letter=A program=C:\\TOOL status=not-run"), std::string::npos) << log;
 
@@ -187,8 +190,9 @@ TEST_F(LockedMenuTest, EachChangeSavedIsLoggedWithTheFileTheSlotAndWhatChanged) 
             std::string::npos)
       << log;
   EXPECT_NE(log.find(" program=GAME"), std::string::npos) << log;
-  EXPECT_NE(log.find(" file=ARRAY.VLD change=modify letter=A definition.was=\"Zebra files\" definition=\"Zoo files\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(" file=ARRAY.VLD change=modify letter=A definition.was=\"Zebra files\" definition=\"Zoo files\"\n"),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find(" file=ARRAY.VLD change=delete letter=B definition.was=Accounts definition=\"\""),
             std::string::npos)

@@ -77,10 +77,11 @@ TEST_F(MainLoopTurnTest, NoDialogueLaunchesAnEntryWhenItEnds) {
       {"F5, the shell", [](FakeMachine& m) { m.Press("F5").Type("7"); }},
       {"F5, the language switch, and back", [](FakeMachine& m) { m.Press("F5").Type("8").Press("F5").Type("8"); }},
       {"Esc and 3 (F3), an entry deleted", [](FakeMachine& m) { m.Press("Esc").Type("3").Type("b"); }},
-      {"Alt+4 (F4), a field changed",
-       [](FakeMachine& m) { m.Press("Alt+4").Type("b1Changed\r").Press("Esc"); }},
+      {"Alt+4 (F4), a field changed", [](FakeMachine& m) { m.Press("Alt+4").Type("b1Changed\r").Press("Esc"); }},
       {"a click on F2's name, an entry added",
-       [](FakeMachine& m) { m.PressKey({0, pc::kF2}).Type("cNew\rc\rSH\r"); }},
+       [](FakeMachine& m) {
+         m.PressKey({0, pc::kF2}).Type("cNew\rc\rSH\r");
+       }},
   };
   for (const DialogueCase& c : cases) {
     SCOPED_TRACE(c.label);

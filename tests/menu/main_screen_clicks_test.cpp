@@ -40,9 +40,12 @@ TEST_F(MainScreenClicksTest, EachPlaceHoldsWhatItsKeyShowsOnTheScreen) {
       EXPECT_GE(target->lastColumn, definitionColumn + 29) << letter;
     }
     const std::vector<std::pair<uint8_t, std::string>> keys = {
-        {59, language == 'E' ? "F1-Help" : "F1-Aide"},       {60, language == 'E' ? "F2-Add" : "F2-Ajouter"},
-        {61, language == 'E' ? "F3-Delete" : "F3-Effacer"},  {62, language == 'E' ? "F4-Modify" : "F4-Modifier"},
-        {63, language == 'E' ? "F5-Utilities" : "F5-Utilitaires"}, {68, language == 'E' ? "F10-Quit" : "F10-Fin"}};
+        {59, language == 'E' ? "F1-Help" : "F1-Aide"},
+        {60, language == 'E' ? "F2-Add" : "F2-Ajouter"},
+        {61, language == 'E' ? "F3-Delete" : "F3-Effacer"},
+        {62, language == 'E' ? "F4-Modify" : "F4-Modifier"},
+        {63, language == 'E' ? "F5-Utilities" : "F5-Utilitaires"},
+        {68, language == 'E' ? "F10-Quit" : "F10-Fin"}};
     for (const auto& [scan, shown] : keys) {
       const ClickTarget* target = TargetOf(targets, PcKey{0, scan});
       ASSERT_NE(target, nullptr) << int{scan};

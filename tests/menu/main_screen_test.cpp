@@ -50,8 +50,8 @@ TEST_F(MainScreenTest, EnglishScreenWithTheDefaults) {
 
 TEST_F(MainScreenTest, ColoursOnAColourScreen) {
   DrawMainScreen();
-  const uint8_t main = 113;        // blue on light grey
-  const uint8_t bright = 0x7F;     // bright white on the same background
+  const uint8_t main = 113;     // blue on light grey
+  const uint8_t bright = 0x7F;  // bright white on the same background
   EXPECT_TRUE(CellsHaveAttribute(1, 1, 79, main));
   EXPECT_TRUE(CellsHaveAttribute(7, 3, 8, bright)) << "letter line A";
   EXPECT_TRUE(CellsHaveAttribute(19, 42, 45, bright)) << "letter line Z";
@@ -247,8 +247,8 @@ TEST_F(FunctionKeyStandInTest, APromptTakesAModifiedFunctionKeyWhole) {
 
 TEST_F(MainLoopTest, DefinitionsStandBesideTheirLetters) {
   WriteConfig();
-  directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"},
-                                          {'Z', std::string(30, 'z'), "C", "", "ZED"}}));
+  directory.Write("ARRAY.VLD",
+                  ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"}, {'Z', std::string(30, 'z'), "C", "", "ZED"}}));
   RunMenu();
   EXPECT_EQ(ScreenCells(7, 3, 40), "   A - Word processor                 ");
   EXPECT_EQ(ScreenCells(19, 42, 76), "Z - " + std::string(30, 'z') + " ");

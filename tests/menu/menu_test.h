@@ -53,8 +53,8 @@ class MenuTest : public MachineTest {
                    const std::string& title1 = "MAIN MENU", const std::string& title2 = "",
                    const std::string& printerString = "0,") {
     directory.Write(home + "VELDORIN.VLD", std::string(1, language) + "\r\n" + std::to_string(mainColor) + "\r\n" +
-                                        std::to_string(helpColor) + "\r\n" + title1 + "\r\n" + title2 + "\r\n" +
-                                        printerString + "\r\n");
+                                               std::to_string(helpColor) + "\r\n" + title1 + "\r\n" + title2 + "\r\n" +
+                                               printerString + "\r\n");
   }
 
   // Runs the whole menu program until it ends or the key script runs out.

@@ -19,7 +19,9 @@ namespace {
 
 const std::string kMark = "\xEF\xBB\xBF";
 // "Café Mañana ☃": the snowman has no code page 437 form.
-const std::string kCafeUtf8 = "Caf\xC3\xA9 Ma\xC3\xB1" "ana \xE2\x98\x83";
+const std::string kCafeUtf8 =
+    "Caf\xC3\xA9 Ma\xC3\xB1"
+    "ana \xE2\x98\x83";
 
 enum class Place { Title, Definition, HelpLine };
 
@@ -105,16 +107,17 @@ struct ShownCase {
 TEST_F(Utf8FilesTest, TitleDefinitionAndHelpLineShowWhatTheFileSays) {
   const std::vector<ShownCase> cases = {
       {"UTF-8", kCafeUtf8, "Café Mañana ?"},
-      {"code page 437", "Caf\x82 Ma\xA4" "ana", "Café Mañana"},
+      {"code page 437",
+       "Caf\x82 Ma\xA4"
+       "ana",
+       "Café Mañana"},
       {"UTF-8 with lone LF line ends", kCafeUtf8, "Café Mañana ?", "", "\n"},
       {"UTF-8 after a byte-order mark", kCafeUtf8, "Café Mañana ?", kMark},
       {"ASCII after a byte-order mark", "Plain", "Plain", kMark},
-      {"glyphs of the PC's own set in UTF-8", "\xE2\x95\x94\xE2\x95\x90 \xE2\x98\xBA \xCE\xB1\xC3\x9F",
-       "╔═ ☺ αß"},
+      {"glyphs of the PC's own set in UTF-8", "\xE2\x95\x94\xE2\x95\x90 \xE2\x98\xBA \xCE\xB1\xC3\x9F", "╔═ ☺ αß"},
       {"the PC's glyphs of the line and text ends are not taken for them",
        "\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x92 \xE2\x99\xA5 end", "??? ♥ end"},
-      {"characters the code page lacks, one '?' each", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xC5\x93",
-       "?? ? ?"},
+      {"characters the code page lacks, one '?' each", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xC5\x93", "?? ? ?"},
       {"a byte that is not UTF-8 makes the file code page 437", "Caf\xC3\xA9 \x82", "Caf├⌐ é"},
       {"an overlong form is not UTF-8", "\xC0\xAF \xC3\xA9", "└» ├⌐"},
   };
@@ -153,7 +156,10 @@ struct SaveCase {
 const std::string kSnowman = "Snow \xE2\x98\x83 and \xE6\x97\xA5";  // shown "Snow ? and ?"
 const Entry kUtf8Cafe{'A', kCafeUtf8, "C", "\\CAF\xC3\x89", "CAFE"};
 const Entry kUtf8Snow{'B', kSnowman, "C", "\\SNOW", "SNOW"};
-const Entry kCp437Cafe{'A', "Caf\x82 Ma\xA4" "ana", "C", "\\CAF\x90", "CAFE"};
+const Entry kCp437Cafe{'A',
+                       "Caf\x82 Ma\xA4"
+                       "ana",
+                       "C", "\\CAF\x90", "CAFE"};
 
 void AddTheEntry(FakeMachine& m) { m.Press("F2").Type("c").Type("Th\x82 vert\r").Type("c\\T\r").Type("TEA\r"); }
 
@@ -168,8 +174,7 @@ std::vector<SaveCase> SaveCases() {
       {"no file: the new file is code page 437", "", AddTheEntry, ArrayFile({{'C', "Th\x82 vert", "C", "\\T", "TEA"}})},
       {"a code page 437 file saved unchanged stays byte for byte", cp437,
        [](FakeMachine& m) { m.Press("F3").Type("5"); }, cp437},
-      {"a UTF-8 file saved unchanged stays byte for byte", utf8, [](FakeMachine& m) { m.Press("F3").Type("5"); },
-       utf8},
+      {"a UTF-8 file saved unchanged stays byte for byte", utf8, [](FakeMachine& m) { m.Press("F3").Type("5"); }, utf8},
       {"the byte-order mark is kept", kMark + utf8, AddTheEntry,
        kMark + ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', "Th\xC3\xA9 vert", "C", "\\T", "TEA"}})},
       {"the byte-order mark of a code page 437 file is kept", kMark + cp437,
@@ -223,13 +228,16 @@ std::function<void(FakeMachine&)> AddTyped(const std::string& definition, const 
 
 // F4 on B, field `choice` retyped in UTF-8.
 std::function<void(FakeMachine&)> ModifyTyped(char choice, const std::string& text) {
-  return [=](FakeMachine& m) {
-    m.Press("F4").Type("b").Type(std::string(1, choice)).TypeUtf8(text + "\r").Press("Esc");
-  };
+  return
+      [=](FakeMachine& m) { m.Press("F4").Type("b").Type(std::string(1, choice)).TypeUtf8(text + "\r").Press("Esc"); };
 }
 
-const std::string kCost = "Cost \xE2\x82\xAC" "5 \xC2\xBD";                         // "Cost €5 ½"
-const std::string kPrice = "Price \xE2\x82\xAC" "5 \xE2\x9C\x93 ok";               // "Price €5 ✓ ok"
+const std::string kCost =
+    "Cost \xE2\x82\xAC"
+    "5 \xC2\xBD";  // "Cost €5 ½"
+const std::string kPrice =
+    "Price \xE2\x82\xAC"
+    "5 \xE2\x9C\x93 ok";  // "Price €5 ✓ ok"
 const std::string kAscii = ArrayFile({{'A', "Plain", "C", "\\PLAIN", "PLAIN"}, {'B', "Words", "C", "\\WP", "WP"}});
 
 std::vector<TypedCase> TypedCases() {
@@ -244,14 +252,27 @@ std::vector<TypedCase> TypedCases() {
       {"UTF-8: \"Price €5 ✓ ok\" as typed", utf8, kCp, AddTyped(kPrice),
        ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', kPrice, "C", "\\T", "TEA"}}), 0},
       {"UTF-8: the directory and the program as typed", utf8, kCp,
-       AddTyped("Tea", "\\Caf\xC3\xA9 \xE2\x98\x95", "T\xE2\x82\xAC" "A"),
-       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', "Tea", "C", "\\Caf\xC3\xA9 \xE2\x98\x95", "T\xE2\x82\xAC" "A"}}), 0},
+       AddTyped("Tea", "\\Caf\xC3\xA9 \xE2\x98\x95",
+                "T\xE2\x82\xAC"
+                "A"),
+       ArrayFile({kUtf8Cafe,
+                  kUtf8Snow,
+                  {'C', "Tea", "C", "\\Caf\xC3\xA9 \xE2\x98\x95",
+                   "T\xE2\x82\xAC"
+                   "A"}}),
+       0},
       {"UTF-8: Backspace takes a typed character whole", utf8, kCp,
        [](FakeMachine& m) {
          m.Press("F2").Type("c").TypeUtf8("Cost \xE2\x82\xAC\xE2\x9C\x93").Press("Backspace").TypeUtf8("5\r");
          m.Type("c").Type("\\T\r").Type("TEA\r");
        },
-       ArrayFile({kUtf8Cafe, kUtf8Snow, {'C', "Cost \xE2\x82\xAC" "5", "C", "\\T", "TEA"}}), 0},
+       ArrayFile({kUtf8Cafe,
+                  kUtf8Snow,
+                  {'C',
+                   "Cost \xE2\x82\xAC"
+                   "5",
+                   "C", "\\T", "TEA"}}),
+       0},
       {"UTF-8: a definition typed over one that shows the same '?'s gets the typed bytes", utf8, kCp,
        ModifyTyped('1', "Snow \xE2\x9C\x93 and \xE2\x9C\x93"),
        ArrayFile({kUtf8Cafe, {'B', "Snow \xE2\x9C\x93 and \xE2\x9C\x93", "C", "\\SNOW", "SNOW"}}), 0},
@@ -272,8 +293,8 @@ std::vector<TypedCase> TypedCases() {
        ArrayFile({{'C', "Cost 5 \xAB", "C", "\\T", "TEA"}}), 1},
       {"ASCII alone with text_encoding = utf-8: the typed text in UTF-8, the rest as it was", kAscii, kUtf,
        AddTyped(kCost), ArrayFile({plainA, plainB, {'C', kCost, "C", "\\T", "TEA"}}), 0},
-      {"ASCII alone with text_encoding = utf-8: an accented letter in UTF-8 too", kAscii, kUtf,
-       AddTyped("Th\xC3\xA9"), ArrayFile({plainA, plainB, {'C', "Th\xC3\xA9", "C", "\\T", "TEA"}}), 0},
+      {"ASCII alone with text_encoding = utf-8: an accented letter in UTF-8 too", kAscii, kUtf, AddTyped("Th\xC3\xA9"),
+       ArrayFile({plainA, plainB, {'C', "Th\xC3\xA9", "C", "\\T", "TEA"}}), 0},
       {"no file with text_encoding = utf-8: a new file in UTF-8", "", kUtf, AddTyped(kPrice),
        ArrayFile({{'C', kPrice, "C", "\\T", "TEA"}}), 0},
       {"ASCII after a byte-order mark is UTF-8", kMark + kAscii, kCp, AddTyped(kCost),

@@ -416,6 +416,7 @@ TEST_F(SortTest, OnlyOneBlankMakesABlankSlotAndEveryOtherDefinitionSortsByItsByt
     std::vector<Entry> before, after;
     char nbspLetter;  // where the no-break space's entry is after the sort
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"code page 437",
        {{'A', "\xFF", "C", "\\NB", "NB"}, {'B', "Zebra", "C", "\\Z", "Z"}, {'C', "  ", "C", "\\TWO", "TWO"},
@@ -430,6 +431,7 @@ TEST_F(SortTest, OnlyOneBlankMakesABlankSlotAndEveryOtherDefinitionSortsByItsByt
         {'D', "Caf\xC3\xA9", "C", "", "CAFE"}, {'E', "\xC2\xA0", "C", "\\NB", "NB"}},
        'E'},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeMachine fresh;
@@ -553,7 +555,9 @@ class LanguageSwitchTest : public UtilitiesTest {};
 TEST_F(LanguageSwitchTest, TheMainScreenHelpAndClockFollowTheNewLanguageInMemoryOnly) {
   directory.Write("ARRAY.VLD", ArrayFile({{'A', "Word processor", "C", "\\WP", "WP"}}));
   directory.Write("HELP.VLD", "English help\r\n");
-  directory.Write("AIDE.VLD", "Aide en fran\x87" "ais\r\n");
+  directory.Write("AIDE.VLD",
+                  "Aide en fran\x87"
+                  "ais\r\n");
   machine.SetTime({2026, 3, 2, 1, 10, 30, 0, 0});  // a Monday
   machine.Press("F5").Type("8").Press("F1").After(1000);
   RunMenu();

@@ -40,9 +40,9 @@ struct Hostile {
   const char* label;
   // Puts it in place of `name` in the directory; false when this machine cannot make it.
   std::function<bool(const TempDir& dir, const std::string& name, const std::string& content)> make;
-  bool readsAsMissing;      // every reader sees no file
-  const char* checkNames;   // what --check says of it ("" when it reads the file)
-  bool savedOver;           // a save replaces it (else error 5 and nothing written)
+  bool readsAsMissing;        // every reader sees no file
+  const char* checkNames;     // what --check says of it ("" when it reads the file)
+  bool savedOver;             // a save replaces it (else error 5 and nothing written)
   bool unprivileged = false;  // the readers run as another user than the file's owner
 };
 
@@ -56,27 +56,38 @@ bool MakeShared(const TempDir& dir) { return chmod(dir.Path().c_str(), 01777) ==
 
 const std::vector<Hostile>& HostileKinds() {
   static const std::vector<Hostile> kinds = {
-      {"a FIFO", [](const TempDir& t, const std::string& name, const std::string&) {
+      {"a FIFO",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          return mkfifo(t.PathOf(name).c_str(), 0666) == 0;
-       }, true, "FIFO", false},
-      {"a link to /dev/tty", [](const TempDir& t, const std::string& name, const std::string&) {
+       },
+       true, "FIFO", false},
+      {"a link to /dev/tty",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          return MakeLink(t.PathOf(name), "/dev/tty", geteuid());
-       }, true, "character device", false},
-      {"a link to /dev/zero", [](const TempDir& t, const std::string& name, const std::string&) {
+       },
+       true, "character device", false},
+      {"a link to /dev/zero",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          return MakeLink(t.PathOf(name), "/dev/zero", geteuid());
-       }, true, "character device", false},
-      {"a sparse file of 64 GB", [](const TempDir& t, const std::string& name, const std::string&) {
+       },
+       true, "character device", false},
+      {"a sparse file of 64 GB",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          const int fd = open(t.PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
          if (fd < 0) return false;
          const bool made = ftruncate(fd, 64LL << 30) == 0;
          close(fd);
          return made;
-       }, false, "", true},
-      {"a directory", [](const TempDir& t, const std::string& name, const std::string&) {
+       },
+       false, "", true},
+      {"a directory",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          t.MakeDirectory(name);
          return true;
-       }, true, "directory", false},
-      {"a socket", [](const TempDir& t, const std::string& name, const std::string&) {
+       },
+       true, "directory", false},
+      {"a socket",
+       [](const TempDir& t, const std::string& name, const std::string&) {
          const std::string path = t.PathOf(name);
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
@@ -87,24 +98,29 @@ const std::vector<Hostile>& HostileKinds() {
          const bool made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
          close(fd);
          return made;
-       }, true, "socket", false},
-      {"a file this user may not read", [](const TempDir& t, const std::string& name, const std::string& content) {
+       },
+       true, "socket", false},
+      {"a file this user may not read",
+       [](const TempDir& t, const std::string& name, const std::string& content) {
          t.Write(name, content);
          // Root reads everything: the readers then run as nobody, and the directory is theirs
          // to write in, so that only the file itself stands in the way.
          return chmod(t.PathOf(name).c_str(), 0) == 0 && chmod(t.Path().c_str(), 0777) == 0;
-       }, true, "cannot be read", false, true},
-      {"a link planted by another user in a sticky directory", [](const TempDir& t, const std::string& name,
-                                                                   const std::string& content) {
+       },
+       true, "cannot be read", false, true},
+      {"a link planted by another user in a sticky directory",
+       [](const TempDir& t, const std::string& name, const std::string& content) {
          if (geteuid() != 0) return false;  // a link of another owner takes root to make
          t.Write("target", content);
          return MakeShared(t) && MakeLink(t.PathOf(name), t.PathOf("target"), kNobody);
-       }, true, "may not follow", false},
-      {"a link of this user in a sticky directory", [](const TempDir& t, const std::string& name,
-                                                       const std::string& content) {
+       },
+       true, "may not follow", false},
+      {"a link of this user in a sticky directory",
+       [](const TempDir& t, const std::string& name, const std::string& content) {
          t.Write("target", content);
          return MakeShared(t) && MakeLink(t.PathOf(name), t.PathOf("target"), geteuid());
-       }, false, "", true},
+       },
+       false, "", true},
   };
   return kinds;
 }
@@ -238,7 +254,8 @@ TEST_F(HostileFilesTest, ASaveReplacesOnlyARegularFileOrAPermittedLinksTarget) {
       LoadItems();
       const MenuItem seen = SlotOf('Q');
       const RunOutcome outcome = RunToItsEnd([&] {
-        SaveItems(ModifyChange('Q', seen, MenuItem{'Q', "Queries", 'C', "\\Q", "Q"}, ReplacedFields{true, true, true, true}));
+        SaveItems(
+            ModifyChange('Q', seen, MenuItem{'Q', "Queries", 'C', "\\Q", "Q"}, ReplacedFields{true, true, true, true}));
       });
       if (kind.savedOver) return outcome.returned ? kAsExpected : kWrongResult;
       if (!outcome.ended || outcome.ended->exitCode != 5) return kWrongResult;

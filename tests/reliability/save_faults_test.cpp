@@ -72,8 +72,8 @@ std::string TableVariant(int variant) {
     const std::string definition = used ? std::string(variant == 0 ? 12 : 30, letter) : " ";
     const std::string directory = !used ? " " : variant == 0 ? "\\OLD" : "\\NEW\\" + std::string(30, 'd');
     const std::string program = !used ? " " : variant == 0 ? "OLD" : std::string(25, 'p');
-    bytes += std::string(1, letter) + "\r\n" + definition + "\r\n" + (used ? "C" : " ") + "\r\n" + directory +
-             "\r\n" + program + "\r\n";
+    bytes += std::string(1, letter) + "\r\n" + definition + "\r\n" + (used ? "C" : " ") + "\r\n" + directory + "\r\n" +
+             program + "\r\n";
   }
   return bytes;
 }
@@ -184,8 +184,7 @@ TEST_P(LockTest, AReplacementWaitsWhileAnotherProgramHoldsTheDirectoryLock) {
   EXPECT_EQ(TemporariesIn(dir.Path()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, LockTest, ::testing::Values(kArrayFile, kConfigFile),
-                         FileName);
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LockTest, ::testing::Values(kArrayFile, kConfigFile), FileName);
 
 TEST_F(SaveFaultsTest, AProgramKilledAtRandomMomentsWhileSavingLeavesOldOrNewFilesWhole) {
   const std::vector<std::string> items = VariantBytes(kArrayFile);
@@ -231,15 +230,16 @@ TEST_F(SaveFaultsTest, AProgramKilledAtRandomMomentsWhileSavingLeavesOldOrNewFil
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself in round " << round;
 
     const std::string item = dir.Read("ARRAY.VLD");
-    ASSERT_TRUE(itemsAllowed.count(item)) << "round " << round << ": ARRAY.VLD is neither old nor new ("
-                                          << item.size() << " bytes)";
+    ASSERT_TRUE(itemsAllowed.count(item))
+        << "round " << round << ": ARRAY.VLD is neither old nor new (" << item.size() << " bytes)";
     ASSERT_TRUE(configsAllowed.count(dir.Read("VELDORIN.VLD"))) << "round " << round;
     itemsSeen.insert(item);
     killedWithTemporary += TemporariesIn(dir.Path()) > 0 ? 1 : 0;
 
     // The next program to start clears what the killed one left.
     RemoveLeftoverTemporaryFiles();
-    ASSERT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"ARRAY.VLD", "VELDORIN.VLD"})) << "round " << round << dir.Read(".vldlock");
+    ASSERT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"ARRAY.VLD", "VELDORIN.VLD"}))
+        << "round " << round << dir.Read(".vldlock");
   }
   // Evidence that the kills fell inside saves and that the saves went on between kills.
   EXPECT_GT(killedWithTemporary, 0);
@@ -283,8 +283,7 @@ TEST_P(RemovedDirectoryTest, ASaveIntoARemovedCurrentDirectoryEndsWithTheErrorRe
   EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, RemovedDirectoryTest, ::testing::Values(kArrayFile, kConfigFile),
-                         FileName);
+INSTANTIATE_TEST_SUITE_P(BothPrograms, RemovedDirectoryTest, ::testing::Values(kArrayFile, kConfigFile), FileName);
 
 TEST_F(SaveFaultsTest, TheReadersOfARemovedCurrentDirectoryFallBackToBlankSlotsAndDefaults) {
   dir.MakeDirectory("WORK");

@@ -96,11 +96,10 @@ struct ColourEntry {
 
 TEST_F(ColoursTest, OnlyNumbersFrom1To127AreAccepted) {
   const ColourEntry entries[] = {
-      {"1", true, 1},         {"127", true, 127},      {"27 blue", true, 27},  {"   42", true, 42},
-      {"+8", true, 8},        {"$1B", true, 27},       {"0", false, 0},        {"128", false, 0},
-      {"255", false, 0},      {"256", false, 0},       {"257", false, 0},      {"-1", false, 0},
-      {"-27", false, 0},      {"blue", false, 0},      {"27blue", false, 0},   {"1.5", false, 0},
-      {"99999999999", false, 0}, {"$", false, 0},
+      {"1", true, 1},    {"127", true, 127},        {"27 blue", true, 27}, {"   42", true, 42}, {"+8", true, 8},
+      {"$1B", true, 27}, {"0", false, 0},           {"128", false, 0},     {"255", false, 0},   {"256", false, 0},
+      {"257", false, 0}, {"-1", false, 0},          {"-27", false, 0},     {"blue", false, 0},  {"27blue", false, 0},
+      {"1.5", false, 0}, {"99999999999", false, 0}, {"$", false, 0},
   };
   for (const ColourEntry& entry : entries) {
     ResetConsole();

@@ -66,7 +66,10 @@ struct StoredCase {
 
 TEST_F(PrinterSetupTest, WhatIsTypedIsStoredWithOneCommaAppended) {
   const StoredCase cases[] = {
-      {"27,19,15", "27,19,15,"}, {"27,19,15,", "27,19,15,,"}, {"", ","}, {"x y", "x y,"},
+      {"27,19,15", "27,19,15,"},
+      {"27,19,15,", "27,19,15,,"},
+      {"", ","},
+      {"x y", "x y,"},
       {std::string(126, '9'), std::string(126, '9') + ","},
   };
   for (const StoredCase& c : cases) {
@@ -100,10 +103,10 @@ int Occurrences(const std::string& text, const std::string& part) {
 
 struct TestPrinterCase {
   const char* label;
-  const char* typed;     // at choice 3; nullptr: the string loaded (the default "0,")
-  int invalidMessages;   // each waits for one key
+  const char* typed;    // at choice 3; nullptr: the string loaded (the default "0,")
+  int invalidMessages;  // each waits for one key
   std::vector<uint8_t> sent;
-  const char* saved;     // the printer string line of the file
+  const char* saved;  // the printer string line of the file
 };
 
 // Through the whole program, so the string typed at choice 3 is the one choice 4 sends in
@@ -158,15 +161,18 @@ struct NotReadyCase {
 
 TEST_F(PrinterSetupTest, APrinterThatIsNotReadyGetsNothing) {
   const NotReadyCase cases[] = {
-      {'E', 0x00,
+      {'E',
+       0x00,
        {"Either your printer :", "", " - is not on.", " - is already busy.", " - is out of paper.",
         " - does not exist.", "", "Press any key..."}},
-      {'E', 0xD0,
+      {'E',
+       0xD0,
        {"Either your printer :", "", " - is not on.", " - is already busy.", " - is out of paper.",
         " - does not exist.", "", "Press any key..."}},
-      {'F', 0x10,
-       {"Soit que votre imprimante :", "", " - n'est pas en marche.", " - est déjà occupée.",
-        " - n'a plus de papier.", " - n'existe pas.", "", "Pressez une clé..."}},
+      {'F',
+       0x10,
+       {"Soit que votre imprimante :", "", " - n'est pas en marche.", " - est déjà occupée.", " - n'a plus de papier.",
+        " - n'existe pas.", "", "Pressez une clé..."}},
   };
   for (const NotReadyCase& c : cases) {
     machine = FakeMachine{};

@@ -25,9 +25,8 @@ struct ParameterCase {
 };
 
 TEST(SetupCommandLine, OnlyTheFiveWordsChooseALanguage) {
-  const ParameterCase cases[] = {{"E", 'E'},  {"e", 'E'},       {"F", 'F'},  {"f", 'F'},  {"?", 0},
-                                 {"", 0},     {"EN", 0},        {"fr", 0},   {"x", 0},    {"1", 0},
-                                 {"??", 0},   {"english", 0},   {"E ", 0},   {"/e", 0}};
+  const ParameterCase cases[] = {{"E", 'E'}, {"e", 'E'}, {"F", 'F'}, {"f", 'F'}, {"?", 0},       {"", 0},   {"EN", 0},
+                                 {"fr", 0},  {"x", 0},   {"1", 0},   {"??", 0},  {"english", 0}, {"E ", 0}, {"/e", 0}};
   for (const ParameterCase& c : cases) {
     EXPECT_EQ(LanguageOfParameter(c.word), c.language) << '"' << c.word << '"';
   }
@@ -65,8 +64,8 @@ void ExpectHelpNotice() {
 }
 
 TEST_F(SetupProgramTest, WithoutALanguageTheNoticeShowsAndTheFileIsLeftAsItWas) {
-  const std::vector<std::vector<std::string>> commandLines = {
-      {}, {"?"}, {"?", "e"}, {"x"}, {"EN"}, {"english"}, {"ef"}, {"Fr", "f"}};
+  const std::vector<std::vector<std::string>> commandLines = {{},     {"?"},       {"?", "e"}, {"x"},
+                                                              {"EN"}, {"english"}, {"ef"},     {"Fr", "f"}};
   const std::string before = "F\r\n30\r\n79\r\nOld title\r\n\r\n27,\r\n";
   for (const bool fileThere : {true, false}) {
     for (const auto& commandLine : commandLines) {
@@ -112,7 +111,10 @@ TEST_F(SetupProgramTest, EscAtOnceWritesTheFile) {
   const EscCase cases[] = {
       {"colour, no file, e", false, nullptr, {"e"}, ConfigBytes("E", "113", "27", "MAIN MENU", "", "0,")},
       {"colour, no file, F", false, nullptr, {"F"}, ConfigBytes("F", "113", "27", "MAIN MENU", "", "0,")},
-      {"colour, no file, f and more words", false, nullptr, {"f", "e", "x"},
+      {"colour, no file, f and more words",
+       false,
+       nullptr,
+       {"f", "e", "x"},
        ConfigBytes("F", "113", "27", "MAIN MENU", "", "0,")},
       {"monochrome, no file, e", true, nullptr, {"e"}, ConfigBytes("E", "112", "7", "MAIN MENU", "", "0,")},
       {"monochrome, no file, f", true, nullptr, {"f"}, ConfigBytes("F", "112", "7", "MAIN MENU", "", "0,")},
@@ -224,12 +226,11 @@ struct MonochromeCase {
 
 TEST_F(SetupProgramTest, OnAMonochromeScreenTheLastAnswerGivesTheColours) {
   const MonochromeCase cases[] = {
-      {"", "30", "79"},       // choice 1 never opened: the file's colours stay
-      {"11", "7", "112"},     // black background
-      {"12", "112", "7"},     // white background
-      {"1112", "112", "7"},   // answered twice: the last answer counts
-      {"1211", "7", "112"},
-      {"1\x1b\r301", "7", "112"},  // Esc, Enter and other digits do nothing in the dialogue
+      {"", "30", "79"},                                  // choice 1 never opened: the file's colours stay
+      {"11", "7", "112"},                                // black background
+      {"12", "112", "7"},                                // white background
+      {"1112", "112", "7"},                              // answered twice: the last answer counts
+      {"1211", "7", "112"}, {"1\x1b\r301", "7", "112"},  // Esc, Enter and other digits do nothing in the dialogue
   };
   for (const MonochromeCase& c : cases) {
     UseMonochromeScreen();
@@ -264,10 +265,14 @@ TEST_F(SetupProgramTest, AColourLineWithoutANumberIsNamedAndTheSaveMendsIt) {
     std::string saved;
   };
   const Case cases[] = {
-      {"113a, English", "E\r\n113a\r\n27\r\nT1\r\nT2\r\n27,\r\n", "e",
+      {"113a, English",
+       "E\r\n113a\r\n27\r\nT1\r\nT2\r\n27,\r\n",
+       "e",
        {"VELDORIN.VLD, line 2: not a number; the main menu color starts from 113."},
        ConfigBytes("E", "113", "27", "T1", "T2", "27,")},
-      {"both lines empty, French", "F\r\n\r\n\r\nT1\r\nT2\r\n27,\r\n", "f",
+      {"both lines empty, French",
+       "F\r\n\r\n\r\nT1\r\nT2\r\n27,\r\n",
+       "f",
        {"VELDORIN.VLD, ligne 2 : pas un nombre ; couleur du menu principal : 113.",
         "VELDORIN.VLD, ligne 3 : pas un nombre ; couleur du menu d'aide : 27."},
        ConfigBytes("F", "113", "27", "T1", "T2", "27,")},

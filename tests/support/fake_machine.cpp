@@ -23,6 +23,7 @@ struct KeyName {
 
 constexpr PcKey Extended(uint8_t scan) { return PcKey{0, scan}; }
 
+// clang-format off
 constexpr KeyName kKeyNames[] = {
     {"F1", Extended(pc::FunctionKey(1))}, {"F2", Extended(pc::FunctionKey(2))},
     {"F3", Extended(pc::FunctionKey(3))}, {"F4", Extended(pc::FunctionKey(4))},
@@ -39,6 +40,7 @@ constexpr KeyName kKeyNames[] = {
     {"Backspace", {pc::kBackspace, pc::kBackspaceScan}}, {"Tab", {pc::kTab, pc::kTabScan}},
     {"Ctrl+C", {pc::kCtrlC, pc::kCScan}}, {"Ctrl+Break", {pc::kCtrlC, 0}},
 };
+// clang-format on
 
 // The extended code of Alt with a letter or a digit.
 uint8_t AltScan(char c) {
@@ -111,9 +113,7 @@ DateTime FakeMachine::CurrentTime() const {
                   parts.tm_hour,        parts.tm_min,     parts.tm_sec,  static_cast<int>(nowMs_ % 1000) / 10};
 }
 
-void FakeMachine::SetEnvironment(const std::string& name, const std::string& value) {
-  environment_[name] = value;
-}
+void FakeMachine::SetEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
 
 long FakeMachine::ArrivalOfNextKey() const { return lastReadMs_ + keys_[nextKey_].delayMs; }
 
@@ -214,6 +214,4 @@ std::string FakeMachine::Environment(const std::string& name) {
   return "";
 }
 
-void FakeMachine::EndProgram(int exitCode, const std::string& finalText) {
-  throw ProgramEnded{exitCode, finalText};
-}
+void FakeMachine::EndProgram(int exitCode, const std::string& finalText) { throw ProgramEnded{exitCode, finalText}; }

@@ -12,8 +12,8 @@
 
 // How a run of program code came to its end.
 struct RunOutcome {
-  bool returned = false;                 // the code returned by itself
-  std::optional<ProgramEnded> ended;     // EndProgram was called (exit code, final text)
+  bool returned = false;                   // the code returned by itself
+  std::optional<ProgramEnded> ended;       // EndProgram was called (exit code, final text)
   std::optional<ScriptEnded> scriptEnded;  // it waited for a key after the script
 };
 

@@ -48,7 +48,8 @@ TEST_F(FrontDeskLog, ATargetTheDeskCannotWriteIsSaidAtTheStartAndTheOthersGetEve
   const std::string rootsLog = PathOf("root-only.log");
   directory.Write("root-only.log", "");
   chmod(rootsLog.c_str(), 0600);
-  WriteSystemFile("menu_directory = " + PathOf("menu") + "\nlog = syslog, " + rootsLog + "\n[group frontdesk]\nlock = yes\n");
+  WriteSystemFile("menu_directory = " + PathOf("menu") + "\nlog = syslog, " + rootsLog +
+                  "\n[group frontdesk]\nlock = yes\n");
 
   SessionOptions options = ProgramOptions(directory, kVeldorin);
   options.workingDirectory = accounts.Home(kDesk);

@@ -123,8 +123,9 @@ TEST_F(FrontDesk, WhatCannotBeReliedOnLocksEveryoneButRoot) {
   EXPECT_EQ(root.exitCode, 1) << "root's own section, after 70 KB";
   WriteSystemFile(std::string("lock = no\n# \0\n", 14));
   const Captured check = RunAsRootWithAccounts({kVeldorin, "--check", "--user", "desk"});
-  EXPECT_NE(check.out.find(SystemFile().string() + ":2: the line holds a NUL byte: it is ignored, and the menu is locked"),
-            std::string::npos)
+  EXPECT_NE(
+      check.out.find(SystemFile().string() + ":2: the line holds a NUL byte: it is ignored, and the menu is locked"),
+      std::string::npos)
       << check.out;
 }
 
@@ -143,7 +144,8 @@ TEST_F(FrontDesk, AProgramPlantedWhereTheEntryLooksDoesNotRunInTheLockedMenu) {
     chmod(file.c_str(), 0755);
     GiveTo(file, kDesk);
   };
-  for (const char* name : {"tmp/ls", "tmp/who.sh", "tmp/ID", "tmp/sub/tool", "bin/uname"}) plant(directory.PathOf(name));
+  for (const char* name : {"tmp/ls", "tmp/who.sh", "tmp/ID", "tmp/sub/tool", "bin/uname"})
+    plant(directory.PathOf(name));
   plant(accounts->Home(kDesk) / "date");
   WriteFrontDeskSettings("drive_D = " + trusted->Path() + "\nlog = syslog",
                          "path = " + PathOf("bin") + ":/usr/bin:/bin\n");

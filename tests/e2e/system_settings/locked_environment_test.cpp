@@ -74,28 +74,39 @@ TEST_F(LockedEnvironment, AProgramOfALockedMenuSeesOnlyTheLoginsVariables) {
   WriteProgram(*trusted, "showenv", "#!/bin/sh\nenv > \"$HOME/env.txt\"\n");
   WriteRootsMenu(ArrayFile({{'A', "Environment", 'D', "", "showenv"}}));
   const std::map<std::string, std::string> users = {
-      {"LD_LIBRARY_PATH", "/nonexistent/lib"}, {"GCONV_PATH", "/nonexistent/gconv"}, {"BASH_ENV", "/nonexistent/rc"},
-      {"ENV", "/nonexistent/rc"},   {"TERMINFO", "/nonexistent/ti"},     {"TERMINFO_DIRS", "/nonexistent/ti"},
-      {"COMSPEC", "/bin/false"},    {"SHELL", "/bin/false"},             {"PATH", "/nonexistent/bin:/usr/bin:/bin"},
-      {"TZ", ":/nonexistent/zone"}, {"SSH_CONNECTION", "10.0.0.2 50000 10.0.0.1 22"},
-      {"SSH_TTY", "/dev/pts/9"},    {"MAIL", "/var/mail/x"},             {"COLORTERM", "truecolor"},
+      {"LD_LIBRARY_PATH", "/nonexistent/lib"},
+      {"GCONV_PATH", "/nonexistent/gconv"},
+      {"BASH_ENV", "/nonexistent/rc"},
+      {"ENV", "/nonexistent/rc"},
+      {"TERMINFO", "/nonexistent/ti"},
+      {"TERMINFO_DIRS", "/nonexistent/ti"},
+      {"COMSPEC", "/bin/false"},
+      {"SHELL", "/bin/false"},
+      {"PATH", "/nonexistent/bin:/usr/bin:/bin"},
+      {"TZ", ":/nonexistent/zone"},
+      {"SSH_CONNECTION", "10.0.0.2 50000 10.0.0.1 22"},
+      {"SSH_TTY", "/dev/pts/9"},
+      {"MAIL", "/var/mail/x"},
+      {"COLORTERM", "truecolor"},
   };
   for (const TestUser* user : {&kDesk, &kAnne}) {
     RunEntry(*user, 'a', users);
-    const std::map<std::string, std::string> seen =
-        VariablesOf(directory.Read(std::filesystem::relative(accounts->Home(*user) / "env.txt", directory.Path()).string()));
+    const std::map<std::string, std::string> seen = VariablesOf(
+        directory.Read(std::filesystem::relative(accounts->Home(*user) / "env.txt", directory.Path()).string()));
     ASSERT_FALSE(seen.empty()) << user->name << ": the entry ran";
     if (user == &kAnne) {
       EXPECT_EQ(seen.at("GCONV_PATH"), "/nonexistent/gconv") << "unlocked, the user's own reach the program";
       EXPECT_EQ(seen.at("PATH"), "/nonexistent/bin:/usr/bin:/bin");
       continue;
     }
-    for (const char* gone : {"LD_LIBRARY_PATH", "LD_PRELOAD", "GCONV_PATH", "BASH_ENV", "ENV", "TERMINFO", "TERMINFO_DIRS",
-                             "COMSPEC", "SHELL", "TZ", "FAKETIME", "XDG_CONFIG_HOME", "VELDORIN_LPT1"}) {
+    for (const char* gone :
+         {"LD_LIBRARY_PATH", "LD_PRELOAD", "GCONV_PATH", "BASH_ENV", "ENV", "TERMINFO", "TERMINFO_DIRS", "COMSPEC",
+          "SHELL", "TZ", "FAKETIME", "XDG_CONFIG_HOME", "VELDORIN_LPT1"}) {
       EXPECT_EQ(seen.count(gone), 0u) << gone << " reached the program";
     }
     EXPECT_EQ(seen.at("PATH"), "/usr/local/bin:/usr/bin:/bin");
-    for (const char* kept : {"SSH_CONNECTION", "SSH_TTY", "MAIL", "COLORTERM"}) EXPECT_EQ(seen.at(kept), users.at(kept));
+    for (const char* kept : {"SSH_CONNECTION", "SSH_TTY", "MAIL", "COLORTERM"})
+      EXPECT_EQ(seen.at(kept), users.at(kept));
     EXPECT_EQ(seen.at("HOME"), accounts->Home(kDesk).string());
     EXPECT_EQ(seen.at("TERM"), "xterm-256color");
     EXPECT_EQ(seen.at("LC_ALL"), "C.UTF-8");
@@ -112,7 +123,8 @@ TEST_F(LockedEnvironment, AGconvPathOfTheUsersIsNeverReadByTheLockedMenu) {
   // private system only: the system's own directory of locales with the Latin-1 one beside.
   const std::filesystem::path locales = directory.PathOf("locales");
   std::filesystem::copy("/usr/lib/locale", locales, std::filesystem::copy_options::recursive);
-  const std::filesystem::path made = latin1.path.empty() ? std::filesystem::path() : std::filesystem::path(latin1.path) / latin1.name;
+  const std::filesystem::path made =
+      latin1.path.empty() ? std::filesystem::path() : std::filesystem::path(latin1.path) / latin1.name;
   if (!made.empty()) std::filesystem::copy(made, locales / latin1.name, std::filesystem::copy_options::recursive);
   const std::vector<std::pair<std::string, std::string>> binds = {{locales.string(), "/usr/lib/locale"}};
   WriteProgram(*trusted, "tool", "#!/bin/sh\necho tool ran\n");
@@ -165,9 +177,10 @@ TEST_F(LockedEnvironment, TheLockedMenuReadsTerminfoFromTheSystemOnly) {
   WriteRootsMenu(ArrayFile({}));
   for (const TestUser* user : {&kAnne, &kDesk}) {
     const std::filesystem::path home = accounts->Home(*user);
-    const std::string command = "infocmp -x xterm-256color | sed '1,/^[^#]/s/^xterm-256color|[^,]*/vld-own-terminal|the user/' >" +
-                                (home / "own.src").string() + " && tic -x -o " + (home / ".terminfo").string() + " " +
-                                (home / "own.src").string();
+    const std::string command =
+        "infocmp -x xterm-256color | sed '1,/^[^#]/s/^xterm-256color|[^,]*/vld-own-terminal|the user/' >" +
+        (home / "own.src").string() + " && tic -x -o " + (home / ".terminfo").string() + " " +
+        (home / "own.src").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::filesystem::permissions(home / ".terminfo", std::filesystem::perms::all, std::filesystem::perm_options::add);
     SessionOptions options = ProgramOptions(directory, kVeldorin);

@@ -26,8 +26,8 @@ TEST_F(SystemSettings, AnUnlockedMenuRunsSshCommandsWithoutATerminalAndEndsWithT
   EXPECT_EQ(run.exitCode, 3);
   // As sshd starts a login shell for a command, and as scp's remote end uses it.
   std::filesystem::create_symlink(kVeldorin, directory.PathOf("-veldorin"));
-  const Captured login = RunCaptured({PathOf("-veldorin"), "-c", "pwd; echo \"$0:$1\"", "zero", "one"},
-                                     directory.PathOf("home"));
+  const Captured login =
+      RunCaptured({PathOf("-veldorin"), "-c", "pwd; echo \"$0:$1\"", "zero", "one"}, directory.PathOf("home"));
   EXPECT_EQ(login.exitCode, 0) << login.err;
   EXPECT_EQ(login.out, std::filesystem::canonical(directory.PathOf("home")).string() + "\nzero:one\n")
       << "in the directory it was started in";
@@ -41,8 +41,8 @@ TEST_F(SystemSettings, AnUnlockedMenuTakesTheUsersFileTheEnvironmentAndTheComman
   WriteScript("good/tool.sh", "echo good");
   directory.Write("menu/VELDORIN.VLD", DefaultConfigFile());
   directory.Write("menu/ARRAY.VLD", ArrayFile({{'A', "Tool", 'D', "", "tool"}}));
-  directory.Write("xdg/veldorin/veldorin.conf", "drive_D = " + PathOf("good") + "\nmenu_directory = " +
-                                                    PathOf("menu") + "\n");
+  directory.Write("xdg/veldorin/veldorin.conf",
+                  "drive_D = " + PathOf("good") + "\nmenu_directory = " + PathOf("menu") + "\n");
   const std::map<std::string, std::string> user{{"XDG_CONFIG_HOME", PathOf("xdg")}};
   const Captured fromFile = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), user);
   EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out;
@@ -53,7 +53,7 @@ TEST_F(SystemSettings, AnUnlockedMenuTakesTheUsersFileTheEnvironmentAndTheComman
   const Captured fromEnvironment = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), overridden);
   EXPECT_EQ(fromEnvironment.exitCode, 1);
   EXPECT_TRUE(fromEnvironment.out.starts_with("ARRAY.VLD:")) << "tool is not on the environment's D:\n"
-                                                            << fromEnvironment.out;
+                                                             << fromEnvironment.out;
 
   const Captured fromArgument = RunCaptured({kVeldorin, "--check", PathOf("home")}, directory.Path(), user);
   EXPECT_EQ(fromArgument.exitCode, 1);
@@ -100,8 +100,8 @@ TEST_F(SystemSettings, AKioskRunsOnlyWhatTheSystemFileNames) {
   std::string whyNot;
   const std::unique_ptr<TempDir> good = MakeRootsAloneDir(whyNot);
   if (good == nullptr) GTEST_SKIP() << whyNot;
-  WriteSystemFile("# the front desk\nlock = yes\ndrive_D = " + good->Path() + "\nmenu_directory = " +
-                  PathOf("menu") + "\nlog = " + PathOf("activity.log") + "\n[user root]\nlock = yes\n");
+  WriteSystemFile("# the front desk\nlock = yes\ndrive_D = " + good->Path() + "\nmenu_directory = " + PathOf("menu") +
+                  "\nlog = " + PathOf("activity.log") + "\n[user root]\nlock = yes\n");
   directory.Write("xdg/veldorin/veldorin.conf", "drive_D = " + PathOf("evil") + "\nlock = no\n");
   WriteProgram(*good, "tool.sh", "#!/bin/sh\necho GOOD TOOL\n");
   WriteScript("evil/tool.sh", "echo EVIL TOOL");
@@ -165,7 +165,8 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
   chmod(PathOf("menu").c_str(), 0777);
   chmod(PathOf("menu/ARRAY.VLD").c_str(), 0666);
   directory.Write("xdg/veldorin/veldorin.conf", "drive_D = /tmp\n");
-  const Captured check = RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), {{"XDG_CONFIG_HOME", PathOf("xdg")}});
+  const Captured check =
+      RunCaptured({kVeldorin, "--check"}, directory.PathOf("home"), {{"XDG_CONFIG_HOME", PathOf("xdg")}});
   EXPECT_EQ(check.exitCode, 1);
   const std::string file = SystemFile().string();
   EXPECT_NE(check.out.find(file + ":3: 'printer' needs a device"), std::string::npos) << check.out;
@@ -175,7 +176,8 @@ TEST_F(SystemSettings, CheckSaysWhatALockedMenuStandsOnAndWhyAFileIsNotTrusted) 
       << check.out;
   EXPECT_NE(check.out.find("ARRAY.VLD: is writable by group or others"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("VELDORIN.VLD and ARRAY.VLD: all is well"), std::string::npos)
-      << "the menu's files themselves are sound\n" << check.out;
+      << "the menu's files themselves are sound\n"
+      << check.out;
 
   EXPECT_NE(check.out.find(file + ": note: the sections that apply to root: [user root]; the menu is locked"),
             std::string::npos)
@@ -229,7 +231,8 @@ TEST_F(SystemSettings, ALockedMenuListsItsEarlierVersionsButPutsNoneBackAndRootD
   EXPECT_NE(Log().find(" file=ARRAY.VLD version=" + id + " kept="), std::string::npos) << Log();
   const Captured after = RunCaptured({kVeldorin, "--versions"}, directory.PathOf("home"));
   EXPECT_EQ(after.out.find(" ARRAY.VLD by root: A 'Sorted' deleted; B 'Earlier' added\n"), after.out.find(' '))
-      << "the file it replaced is the newest version\n" << after.out;
+      << "the file it replaced is the newest version\n"
+      << after.out;
 }
 
 }  // namespace

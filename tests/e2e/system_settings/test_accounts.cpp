@@ -55,7 +55,8 @@ PrivateSystem TestAccounts::AsRoot() const {
   return system;
 }
 
-PrivateSystem TestAccounts::As(const TestUser& user, const std::vector<std::pair<std::string, std::string>>& more) const {
+PrivateSystem TestAccounts::As(const TestUser& user,
+                               const std::vector<std::pair<std::string, std::string>>& more) const {
   PrivateSystem system = AsRoot();
   system.binds.insert(system.binds.end(), more.begin(), more.end());
   system.uid = user.uid;
