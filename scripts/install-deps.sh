@@ -14,6 +14,7 @@ test_packages=(
   dpkg-dev                # the Debian package and its library dependencies (cpack)
   lintian mandoc          # the package's and the manual pages' checks
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build
+  clang-format-14         # the style check (pinned: other versions lay code out differently)
   openssh-server sshfs    # one menu directory mounted twice, as two hosts on a file server
 )
 packages=("${build_packages[@]}")

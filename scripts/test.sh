@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test;
-# then builds the whole test suite again with the address and undefined-behaviour sanitizers
-# and runs it, and runs each fuzz target (built with clang) for a bounded time. Any failure
-# makes the exit status non-zero. Arguments go to ctest (for example: scripts/test.sh -R e2e).
+# Installs what is missing, checks that the C++ files keep the tree's style, builds everything
+# with warnings as errors and runs every test; then builds the whole test suite again with the
+# address and undefined-behaviour sanitizers and runs it, and runs each fuzz target (built with
+# clang) for a bounded time. Any failure makes the exit status non-zero. Arguments go to ctest (for example: scripts/test.sh -R e2e).
 #   VELDORIN_QUICK=1          only the first build and its tests
 #   VELDORIN_FUZZ_SECONDS=60  time for each fuzz target (they run side by side)
 set -euo pipefail
@@ -17,6 +17,9 @@ jobs=$(nproc)
 section() { printf '\n=== %s\n' "$*"; }
 
 "$root/scripts/install-deps.sh"
+
+section "Style (clang-format 14, .clang-format)"
+"$root/scripts/check-style.sh"
 
 section "Build and tests"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_WERROR=ON
