@@ -22,27 +22,16 @@ struct ChangeWords {
   std::array<std::string_view, 6> configFields;  // language, two colours, two titles, printer string
 };
 
-constexpr ChangeWords kEnglishWords{"added",
-                                    "deleted",
-                                    "modified",
-                                    "moved to",
-                                    "the entries sorted",
-                                    "no entry changed",
-                                    "no field changed",
-                                    "the file is no longer there",
-                                    {"letter", "definition", "drive", "directory", "program"},
-                                    {"language", "main colour", "help colour", "title 1", "title 2", "printer string"}};
+// clang-format off
+constexpr ChangeWords kEnglishWords{
+    "added", "deleted", "modified", "moved to", "the entries sorted", "no entry changed", "no field changed",
+    "the file is no longer there", {"letter", "definition", "drive", "directory", "program"},
+    {"language", "main colour", "help colour", "title 1", "title 2", "printer string"}};
 constexpr ChangeWords kFrenchWords{
-    "ajoutée",
-    "effacée",
-    "modifiée",
-    "déplacée en",
-    "les entrées triées",
-    "aucune entrée changée",
-    "aucun champ changé",
-    "le fichier n'est plus là",
-    {"lettre", "définition", "lecteur", "répertoire", "programme"},
+    "ajoutée", "effacée", "modifiée", "déplacée en", "les entrées triées", "aucune entrée changée", "aucun champ changé",
+    "le fichier n'est plus là", {"lettre", "définition", "lecteur", "répertoire", "programme"},
     {"langue", "couleur principale", "couleur de l'aide", "titre 1", "titre 2", "chaîne de l'imprimante"}};
+// clang-format on
 
 constexpr const ChangeWords& Words() { return kEdition == 'F' ? kFrenchWords : kEnglishWords; }
 

@@ -104,29 +104,20 @@ TEST_P(MainScreenLanguage, ShowsThePromptKeyNamesAndLabels) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Languages, MainScreenLanguage,
-    ::testing::Values(LanguageCase{"English",
-                                   "E",
-                                   kEnglishPrompt,
-                                   {{23, 9, "Help"},
-                                    {23, 19, "Add "},
-                                    {23, 31, "Delete"},
-                                    {23, 43, "Modify"},
-                                    {23, 55, "Utilities"},
-                                    {23, 71, "Quit"}}},
-                      LanguageCase{"French",
-                                   "F",
-                                   kFrenchPrompt,
-                                   {{23, 9, "Aide"},
-                                    {23, 19, "Ajouter"},
-                                    {23, 31, "Effacer"},
-                                    {23, 43, "Modifier"},
-                                    {23, 55, "Utilitaires"},
-                                    {23, 71, "Fin"}}},
-                      // Only 'E' chooses English: a lower-case e gives the French texts.
-                      LanguageCase{"LowerCaseE", "e", kFrenchPrompt, {{23, 9, "Aide"}, {23, 71, "Fin"}}}),
+    ::testing::Values(
+        LanguageCase{"English", "E", kEnglishPrompt,
+                     {{23, 9, "Help"}, {23, 19, "Add "}, {23, 31, "Delete"}, {23, 43, "Modify"},
+                      {23, 55, "Utilities"}, {23, 71, "Quit"}}},
+        LanguageCase{"French", "F", kFrenchPrompt,
+                     {{23, 9, "Aide"}, {23, 19, "Ajouter"}, {23, 31, "Effacer"},
+                      {23, 43, "Modifier"}, {23, 55, "Utilitaires"}, {23, 71, "Fin"}}},
+        // Only 'E' chooses English: a lower-case e gives the French texts.
+        LanguageCase{"LowerCaseE", "e", kFrenchPrompt, {{23, 9, "Aide"}, {23, 71, "Fin"}}}),
     [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.name); });
+// clang-format on
 
 struct Coloured {
   int row;
