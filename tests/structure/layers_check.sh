@@ -10,7 +10,9 @@
 #     ones, whose names have neither a "." nor a "/" (<cstdio>, <string>);
 #   - terminfo's headers (term.h, curses.h, ncurses.h, termcap.h) appear only in the terminal
 #     files, host/terminal*;
-#   - every top-level folder that holds source files has a row (build folders aside).
+#   - every top-level folder that holds source files has a row (build folders aside);
+#   - no module (a file's name without .cpp or .h) includes, through others, one that includes
+#     it: the modules of each folder stand in layers too.
 # Names each offending line under the rule it breaks and exits 1; exits 2 when the tree or the
 # table is not there.
 #   usage: layers_check.sh SOURCE_DIR
@@ -84,6 +86,45 @@ printf '%s\n' "$rows" | awk -F'\t' '$2 != "*"' | awk -F'\t' -v sources="$sources
     close(path)
     return status >= 0
   }
+  function module_of(path) {
+    sub(/\.(cpp|h)$/, "", path)
+    return path
+  }
+  # An include between two modules, for the search for circles.
+  function link(file, line, text, target,   from, to) {
+    from = module_of(file)
+    to = module_of(target)
+    if (from == to || (from, to) in through) return
+    through[from, to] = file ":" line ":" text
+    next_modules[from] = next_modules[from] " " to
+  }
+  # Depth first from `module`: a module met again while it is still on the path closes a circle,
+  # which is reported once, by the includes that make it.
+  function search(module,   n, i, targets, k, circle, key) {
+    state[module] = "on the path"
+    path[++depth] = module
+    n = split(next_modules[module], targets, " ")
+    for (i = 1; i <= n; i++) {
+      if (state[targets[i]] == "on the path") {
+        for (k = depth; path[k] != targets[i]; k--) {}
+        circle = ""
+        key = ""
+        for (; k <= depth; k++) {
+          circle = circle through[path[k], (k < depth ? path[k + 1] : targets[i])] "\n"
+          key = key " " path[k]
+        }
+        if (!(key in circles)) {
+          circles[key] = 1
+          report["Modules that include each other, in a circle"] = report["Modules that include each other, in a circle"] circle
+          failed = 1
+        }
+      } else if (state[targets[i]] == "") {
+        search(targets[i])
+      }
+    }
+    depth--
+    state[module] = "done"
+  }
   function may_include(file, target,   n, i, names) {
     n = split(allowed[row_of[file]], names, " ")
     for (i = 1; i <= n; i++) {
@@ -117,12 +158,15 @@ printf '%s\n' "$rows" | awk -F'\t' '$2 != "*"' | awk -F'\t' -v sources="$sources
             offend("A quoted include names a file of the repository by its path from the root", file, line_number, text)
           else if (!may_include(file, name))
             offend(row_of[file] " may include only " allowed[row_of[file]], file, line_number, text)
+          else
+            link(file, line_number, text, name)
         } else if (system_headers[row_of[file]] != "yes" && name ~ /[.\/]/) {
           offend("System headers in " row_of[file] " (move the host calls into host/ or hostfs/)", file, line_number, text)
         }
       }
       close(file)
     }
+    for (f = 1; f <= count; f++) if (state[module_of(files[f])] == "") search(module_of(files[f]))
     for (rule in report) printf "%s:\n%s", rule, report[rule]
     if (failed) exit 1
     print "Each folder includes only what its layer may."

@@ -30,6 +30,8 @@ put hostfs/files.cpp '#include <sys/stat.h>' '#include "hostfs/files.h"'
 put foundations/platform.h '#pragma once' '#include "basics/ascii.h"'
 put foundations/console.h '#pragma once' '#include "foundations/platform.h"'
 put foundations/console.cpp '#include <string>' '#include "foundations/console.h"' '#include "hostfs/files.h"'
+put foundations/screen_kit.h '#pragma once' '#include "foundations/console.h"'
+put foundations/screen_kit.cpp '#include "foundations/screen_kit.h"' '#include "foundations/console.h"'
 put host/terminal.h '#pragma once' '#include "foundations/platform.h"'
 put host/terminal.cpp '#include <unistd.h>' '#include <term.h>' '#include "host/terminal.h"' '#include "hostfs/files.h"'
 put host/child.h '#pragma once'
@@ -89,6 +91,8 @@ menu/help.cpp|#include "start/program_start.h"|menu/ may include only
 menu/main.cpp|#include "setup/setup_program.h"|menu/main.cpp may include only
 setup/colours.cpp|#include "menu/menu_state.h"|setup/ may include only
 setup/colours.cpp|#include "host/terminal.h"|setup/ may include only
+foundations/console.h|#include "foundations/screen_kit.h"|Modules that include each other
+foundations/console.cpp|#include "foundations/screen_kit.h"|Modules that include each other
 PLANTS
 
 # A folder of sources that the table does not name.
