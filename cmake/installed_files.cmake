@@ -1,5 +1,6 @@
 # What is installed beside the programs (whose rules stand in menu/ and setup/): the manual
-# pages, the samples to start a menu from (and a front desk's), the README and an example settings file.
+# pages, the samples to start a menu from (and a front desk's), the README and an example
+# settings file.
 include(${CMAKE_CURRENT_LIST_DIR}/manual_pages.cmake)
 file(GLOB sample_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*.VLD)
 file(GLOB sample_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*.sh)
