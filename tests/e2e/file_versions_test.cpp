@@ -14,19 +14,10 @@
 #include "tests/e2e/captured_run.h"
 #include "tests/e2e/program_session.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/text_lines.h"
 
 namespace e2e {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
 
 std::string WithLineFeeds(std::string text) {
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
@@ -87,7 +78,7 @@ TEST_F(FileVersions, ADeleteAndASortAreListedAndARestoreUndoesThem) {
   const Captured listed = Run({"--versions"});
   EXPECT_EQ(listed.exitCode, 0) << listed.err;
   EXPECT_EQ(listed.err, "");
-  const std::vector<std::string> lines = Lines(listed.out);
+  const std::vector<std::string> lines = LfLines(listed.out);
   ASSERT_EQ(lines.size(), 2u) << listed.out;
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(kVersionLine + "the entries sorted"))) << lines[0];
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(kVersionLine + "A 'Zeta' deleted"))) << lines[1];
@@ -110,7 +101,7 @@ TEST_F(FileVersions, ADeleteAndASortAreListedAndARestoreUndoesThem) {
 
   // The restore is a change like the others: the file it replaced is a version in turn.
   const Captured after = Run({"--versions", directory.Path()});
-  const std::vector<std::string> now = Lines(after.out);
+  const std::vector<std::string> now = LfLines(after.out);
   ASSERT_EQ(now.size(), 3u) << after.out;
   const auto restoreLine = std::find_if(now.begin(), now.end(),
                                         [&](const std::string& line) { return line.starts_with(kept[1].str() + " "); });
@@ -161,7 +152,7 @@ TEST_F(FileVersions, TheSetupProgramsSaveIsKeptAndPutBack) {
   EXPECT_EQ(directory.Read("VELDORIN.VLD"), "F\n113\n27\nOFFICE\n\n0,\n") << "the language of the run, LF kept";
 
   const Captured listed = Run({"--versions"});
-  const std::vector<std::string> lines = Lines(listed.out);
+  const std::vector<std::string> lines = LfLines(listed.out);
   ASSERT_EQ(lines.size(), 1u) << listed.out << listed.err;
   EXPECT_TRUE(
       std::regex_match(lines[0], std::regex("[0-9]{8}T[0-9]{9}Z-[A-Za-z0-9_-]+-[0-9]+ VELDORIN\\.VLD by [^ :]+: "

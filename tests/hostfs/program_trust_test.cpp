@@ -20,6 +20,9 @@
 
 namespace {
 
+// The first bytes of an executable: what a program of the tests holds.
+constexpr char kElf[] = "\177ELF";
+
 using host::WhyDirectoryNotRootsAlone;
 using host::WhyProgramNotRootsAlone;
 
@@ -41,38 +44,22 @@ class ProgramTrust : public ::testing::Test {
 };
 
 TEST_F(ProgramTrust, AFileAndEveryDirectoryAboveItMustBeRootsAlone) {
-  WriteProgram(*trusted, "tool",
-               "\x7f"
-               "ELF not really");
-  WriteProgram(*trusted, "group-writable",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "tool", std::string(kElf) + " not really");
+  WriteProgram(*trusted, "group-writable", kElf);
   chmod(T("group-writable").c_str(), 0775);
-  WriteProgram(*trusted, "others-writable",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "others-writable", kElf);
   chmod(T("others-writable").c_str(), 0757);
-  WriteProgram(*trusted, "desks",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "desks", kElf);
   ASSERT_EQ(chown(T("desks").c_str(), 4242, 4242), 0);
-  WriteProgram(*trusted, "open/tool",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "open/tool", kElf);
   chmod(T("open").c_str(), 0777);
-  WriteProgram(*trusted, "sticky/tool",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "sticky/tool", kElf);
   chmod(T("sticky").c_str(), 01777);
   trusted->MakeDirectory("shared");
   ASSERT_EQ(chown(T("shared").c_str(), 4242, 0), 0);
   chmod(T("shared").c_str(), 0755);
-  WriteProgram(*trusted, "shared/tool",
-               "\x7f"
-               "ELF");
-  WriteProgram(open, "tool",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "shared/tool", kElf);
+  WriteProgram(open, "tool", kElf);
   trusted->MakeDirectory("dir");
 
   struct Case {
@@ -105,24 +92,16 @@ TEST_F(ProgramTrust, AFileAndEveryDirectoryAboveItMustBeRootsAlone) {
 // are root's alone: a link in /tmp to a tool of root's, and a link of root's to a file in /tmp,
 // are both passed over.
 TEST_F(ProgramTrust, BothTheLinksPathAndTheTargetsPathAreLookedAt) {
-  WriteProgram(*trusted, "tool",
-               "\x7f"
-               "ELF");
-  WriteProgram(open, "planted",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "tool", kElf);
+  WriteProgram(open, "planted", kElf);
   std::filesystem::create_symlink(T("tool"), T("link-to-tool"));
   std::filesystem::create_symlink(open.PathOf("planted"), T("link-to-planted"));
   std::filesystem::create_symlink(T("tool"), open.PathOf("link-in-tmp"));
   trusted->MakeDirectory("real");
-  WriteProgram(*trusted, "real/tool",
-               "\x7f"
-               "ELF");
+  WriteProgram(*trusted, "real/tool", kElf);
   std::filesystem::create_symlink(T("real"), T("dir-link"));
   std::filesystem::create_symlink(open.Path(), T("tmp-link"));
-  WriteProgram(open, "in-tmp",
-               "\x7f"
-               "ELF");
+  WriteProgram(open, "in-tmp", kElf);
 
   EXPECT_EQ(WhyProgramNotRootsAlone(T("link-to-tool")), "");
   EXPECT_EQ(WhyProgramNotRootsAlone(T("dir-link/tool")), "") << "a linked directory of root's";
@@ -134,9 +113,7 @@ TEST_F(ProgramTrust, BothTheLinksPathAndTheTargetsPathAreLookedAt) {
 // What runs a script counts as much as the script: its "#!" interpreter, and /bin/sh for a
 // script without one; a chain of interpreters ends after four.
 TEST_F(ProgramTrust, TheInterpreterMustBeRootsAloneToo) {
-  WriteProgram(open, "interpreter",
-               "\x7f"
-               "ELF");
+  WriteProgram(open, "interpreter", kElf);
   WriteProgram(*trusted, "planted-interpreter", "#!" + open.PathOf("interpreter") + " -x\nexit 0\n");
   WriteProgram(*trusted, "sh-script", "#! /bin/sh\nexit 0\n");
   WriteProgram(*trusted, "no-line", "exit 0\n");
@@ -158,9 +135,7 @@ TEST_F(ProgramTrust, TheInterpreterMustBeRootsAloneToo) {
   // The kernel takes a relative interpreter from the working directory: so is it looked at.
   const std::string cwd = host::WorkingDirectory();
   ASSERT_EQ(host::ChangeWorkingDirectory(open.Path()), 0);
-  WriteProgram(open, "planted",
-               "\x7f"
-               "ELF");
+  WriteProgram(open, "planted", kElf);
   EXPECT_NE(WhyProgramNotRootsAlone(T("relative")).find("its interpreter planted: "), std::string::npos);
   ASSERT_EQ(host::ChangeWorkingDirectory(cwd), 0);
 }

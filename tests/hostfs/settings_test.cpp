@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostfs/program_trust.h"
@@ -57,6 +58,19 @@ using host::SettingsUser;
 SettingsUser Desk() { return SettingsUser{4242, "desk", 4242, std::vector<std::string>{"desk", "frontdesk", "staff"}}; }
 SettingsUser Anne() { return SettingsUser{4243, "anne", 4243, std::vector<std::string>{"anne", "staff"}}; }
 SettingsUser RootUser() { return SettingsUser{0, "root", 0, std::vector<std::string>{"root"}}; }
+
+// Whether `settings` has one finding, at `line`, that says `words`.
+::testing::AssertionResult OneFinding(const Settings& settings, int line, std::string_view words) {
+  if (settings.findings.size() != 1) {
+    return ::testing::AssertionFailure() << settings.findings.size() << " findings, not one";
+  }
+  const auto& finding = settings.findings[0];
+  if (finding.line != line) return ::testing::AssertionFailure() << "at line " << finding.line << ", not " << line;
+  if (finding.message.find(words) == std::string::npos) {
+    return ::testing::AssertionFailure() << "'" << finding.message << "' does not say '" << words << "'";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -335,9 +349,7 @@ TEST_F(SettingsTest, TheTextEncodingIsCp437UnlessTheSettingsSayUtf8) {
   sources.userFile = WriteUserFile("text_encoding = utf-8\ntext_encoding = latin1\n");
   const Settings refused = ResolveSettings(sources);
   EXPECT_TRUE(refused.textEncodingUtf8) << "the line that could not be used changed nothing";
-  ASSERT_EQ(refused.findings.size(), 1u);
-  EXPECT_EQ(refused.findings[0].line, 2);
-  EXPECT_NE(refused.findings[0].message.find("'text_encoding' takes cp437 or utf-8"), std::string::npos);
+  EXPECT_TRUE(OneFinding(refused, 2, "'text_encoding' takes cp437 or utf-8"));
 }
 
 TEST_F(SettingsTest, AMissingFileIsNoProblemButAnUnreadableOneIsReported) {
@@ -520,9 +532,7 @@ TEST_F(SettingsTest, TheSystemFileIsReadWholeAndWhatCannotBeReadWholeLocks) {
   settings = ResolveSettings(sources);
   EXPECT_TRUE(settings.locked) << "past 1 MiB";
   EXPECT_EQ(settings.printer.value_or(""), "/dev/lp9") << "the lines of the first MiB still count";
-  ASSERT_EQ(settings.findings.size(), 1u);
-  EXPECT_EQ(settings.findings[0].line, 0);
-  EXPECT_NE(settings.findings[0].message.find("larger than 1 MiB"), std::string::npos);
+  EXPECT_TRUE(OneFinding(settings, 0, "larger than 1 MiB"));
 
   sources.systemFile = WriteSystemFile("lock = no\nmenu_directory = " + Dir("system") + "\n" +
                                        std::string("printer = /dev/lp\0 9\n", 21));
@@ -530,9 +540,7 @@ TEST_F(SettingsTest, TheSystemFileIsReadWholeAndWhatCannotBeReadWholeLocks) {
   EXPECT_TRUE(settings.locked) << "a NUL byte";
   EXPECT_FALSE(settings.printer.has_value()) << "the line with the NUL is not used";
   EXPECT_EQ(settings.menuDirectory, Dir("system"));
-  ASSERT_EQ(settings.findings.size(), 1u);
-  EXPECT_EQ(settings.findings[0].line, 3);
-  EXPECT_NE(settings.findings[0].message.find("NUL byte"), std::string::npos);
+  EXPECT_TRUE(OneFinding(settings, 3, "NUL byte"));
 
   sources.systemFile = Dir("no-such.conf");
   sources.userFile =
@@ -582,9 +590,7 @@ TEST_F(SettingsTest, TheLinesOfAnotherUsersSectionAreCheckedToo) {
   sources.systemFile = WriteSystemFile("[user desk]\nidle_logout = soon\nprinter = /dev/desk\n");
   const Settings settings = ResolveSettings(sources);
   EXPECT_FALSE(settings.printer.has_value()) << "not anne's";
-  ASSERT_EQ(settings.findings.size(), 1u);
-  EXPECT_EQ(settings.findings[0].line, 2);
-  EXPECT_NE(settings.findings[0].message.find("'idle_logout' takes off or a number of minutes"), std::string::npos);
+  EXPECT_TRUE(OneFinding(settings, 2, "'idle_logout' takes off or a number of minutes"));
 }
 
 TEST_F(SettingsTest, IdleLogoutIsOffOrMinutes) {

@@ -12,6 +12,7 @@
 
 #include "foundations/config.h"
 #include "tests/menu/menu_test.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -50,17 +51,6 @@ std::vector<std::string> ArrayLines(const std::vector<Entry>& entries) {
       if (entry.letter == letter) slot = entry;
     }
     lines.insert(lines.end(), {std::string(1, letter), slot.definition, slot.drive, slot.directory, slot.program});
-  }
-  return lines;
-}
-
-// The lines of a text whose every line ends with LF.
-std::vector<std::string> LfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
   }
   return lines;
 }
